@@ -1,0 +1,69 @@
+// Error values of the syntax layer: one or more messages, each covering a token range from a
+// first to a last span. Rendered as `compile_error!` invocations whose leading tokens carry the
+// first span and whose argument group carries the last span, so the compiler underlines the
+// whole range.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "syntax/token.h"
+
+namespace wexel::syntax {
+
+struct ErrorMessage {
+  Span first;
+  Span last;
+  std::string message;
+};
+
+class Error {
+ public:
+  Error() = default;
+  Error(Span span, std::string message) { messages_.push_back({span, span, std::move(message)}); }
+  Error(Span first, Span last, std::string message) {
+    messages_.push_back({first, last, std::move(message)});
+  }
+  // Spanned from the first to the last token of `tokens` (call site when empty).
+  static Error new_spanned(const TokenStream& tokens, std::string message) {
+    return Error(first_span(tokens), last_span(tokens), std::move(message));
+  }
+
+  void combine(Error other) {
+    for (auto& m : other.messages_) messages_.push_back(std::move(m));
+  }
+  const std::vector<ErrorMessage>& messages() const { return messages_; }
+  // The first message's text (the usual single-message case).
+  const std::string& message() const { return messages_.front().message; }
+
+  // `::core::compile_error! { "message" }` per message, in order.
+  TokenStream to_compile_error() const;
+
+ private:
+  std::vector<ErrorMessage> messages_;
+};
+
+// A value or an error. `ok()` tells which; `value()`/`error()` must match it.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(Error error) : v_(std::move(error)) {}  // NOLINT
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(v_); }
+  const T& value() const { return std::get<0>(v_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  Error& error() { return std::get<1>(v_); }
+  const Error& error() const { return std::get<1>(v_); }
+
+ private:
+  std::variant<T, Error> v_;
+};
+
+}  // namespace wexel::syntax

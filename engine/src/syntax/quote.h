@@ -1,0 +1,54 @@
+// Quasi-quote builder: token streams from Rust templates with holes, so that each generator
+// reads like the code it emits.
+//
+//   quote("impl #impl_generics _wexel::Serialize for #ident #ty_generics #where_clause { #body }",
+//         {{"impl_generics", ig}, {"ident", ident}, {"ty_generics", tg}, {"where_clause", wc},
+//          {"body", body}})
+//
+// `#name` is replaced by the tokens bound to `name`. `#( ... )*` repeats its contents once per
+// element of the repetition bindings used inside (all must have the same length; plain
+// bindings inside repeat unchanged); `#( ... ),*` (any single punctuation as separator) puts
+// the separator between repetitions. `##` is a literal `#`. Template tokens carry the call-site
+// span; bound tokens keep theirs. Each template text is lexed once per thread and cached.
+// A hole without a binding, or mismatched repetition lengths, is an internal fault.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "syntax/print.h"
+#include "syntax/token.h"
+
+namespace wexel::syntax {
+
+struct QuoteArg {
+  std::string_view name;
+  bool repeated = false;
+  TokenStream tokens;               // plain binding
+  std::vector<TokenStream> items;   // repetition binding
+
+  QuoteArg(std::string_view n, TokenStream t) : name(n), tokens(std::move(t)) {}
+  QuoteArg(std::string_view n, std::vector<TokenStream> v) : name(n), repeated(true), items(std::move(v)) {}
+  QuoteArg(std::string_view n, const TokenTree& t) : name(n), tokens{t} {}
+  // Any syntax node printable with `to_tokens`.
+  template <class T>
+  QuoteArg(std::string_view n, const T& node) : name(n), tokens(tokens_of(node)) {}
+  // A repetition over printable nodes.
+  template <class T>
+  QuoteArg(std::string_view n, const std::vector<T>& nodes) : name(n), repeated(true) {
+    items.reserve(nodes.size());
+    for (const auto& node : nodes) items.push_back(tokens_of(node));
+  }
+};
+
+TokenStream quote(std::string_view tmpl, std::initializer_list<QuoteArg> args = {});
+// Appends to `out` instead of returning a new stream.
+void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<QuoteArg> args = {});
+
+// An identifier with the call-site span (or `span`), e.g. `make_ident("__field" + std::to_string(i))`.
+TokenTree make_ident(std::string_view name, Span span = {});
+
+}  // namespace wexel::syntax
