@@ -1,0 +1,33 @@
+#include "dummy.h"
+
+#include "syntax/quote.h"
+#include "try.h"
+
+namespace wexel::dummy {
+
+using syntax::quote;
+
+syntax::TokenStream wrap_in_const(const std::optional<syntax::Path>& custom_wexel_path,
+                                  std::string_view /*trait_word*/, const syntax::Ident& /*ident*/,
+                                  syntax::TokenStream code) {
+  syntax::TokenStream use_wexel =
+      custom_wexel_path
+          ? quote("use #path as _wexel;", {{"path", *custom_wexel_path}})
+          : quote(
+                "#[allow(unused_extern_crates, clippy::useless_attribute)] extern crate wexel as "
+                "_wexel;");
+  return quote(R"(
+    #[doc(hidden)]
+    #[allow(non_upper_case_globals, unused_attributes, unused_qualifications)]
+    const _: () = {
+      #use_wexel
+      #try_replacement
+      #code
+    };
+  )",
+               {{"use_wexel", std::move(use_wexel)},
+                {"try_replacement", try_::replacement()},
+                {"code", std::move(code)}});
+}
+
+}  // namespace wexel::dummy

@@ -1,0 +1,16 @@
+// The `Serialize` derive after parsing: model, checks, parameters, body, impl, wrapper.
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "syntax/ast.h"
+#include "syntax/error.h"
+
+namespace wexel::ser {
+
+// The wrapped impl, or every error recorded while reading the item.
+std::variant<syntax::TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
+    syntax::DeriveInput& input);
+
+}  // namespace wexel::ser
