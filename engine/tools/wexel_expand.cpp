@@ -18,6 +18,7 @@
 #include "fault.h"
 #include "lib.h"
 #include "syntax/lexer.h"
+#include "syntax/parse.h"
 
 namespace {
 
@@ -145,7 +146,11 @@ bool report_errors(const TokenStream& output, const SourceMap& map) {
     if (output[i + 5].is_ident("compile_error") && output[i + 6].is_punct('!') &&
         output[i + 7].is_group()) {
       const TokenStream& args = output[i + 7].stream;
-      std::string message = args.empty() ? "" : args[0].text;
+      std::string message;
+      if (!args.empty()) {
+        auto lit = wexel::syntax::parse_lit(args[0]);
+        message = lit ? lit->value : args[0].text;
+      }
       std::cerr << map.location(output[i].span) << ": error: " << message << "\n";
       any = true;
     }
