@@ -1,0 +1,567 @@
+// The engine's side of the C interface: decodes the bridge's flat token buffer into token
+// trees, runs one derive, and encodes the answer back into records and a text arena.
+//
+// Everything that crosses the interface is validated: record kinds, balanced open and close
+// records, text ranges inside the arena, delimiter and punctuation values, and span handles in
+// the output (the engine may only name spans it received, or the call site). A malformed
+// buffer, or any exception out of the engine, comes back as WEXEL_FAULT with a message; no
+// exception leaves this file. Trees are walked with explicit stacks, never by recursion, so
+// the nesting depth of the input cannot exhaust the native stack here.
+//
+// Output memory is one heap `Owner` per call (records plus text), released by
+// wexel_free_output.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "fault.h"
+#include "lib.h"
+#include "syntax/token.h"
+#include "wexel_engine.h"
+
+namespace wexel::bridge {
+
+using syntax::Delimiter;
+using syntax::Spacing;
+using syntax::Span;
+using syntax::TokenKind;
+using syntax::TokenStream;
+using syntax::TokenTree;
+
+// The entry the C interface runs; tests substitute their own.
+using Entry = TokenStream (*)(DeriveKind, const TokenStream&);
+
+// The text a source-run record carries.
+std::string source_text(const TokenStream& stream);
+WexelOutput expand_with(Entry entry, int32_t derive, WexelBuffer input, bool source_runs);
+
+namespace {
+
+// Runs of call-site tokens are handed to the bridge as source text, which it turns into
+// compiler tokens with one parse instead of one call per token. Measured on 2,000 derives in
+// one crate; switch off here to fall back to one record per token.
+constexpr bool kSourceRuns = true;
+// Shorter runs go as records: a parse has a fixed cost that a few tokens do not repay.
+constexpr size_t kMinRunTokens = 8;
+// Deeper input is answered with a compile error rather than walked: the engine's own trees are
+// recursive values, and their destructors must not exhaust the stack.
+constexpr size_t kMaxDepth = 1024;
+
+constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
+
+bool is_punct_char(uint8_t c) {
+  return c != 0 && kPunctChars.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+struct Owner {
+  std::vector<WexelRecord> records;
+  std::string text;
+};
+
+// Where the input nested deeper than `kMaxDepth`: the open record's span.
+struct TooDeep {
+  Span span;
+};
+
+struct Decoded {
+  TokenStream stream;
+  // The largest span handle the input named; the output may name no larger one.
+  uint32_t max_span = 0;
+  bool too_deep = false;
+  TooDeep depth_error;
+};
+
+[[noreturn]] void malformed(size_t index, const std::string& what) {
+  fault("malformed token buffer: record " + std::to_string(index) + ": " + what);
+}
+
+std::string_view record_text(const WexelBuffer& in, const WexelRecord& r, size_t index) {
+  if (r.text_len == 0) malformed(index, "empty text");
+  uint64_t end = uint64_t{r.text_off} + uint64_t{r.text_len};
+  if (end > in.text_len) malformed(index, "text out of range");
+  return std::string_view(in.text + r.text_off, r.text_len);
+}
+
+Delimiter delimiter_of(uint8_t flag, size_t index) {
+  switch (flag) {
+    case WEXEL_PAREN:
+      return Delimiter::Parenthesis;
+    case WEXEL_BRACE:
+      return Delimiter::Brace;
+    case WEXEL_BRACKET:
+      return Delimiter::Bracket;
+    case WEXEL_NONE:
+      return Delimiter::None;
+  }
+  malformed(index, "bad delimiter " + std::to_string(flag));
+}
+
+uint8_t delimiter_code(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis:
+      return WEXEL_PAREN;
+    case Delimiter::Brace:
+      return WEXEL_BRACE;
+    case Delimiter::Bracket:
+      return WEXEL_BRACKET;
+    case Delimiter::None:
+      return WEXEL_NONE;
+  }
+  fault("bad delimiter in output");
+}
+
+bool flag_bit(uint8_t flag, size_t index) {
+  if (flag > 1) malformed(index, "bad flag " + std::to_string(flag));
+  return flag == 1;
+}
+
+TokenTree leaf(TokenKind kind, Span span) {
+  TokenTree t;
+  t.kind = kind;
+  t.span = span;
+  return t;
+}
+
+Decoded decode(const WexelBuffer& in) {
+  if (in.record_count != 0 && in.records == nullptr) fault("malformed token buffer: no records");
+  if (in.text_len != 0 && in.text == nullptr) fault("malformed token buffer: no text");
+  Decoded out;
+  // Open groups, innermost last; each holds the group tree whose stream is being filled.
+  std::vector<TokenTree> open;
+  auto current = [&]() -> TokenStream& { return open.empty() ? out.stream : open.back().stream; };
+  for (size_t i = 0; i < in.record_count; ++i) {
+    const WexelRecord& r = in.records[i];
+    Span span{r.span};
+    out.max_span = std::max(out.max_span, r.span);
+    switch (r.kind) {
+      case WEXEL_GROUP_OPEN: {
+        TokenTree g = leaf(TokenKind::Group, span);
+        g.delim = delimiter_of(r.flag, i);
+        if (open.size() == kMaxDepth) {
+          out.too_deep = true;
+          out.depth_error = TooDeep{span};
+          return out;
+        }
+        open.push_back(std::move(g));
+        break;
+      }
+      case WEXEL_GROUP_CLOSE: {
+        if (open.empty()) malformed(i, "close without open group");
+        TokenTree g = std::move(open.back());
+        open.pop_back();
+        current().push_back(std::move(g));
+        break;
+      }
+      case WEXEL_IDENT: {
+        TokenTree t = leaf(TokenKind::Ident, span);
+        t.raw = flag_bit(r.flag, i);
+        t.text = record_text(in, r, i);
+        current().push_back(std::move(t));
+        break;
+      }
+      case WEXEL_PUNCT: {
+        if (!is_punct_char(r.ch)) malformed(i, "bad punctuation character " + std::to_string(r.ch));
+        TokenTree t = leaf(TokenKind::Punct, span);
+        t.ch = static_cast<char>(r.ch);
+        t.spacing = flag_bit(r.flag, i) ? Spacing::Joint : Spacing::Alone;
+        current().push_back(std::move(t));
+        break;
+      }
+      case WEXEL_LITERAL: {
+        TokenTree t = leaf(TokenKind::Literal, span);
+        t.text = record_text(in, r, i);
+        current().push_back(std::move(t));
+        break;
+      }
+      default:
+        malformed(i, "bad kind " + std::to_string(r.kind));
+    }
+  }
+  if (!open.empty())
+    fault("malformed token buffer: " + std::to_string(open.size()) + " unclosed group(s)");
+  return out;
+}
+
+// `::core::compile_error! { "message" }` at `span`, built here because the bridge answers
+// before the engine runs.
+TokenStream compile_error(Span span, std::string_view message) {
+  auto ident = [&](std::string_view name) {
+    TokenTree t = leaf(TokenKind::Ident, span);
+    t.text = name;
+    return t;
+  };
+  auto punct = [&](char ch, Spacing spacing) {
+    TokenTree t = leaf(TokenKind::Punct, span);
+    t.ch = ch;
+    t.spacing = spacing;
+    return t;
+  };
+  TokenTree lit = leaf(TokenKind::Literal, span);
+  lit.text = "\"" + std::string(message) + "\"";
+  TokenTree body = leaf(TokenKind::Group, span);
+  body.delim = Delimiter::Brace;
+  body.stream.push_back(std::move(lit));
+  TokenStream out;
+  out.push_back(punct(':', Spacing::Joint));
+  out.push_back(punct(':', Spacing::Alone));
+  out.push_back(ident("core"));
+  out.push_back(punct(':', Spacing::Joint));
+  out.push_back(punct(':', Spacing::Alone));
+  out.push_back(ident("compile_error"));
+  out.push_back(punct('!', Spacing::Alone));
+  out.push_back(std::move(body));
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Source runs.
+//
+// A token may go into source text only when lexing that text gives back exactly the same
+// token: call-site span, a spelling the lexer reads as one token, and a spacing the text can
+// express. A joint punct must be followed, inside the same text, by a punct it can sit beside
+// (not a quote, and no `//` or `/*`, which would open a comment). A quote must be joint and
+// followed by a plain identifier: together they are a lifetime. A group goes into text only
+// whole, with its own span the call site, visible delimiters and every token inside textable.
+
+bool plain_ident_text(std::string_view s) {
+  if (s.empty()) return false;
+  auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  auto cont = [&](char c) { return start(c) || (c >= '0' && c <= '9'); };
+  if (!start(s[0])) return false;
+  return std::all_of(s.begin() + 1, s.end(), cont);
+}
+
+// Raw forms the compiler rejects; such an identifier goes as a record, where the bridge reports it.
+bool raw_allowed(std::string_view s) {
+  return s != "self" && s != "super" && s != "crate" && s != "Self" && s != "_";
+}
+
+struct GroupInfo {
+  bool textable = false;
+  // Tokens inside, at every depth, plus the group itself.
+  size_t tokens = 1;
+};
+
+using GroupTable = std::unordered_map<const TokenTree*, GroupInfo>;
+
+// Whether `t`, taken by itself, can be written as text (ignoring its neighbours).
+bool textable_alone(const TokenTree& t, const GroupTable& groups) {
+  if (t.span.handle != 0) return false;
+  switch (t.kind) {
+    case TokenKind::Group:
+      return groups.at(&t).textable;
+    case TokenKind::Ident:
+      return plain_ident_text(t.text) && (!t.raw || raw_allowed(t.text));
+    case TokenKind::Literal:
+      // A negative number is one literal token for the compiler but two when lexed.
+      return !t.text.empty() && t.text[0] != '-';
+    case TokenKind::Punct:
+      return is_punct_char(static_cast<uint8_t>(t.ch));
+  }
+  return false;
+}
+
+bool joins(const TokenTree& a, const TokenTree& b) {
+  if (!b.is_punct() || b.ch == '\'') return false;
+  return !(a.ch == '/' && (b.ch == '/' || b.ch == '*'));
+}
+
+// Which tokens of one level may go into text, decided right to left because a joint punct
+// depends on its successor.
+std::vector<bool> textable_tokens(const TokenStream& s, const GroupTable& groups) {
+  std::vector<bool> ok(s.size(), false);
+  for (size_t i = s.size(); i-- > 0;) {
+    const TokenTree& t = s[i];
+    bool v = textable_alone(t, groups);
+    if (v && t.is_punct()) {
+      bool has_next = i + 1 < s.size() && ok[i + 1];
+      if (t.ch == '\'') {
+        v = t.spacing == Spacing::Joint && has_next && s[i + 1].is_ident() && !s[i + 1].raw;
+      } else if (t.spacing == Spacing::Joint) {
+        v = has_next && joins(t, s[i + 1]);
+      }
+    }
+    ok[i] = v;
+  }
+  return ok;
+}
+
+// Facts about every group of `stream`, found bottom-up with an explicit stack.
+GroupTable analyse(const TokenStream& stream) {
+  GroupTable groups;
+  struct Frame {
+    const TokenTree* group;  // null for the top level
+    const TokenStream* s;
+    size_t next;
+  };
+  std::vector<Frame> stack{{nullptr, &stream, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < f.s->size()) {
+      const TokenTree& t = (*f.s)[f.next++];
+      if (t.is_group()) stack.push_back({&t, &t.stream, 0});
+      continue;
+    }
+    if (f.group != nullptr) {
+      GroupInfo info;
+      for (const TokenTree& t : *f.s) info.tokens += t.is_group() ? groups.at(&t).tokens : 1;
+      if (f.group->span.handle == 0 && f.group->delim != Delimiter::None) {
+        std::vector<bool> ok = textable_tokens(*f.s, groups);
+        info.textable = std::all_of(ok.begin(), ok.end(), [](bool b) { return b; });
+      }
+      groups.emplace(f.group, info);
+    }
+    stack.pop_back();
+  }
+  return groups;
+}
+
+char open_char(Delimiter d) {
+  return d == Delimiter::Parenthesis ? '(' : d == Delimiter::Brace ? '{' : '[';
+}
+char close_char(Delimiter d) {
+  return d == Delimiter::Parenthesis ? ')' : d == Delimiter::Brace ? '}' : ']';
+}
+
+// Writes tokens [begin, end) of `s` as source text. One space between tokens, none after a
+// joint punct, none inside delimiters.
+void write_text(std::string& out, const TokenStream& s, size_t begin, size_t end) {
+  struct Frame {
+    const TokenStream* s;
+    size_t next;
+    size_t end;
+    const TokenTree* group;
+  };
+  std::vector<Frame> stack{{&s, begin, end, nullptr}};
+  bool space = false;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.end) {
+      if (f.group != nullptr) {
+        out += close_char(f.group->delim);
+        space = true;
+      }
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& t = (*f.s)[f.next++];
+    if (space) out += ' ';
+    space = true;
+    switch (t.kind) {
+      case TokenKind::Group:
+        out += open_char(t.delim);
+        space = false;
+        stack.push_back({&t.stream, 0, t.stream.size(), &t});
+        break;
+      case TokenKind::Ident:
+        if (t.raw) out += "r#";
+        out += t.text;
+        break;
+      case TokenKind::Literal:
+        out += t.text;
+        break;
+      case TokenKind::Punct:
+        out += t.ch;
+        space = t.spacing == Spacing::Alone;
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding.
+
+class Encoder {
+ public:
+  Encoder(Owner& owner, uint32_t max_span, bool source_runs)
+      : owner_(owner), max_span_(max_span), source_runs_(source_runs) {}
+
+  void encode(const TokenStream& stream) {
+    if (source_runs_) groups_ = analyse(stream);
+    struct Frame {
+      const TokenStream* s;
+      size_t next;
+      const TokenTree* group;
+      std::vector<bool> text;  // which tokens may go into source runs; empty when runs are off
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&stream, 0, nullptr, level_text(stream)});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next == f.s->size()) {
+        if (f.group != nullptr) push(WEXEL_GROUP_CLOSE, 0, 0, f.group->span);
+        stack.pop_back();
+        continue;
+      }
+      if (!f.text.empty() && f.text[f.next]) {
+        size_t end = f.next;
+        size_t tokens = 0;
+        while (end < f.s->size() && f.text[end]) {
+          const TokenTree& t = (*f.s)[end++];
+          tokens += t.is_group() ? groups_.at(&t).tokens : 1;
+        }
+        if (tokens >= kMinRunTokens) {
+          size_t off = owner_.text.size();
+          write_text(owner_.text, *f.s, f.next, end);
+          push_text(WEXEL_SOURCE_RUN, 0, 0, Span{}, off);
+          f.next = end;
+          continue;
+        }
+      }
+      const TokenTree& t = (*f.s)[f.next++];
+      check_span(t.span);
+      switch (t.kind) {
+        case TokenKind::Group: {
+          push(WEXEL_GROUP_OPEN, delimiter_code(t.delim), 0, t.span);
+          std::vector<bool> text = level_text(t.stream);
+          stack.push_back({&t.stream, 0, &t, std::move(text)});
+          break;
+        }
+        case TokenKind::Ident:
+          WEXEL_CHECK(!t.text.empty(), "empty identifier in output");
+          owner_.text += t.text;
+          push_text(WEXEL_IDENT, t.raw ? 1 : 0, 0, t.span, owner_.text.size() - t.text.size());
+          break;
+        case TokenKind::Punct:
+          WEXEL_CHECK(is_punct_char(static_cast<uint8_t>(t.ch)),
+                      "bad punctuation character in output");
+          push(WEXEL_PUNCT, t.spacing == Spacing::Joint ? 1 : 0, static_cast<uint8_t>(t.ch),
+               t.span);
+          break;
+        case TokenKind::Literal:
+          WEXEL_CHECK(!t.text.empty(), "empty literal in output");
+          owner_.text += t.text;
+          push_text(WEXEL_LITERAL, 0, 0, t.span, owner_.text.size() - t.text.size());
+          break;
+      }
+    }
+  }
+
+ private:
+  std::vector<bool> level_text(const TokenStream& s) const {
+    if (!source_runs_) return {};
+    return textable_tokens(s, groups_);
+  }
+
+  void check_span(Span span) const {
+    if (span.handle > max_span_) {
+      fault("output names span " + std::to_string(span.handle) + ", beyond the input's spans");
+    }
+  }
+
+  void push(uint8_t kind, uint8_t flag, uint8_t ch, Span span) {
+    owner_.records.push_back(WexelRecord{kind, flag, ch, 0, span.handle, 0, 0});
+  }
+
+  // A record whose text runs from `off` to the end of the arena.
+  void push_text(uint8_t kind, uint8_t flag, uint8_t ch, Span span, size_t off) {
+    size_t len = owner_.text.size() - off;
+    WEXEL_CHECK(owner_.text.size() <= std::numeric_limits<uint32_t>::max(),
+                "output text too large");
+    owner_.records.push_back(WexelRecord{kind, flag, ch, 0, span.handle, static_cast<uint32_t>(off),
+                                         static_cast<uint32_t>(len)});
+  }
+
+  Owner& owner_;
+  uint32_t max_span_;
+  bool source_runs_;
+  GroupTable groups_;
+};
+
+WexelOutput output_of(Owner* owner, int32_t status) {
+  WexelOutput out{};
+  out.status = status;
+  out.buffer.records = owner->records.data();
+  out.buffer.record_count = owner->records.size();
+  out.buffer.text = owner->text.data();
+  out.buffer.text_len = owner->text.size();
+  out.owner = owner;
+  return out;
+}
+
+// A fault with its message. If even that cannot be allocated, a static message without owner.
+WexelOutput fault_output(std::string_view message) noexcept {
+  try {
+    auto* owner = new Owner;
+    try {
+      owner->text = message;
+    } catch (...) {
+      delete owner;
+      throw;
+    }
+    return output_of(owner, WEXEL_FAULT);
+  } catch (...) {
+    static constexpr char kOutOfMemory[] = "out of memory while reporting an internal fault";
+    WexelOutput out{};
+    out.status = WEXEL_FAULT;
+    out.buffer.text = kOutOfMemory;
+    out.buffer.text_len = sizeof(kOutOfMemory) - 1;
+    return out;
+  }
+}
+
+DeriveKind derive_kind(int32_t derive) {
+  switch (derive) {
+    case WEXEL_DERIVE_SERIALIZE:
+      return DeriveKind::Serialize;
+    case WEXEL_DERIVE_DESERIALIZE:
+      return DeriveKind::Deserialize;
+  }
+  fault("unknown derive " + std::to_string(derive));
+}
+
+WexelOutput run(Entry entry, int32_t derive, WexelBuffer input, bool source_runs) {
+  DeriveKind kind = derive_kind(derive);
+  Decoded decoded = decode(input);
+  TokenStream result =
+      decoded.too_deep
+          ? compile_error(decoded.depth_error.span, "derive input nested more than " +
+                                                        std::to_string(kMaxDepth) + " groups deep")
+          : entry(kind, decoded.stream);
+  auto owner = std::make_unique<Owner>();
+  Encoder(*owner, decoded.max_span, source_runs).encode(result);
+  return output_of(owner.release(), WEXEL_OK);
+}
+
+}  // namespace
+
+std::string source_text(const TokenStream& stream) {
+  std::string out;
+  write_text(out, stream, 0, stream.size());
+  return out;
+}
+
+WexelOutput expand_with(Entry entry, int32_t derive, WexelBuffer input, bool source_runs) {
+  try {
+    return run(entry, derive, input, source_runs);
+  } catch (const InternalError& e) {
+    return fault_output(e.what());
+  } catch (const std::bad_alloc&) {
+    return fault_output("out of memory");
+  } catch (const std::exception& e) {
+    return fault_output(e.what());
+  } catch (...) {
+    return fault_output("unknown internal fault");
+  }
+}
+
+}  // namespace wexel::bridge
+
+extern "C" WexelOutput wexel_expand(int32_t derive, WexelBuffer input) {
+  return wexel::bridge::expand_with(&wexel::derive, derive, input, wexel::bridge::kSourceRuns);
+}
+
+extern "C" void wexel_free_output(WexelOutput* output) {
+  if (output == nullptr) return;
+  delete static_cast<wexel::bridge::Owner*>(output->owner);
+  *output = WexelOutput{};
+}
