@@ -1,0 +1,319 @@
+// Token constructors, literal spelling and the textual form of token streams.
+#include "syntax/token.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace wexel::syntax {
+
+TokenTree TokenTree::ident(std::string_view name, Span span, bool raw) {
+  TokenTree t;
+  t.kind = TokenKind::Ident;
+  t.span = span;
+  t.text = std::string(name);
+  t.raw = raw;
+  return t;
+}
+
+TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
+  TokenTree t;
+  t.kind = TokenKind::Punct;
+  t.span = span;
+  t.ch = ch;
+  t.spacing = spacing;
+  return t;
+}
+
+TokenTree TokenTree::literal(std::string_view source_text, Span span) {
+  TokenTree t;
+  t.kind = TokenKind::Literal;
+  t.span = span;
+  t.text = std::string(source_text);
+  return t;
+}
+
+TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
+  TokenTree t;
+  t.kind = TokenKind::Group;
+  t.span = span;
+  t.delim = delim;
+  t.stream = std::move(stream);
+  return t;
+}
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Decodes one UTF-8 code point at `s[i]`; on malformed input yields U+FFFD for one byte so
+// that any byte string still spells a valid literal.
+char32_t decode_utf8(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  size_t len = 0;
+  char32_t cp = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  if (i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += len;
+  return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Code points a Rust string literal spells as `\u{..}`: control characters, line and
+// paragraph separators and the invisible format characters, so that the literal text stays
+// readable and unambiguous.
+bool needs_unicode_escape(char32_t cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
+  if (cp == 0x00AD || cp == 0x061C || cp == 0x180E || cp == 0xFEFF) return true;
+  if (cp >= 0x200B && cp <= 0x200F) return true;
+  if (cp >= 0x2028 && cp <= 0x202E) return true;
+  if (cp >= 0x2060 && cp <= 0x206F) return true;
+  return false;
+}
+
+void append_unicode_escape(std::string& out, char32_t cp) {
+  out += "\\u{";
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(cp));
+  out += buf;
+  out += '}';
+}
+
+}  // namespace
+
+TokenTree string_literal(std::string_view value, Span span) {
+  std::string text;
+  text.reserve(value.size() + 2);
+  text += '"';
+  size_t i = 0;
+  while (i < value.size()) {
+    const char32_t cp = decode_utf8(value, i);
+    switch (cp) {
+      case '"': text += "\\\""; break;
+      case '\\': text += "\\\\"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      case '\t': text += "\\t"; break;
+      case 0: text += "\\0"; break;
+      default:
+        if (needs_unicode_escape(cp)) {
+          append_unicode_escape(text, cp);
+        } else {
+          append_utf8(text, cp);
+        }
+    }
+  }
+  text += '"';
+  return TokenTree::literal(text, span);
+}
+
+TokenTree byte_string_literal(std::string_view value, Span span) {
+  std::string text;
+  text.reserve(value.size() + 3);
+  text += "b\"";
+  for (const char c : value) {
+    const auto b = static_cast<unsigned char>(c);
+    switch (b) {
+      case '"': text += "\\\""; break;
+      case '\\': text += "\\\\"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      case '\t': text += "\\t"; break;
+      default:
+        if (b >= 0x20 && b < 0x7F) {
+          text += c;
+        } else {
+          text += "\\x";
+          text += kHex[b >> 4];
+          text += kHex[b & 0xF];
+        }
+    }
+  }
+  text += '"';
+  return TokenTree::literal(text, span);
+}
+
+TokenTree integer_literal(uint64_t value, std::string_view suffix, Span span) {
+  std::string text = std::to_string(value);
+  text += suffix;
+  return TokenTree::literal(text, span);
+}
+
+TokenTree unsuffixed_integer_literal(uint64_t value, Span span) {
+  return TokenTree::literal(std::to_string(value), span);
+}
+
+void extend(TokenStream& dst, const TokenStream& src) { dst.insert(dst.end(), src.begin(), src.end()); }
+
+void extend(TokenStream& dst, TokenStream&& src) {
+  if (dst.empty()) {
+    dst = std::move(src);
+    return;
+  }
+  dst.insert(dst.end(), std::make_move_iterator(src.begin()), std::make_move_iterator(src.end()));
+  src.clear();
+}
+
+namespace {
+
+char open_char(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return '(';
+    case Delimiter::Brace: return '{';
+    case Delimiter::Bracket: return '[';
+    case Delimiter::None: break;
+  }
+  return 0;
+}
+
+char close_char(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return ')';
+    case Delimiter::Brace: return '}';
+    case Delimiter::Bracket: return ']';
+    case Delimiter::None: break;
+  }
+  return 0;
+}
+
+// Writes trees with an explicit stack so that arbitrarily deep input cannot overflow the call
+// stack. `pending_space` records whether the next token needs a separating space: always,
+// except at the start of the output or of a group and after a joint punct.
+class Printer {
+ public:
+  void print(const TokenTree* begin, const TokenTree* end) {
+    struct Frame {
+      const TokenTree* next;
+      const TokenTree* end;
+      Delimiter delim;
+      bool empty;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({begin, end, Delimiter::None, begin == end});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next == f.end) {
+        const Delimiter d = f.delim;
+        const bool nested = stack.size() > 1;
+        const bool empty = f.empty;
+        stack.pop_back();
+        if (nested && d != Delimiter::None) {
+          if (!empty) out_ += ' ';
+          out_ += close_char(d);
+          space_ = true;
+        }
+        continue;
+      }
+      const TokenTree& t = *f.next++;
+      if (t.kind == TokenKind::Group) {
+        if (t.delim != Delimiter::None) {
+          sep();
+          out_ += open_char(t.delim);
+          if (!t.stream.empty()) out_ += ' ';
+          space_ = false;
+        }
+        const TokenTree* data = t.stream.data();
+        stack.push_back({data, data + t.stream.size(), t.delim, t.stream.empty()});
+        continue;
+      }
+      leaf(t);
+    }
+  }
+
+  void leaf(const TokenTree& t) {
+    sep();
+    switch (t.kind) {
+      case TokenKind::Ident:
+        if (t.raw) out_ += "r#";
+        out_ += t.text;
+        space_ = true;
+        break;
+      case TokenKind::Punct:
+        out_ += t.ch;
+        space_ = t.spacing == Spacing::Alone;
+        break;
+      case TokenKind::Literal:
+        out_ += t.text;
+        space_ = true;
+        break;
+      case TokenKind::Group:
+        break;
+    }
+  }
+
+  std::string take() { return std::move(out_); }
+
+ private:
+  void sep() {
+    if (space_) out_ += ' ';
+    space_ = false;
+  }
+
+  std::string out_;
+  bool space_ = false;
+};
+
+}  // namespace
+
+std::string to_string(const TokenStream& stream) {
+  Printer p;
+  p.print(stream.data(), stream.data() + stream.size());
+  return p.take();
+}
+
+std::string to_string(const TokenTree& tree) {
+  Printer p;
+  p.print(&tree, &tree + 1);
+  return p.take();
+}
+
+Span first_span(const TokenStream& stream) { return stream.empty() ? Span::call_site() : stream.front().span; }
+
+Span last_span(const TokenStream& stream) { return stream.empty() ? Span::call_site() : stream.back().span; }
+
+}  // namespace wexel::syntax
