@@ -1,0 +1,283 @@
+// Quasi-quote builder: compiles a template once per thread, then fills it per call.
+//
+// A compiled template is a tree of nodes: runs of literal tokens (copied as they are), holes
+// (an index into the template's table of distinct names), groups that contain holes, and
+// repetitions. Groups without any `#` inside stay literal tokens, so the common case copies
+// prepared trees instead of rebuilding them. Holes are resolved against the call's bindings
+// once per call, by name table index, not once per use.
+#include "syntax/quote.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "fault.h"
+#include "syntax/lexer.h"
+
+namespace wexel::syntax {
+
+namespace {
+
+struct Node {
+  enum class Kind : uint8_t { Tokens, Hole, Group, Repeat };
+  Kind kind = Kind::Tokens;
+  // Tokens: the literal run.
+  TokenStream tokens;
+  // Hole: the name's index in `Template::names`.
+  uint32_t slot = 0;
+  // Group: its delimiter; Group and Repeat: the contents.
+  Delimiter delim = Delimiter::None;
+  std::vector<Node> children;
+  // Repeat: the separator, and every name used inside (each once).
+  std::optional<TokenTree> sep;
+  std::vector<uint32_t> slots;
+};
+
+struct Template {
+  std::string text;
+  std::vector<std::string> names;
+  std::vector<Node> nodes;
+  // Literal tokens at the top level: the least the output grows by.
+  size_t top_literals = 0;
+};
+
+bool contains_hash(const TokenStream& ts) {
+  for (const TokenTree& t : ts) {
+    if (t.is_punct('#')) return true;
+    if (t.is_group() && contains_hash(t.stream)) return true;
+  }
+  return false;
+}
+
+class Compiler {
+ public:
+  explicit Compiler(Template& t) : t_(t) {}
+
+  void compile(const TokenStream& in, std::vector<Node>& out, std::vector<uint32_t>* used) {
+    const size_t n = in.size();
+    size_t i = 0;
+    while (i < n) {
+      const TokenTree& tok = in[i];
+      if (tok.is_punct('#') && i + 1 < n) {
+        const TokenTree& next = in[i + 1];
+        if (next.is_ident()) {
+          Node hole;
+          hole.kind = Node::Kind::Hole;
+          hole.slot = intern(next.text);
+          if (used) used->push_back(hole.slot);
+          out.push_back(std::move(hole));
+          i += 2;
+          continue;
+        }
+        if (next.is_punct('#')) {
+          // `##`: one literal `#`, spaced like the second one.
+          push_literal(out, next, in, i + 2);
+          i += 2;
+          continue;
+        }
+        if (next.is_group(Delimiter::Parenthesis)) {
+          i = repetition(in, i, out, used);
+          continue;
+        }
+      }
+      if (tok.is_group() && contains_hash(tok.stream)) {
+        Node group;
+        group.kind = Node::Kind::Group;
+        group.delim = tok.delim;
+        compile(tok.stream, group.children, used);
+        out.push_back(std::move(group));
+      } else {
+        push_literal(out, tok, in, i + 1);
+      }
+      ++i;
+    }
+  }
+
+ private:
+  // `#( body ) sep? *` starting at `in[i]` (the `#`); returns the index after it.
+  size_t repetition(const TokenStream& in, size_t i, std::vector<Node>& out, std::vector<uint32_t>* used) {
+    WEXEL_CHECK(!in_repeat_, "quote: nested repetition in template: " + t_.text);
+    Node rep;
+    rep.kind = Node::Kind::Repeat;
+    size_t after = i + 2;
+    if (after < in.size() && in[after].is_punct('*')) {
+      after += 1;
+    } else if (after + 1 < in.size() && in[after].is_punct() && in[after + 1].is_punct('*')) {
+      TokenTree sep = in[after];
+      sep.spacing = Spacing::Alone;
+      rep.sep = std::move(sep);
+      after += 2;
+    } else {
+      fault("quote: expected `*` after `#(...)` in template: " + t_.text);
+    }
+    in_repeat_ = true;
+    compile(in[i + 1].stream, rep.children, &rep.slots);
+    in_repeat_ = false;
+    std::vector<uint32_t> unique;
+    for (uint32_t s : rep.slots) {
+      bool seen = false;
+      for (uint32_t u : unique) seen = seen || u == s;
+      if (!seen) unique.push_back(s);
+    }
+    rep.slots = std::move(unique);
+    if (used) used->insert(used->end(), rep.slots.begin(), rep.slots.end());
+    out.push_back(std::move(rep));
+    return after;
+  }
+
+  // Appends a literal token to the current run. A joint punct directly before a hole or a
+  // repetition becomes alone: its neighbour in the output is whatever gets interpolated, and
+  // it must not glue to it.
+  void push_literal(std::vector<Node>& out, const TokenTree& tok, const TokenStream& in, size_t next) {
+    if (out.empty() || out.back().kind != Node::Kind::Tokens) {
+      out.emplace_back();
+      out.back().kind = Node::Kind::Tokens;
+    }
+    out.back().tokens.push_back(tok);
+    TokenTree& added = out.back().tokens.back();
+    if (added.is_punct() && added.spacing == Spacing::Joint && next + 1 < in.size() && in[next].is_punct('#') &&
+        (in[next + 1].is_ident() || in[next + 1].is_group(Delimiter::Parenthesis))) {
+      added.spacing = Spacing::Alone;
+    }
+  }
+
+  uint32_t intern(const std::string& name) {
+    for (size_t k = 0; k < t_.names.size(); ++k) {
+      if (t_.names[k] == name) return static_cast<uint32_t>(k);
+    }
+    t_.names.push_back(name);
+    return static_cast<uint32_t>(t_.names.size() - 1);
+  }
+
+  Template& t_;
+  bool in_repeat_ = false;
+};
+
+const Template& compiled(std::string_view tmpl) {
+  // Keys view the text owned by each template, which the unique_ptr keeps in place.
+  thread_local std::unordered_map<std::string_view, std::unique_ptr<Template>> cache;
+  auto it = cache.find(tmpl);
+  if (it != cache.end()) return *it->second;
+  auto t = std::make_unique<Template>();
+  t->text = std::string(tmpl);
+  Result<TokenStream> tokens = lex(t->text);
+  if (!tokens.ok()) fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
+  Compiler(*t).compile(*tokens, t->nodes, nullptr);
+  for (const Node& n : t->nodes) {
+    t->top_literals += n.kind == Node::Kind::Tokens ? n.tokens.size() : 1;
+  }
+  const std::string_view key = t->text;
+  return *cache.emplace(key, std::move(t)).first->second;
+}
+
+// The binding of each name of one template for one call.
+class Bindings {
+ public:
+  Bindings(const Template& t, std::initializer_list<QuoteArg> args) : t_(t) {
+    const size_t n = t.names.size();
+    if (n > kInline) heap_.assign(n, nullptr);
+    slots_ = n > kInline ? heap_.data() : inline_;
+    for (size_t k = 0; k < n; ++k) slots_[k] = nullptr;
+    for (const QuoteArg& arg : args) {
+      for (size_t k = 0; k < n; ++k) {
+        if (t.names[k] != arg.name) continue;
+        WEXEL_CHECK(slots_[k] == nullptr, "quote: duplicate binding for #" + t.names[k]);
+        slots_[k] = &arg;
+        break;
+      }
+    }
+  }
+
+  const QuoteArg& get(uint32_t slot) const {
+    const QuoteArg* arg = slots_[slot];
+    if (arg == nullptr) fault("quote: no binding for #" + t_.names[slot]);
+    return *arg;
+  }
+  const std::string& name(uint32_t slot) const { return t_.names[slot]; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  const Template& t_;
+  const QuoteArg* inline_[kInline];
+  std::vector<const QuoteArg*> heap_;
+  const QuoteArg** slots_;
+};
+
+constexpr size_t kOutside = static_cast<size_t>(-1);
+
+// Fills `nodes` into `out`; `iteration` is the current repetition index, or kOutside.
+void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, size_t iteration) {
+  for (const Node& node : nodes) {
+    switch (node.kind) {
+      case Node::Kind::Tokens:
+        out.insert(out.end(), node.tokens.begin(), node.tokens.end());
+        break;
+      case Node::Kind::Hole: {
+        const QuoteArg& arg = b.get(node.slot);
+        if (!arg.repeated) {
+          out.insert(out.end(), arg.tokens.begin(), arg.tokens.end());
+        } else {
+          WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) + " used outside a repetition");
+          const TokenStream& item = arg.items[iteration];
+          out.insert(out.end(), item.begin(), item.end());
+        }
+        break;
+      }
+      case Node::Kind::Group: {
+        TokenStream inner;
+        fill(node.children, b, inner, iteration);
+        out.push_back(TokenTree::group(node.delim, std::move(inner)));
+        break;
+      }
+      case Node::Kind::Repeat: {
+        size_t count = kOutside;
+        for (uint32_t slot : node.slots) {
+          const QuoteArg& arg = b.get(slot);
+          if (!arg.repeated) continue;
+          if (count == kOutside) {
+            count = arg.items.size();
+          } else if (count != arg.items.size()) {
+            fault("quote: repetition lengths differ");
+          }
+        }
+        WEXEL_CHECK(count != kOutside, "quote: repetition uses no repeated binding");
+        for (size_t k = 0; k < count; ++k) {
+          if (k > 0 && node.sep) out.push_back(*node.sep);
+          fill(node.children, b, out, k);
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<QuoteArg> args) {
+  const Template& t = compiled(tmpl);
+  const Bindings bindings(t, args);
+  size_t bound = 0;
+  for (const QuoteArg& arg : args) {
+    bound += arg.tokens.size();
+    for (const TokenStream& item : arg.items) bound += item.size() + 1;
+  }
+  // Grow geometrically: repeated `quote_into` calls on one stream must stay linear.
+  const size_t needed = out.size() + t.top_literals + bound;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+  fill(t.nodes, bindings, out, kOutside);
+}
+
+TokenStream quote(std::string_view tmpl, std::initializer_list<QuoteArg> args) {
+  TokenStream out;
+  quote_into(out, tmpl, args);
+  return out;
+}
+
+TokenTree make_ident(std::string_view name, Span span) {
+  // `r#type` names a raw identifier, so generated code can name keywords.
+  if (name.size() > 2 && name.substr(0, 2) == "r#") return TokenTree::ident(name.substr(2), span, true);
+  return TokenTree::ident(name, span);
+}
+
+}  // namespace wexel::syntax
