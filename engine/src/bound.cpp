@@ -1,0 +1,259 @@
+#include "bound.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "fault.h"
+#include "internals/respan.h"
+
+namespace wexel::bound {
+
+namespace {
+
+using namespace syntax;
+
+template <class... F>
+struct Overload : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overload(F...) -> Overload<F...>;
+
+// Parsed trees are far shallower; deeper means they were not built by the parser.
+constexpr int MAX_WALK_DEPTH = 1024;
+
+void append_predicate(Generics& generics, WherePredicate predicate) {
+  if (!generics.where_clause) generics.where_clause = WhereClause{};
+  generics.where_clause->predicates.push(std::move(predicate));
+}
+
+WherePredicate predicate(Type bounded, const Path& bound) {
+  PredicateType p;
+  p.bounded_ty = std::move(bounded);
+  p.bounds.push(TypeParamBound{TraitBound{std::nullopt, {}, std::nullopt, bound}});
+  return WherePredicate{std::move(p)};
+}
+
+Type ident_type(const Ident& ident) {
+  TypePath path;
+  path.path.segments.push(PathSegment{ident, {}});
+  return Type{std::move(path)};
+}
+
+// Which type parameters the walked field types name, and which whole field types are
+// associated paths of a type parameter.
+class FindTyParams {
+ public:
+  explicit FindTyParams(const Generics& generics) {
+    for (const GenericParam& param : generics.params)
+      if (const auto* t = std::get_if<TypeParam>(&param.value)) type_param_idents_.insert(t->ident.text);
+  }
+
+  void visit_field(const Field& field) {
+    // `T::Assoc` as the whole type: only here, never for types nested inside it.
+    if (const auto* ty = std::get_if<TypePath>(&internals::ungroup(field.ty).value)) {
+      const auto& segments = ty->path.segments;
+      if (segments.size() >= 2 && type_param_idents_.count(segments.items.front().ident.text))
+        assoc_type_paths_.push_back(ty);
+    }
+    visit_type(field.ty);
+  }
+
+  bool used(const Ident& ident) const { return used_type_params_.count(ident.text) != 0; }
+  const std::vector<const TypePath*>& assoc_type_paths() const { return assoc_type_paths_; }
+
+ private:
+  class Depth {
+   public:
+    explicit Depth(int& depth) : depth_(depth) {
+      WEXEL_CHECK(++depth_ <= MAX_WALK_DEPTH, "bound inference: type nested too deeply");
+    }
+    ~Depth() { --depth_; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+
+   private:
+    int& depth_;
+  };
+
+  void visit_type(const Type& ty) {
+    Depth guard(depth_);
+    std::visit(Overload{
+                   [&](const TypeArray& t) { visit_type(*t.elem); },
+                   [&](const TypeBareFn& t) {
+                     for (const BareFnArg& arg : t.inputs) visit_type(*arg.ty);
+                     if (t.output.ty) visit_type(**t.output.ty);
+                   },
+                   [&](const TypeGroup& t) { visit_type(*t.elem); },
+                   [&](const TypeImplTrait& t) { visit_bounds(t.bounds); },
+                   [&](const TypeParen& t) { visit_type(*t.elem); },
+                   [&](const TypePath& t) {
+                     if (t.qself) visit_type(*t.qself->ty);
+                     visit_path(t.path);
+                   },
+                   [&](const TypePtr& t) { visit_type(*t.elem); },
+                   [&](const TypeReference& t) { visit_type(*t.elem); },
+                   [&](const TypeSlice& t) { visit_type(*t.elem); },
+                   [&](const TypeTraitObject& t) { visit_bounds(t.bounds); },
+                   [&](const TypeTuple& t) {
+                     for (const Type& elem : t.elems) visit_type(elem);
+                   },
+                   // A macro's tokens are not looked into; `_`, `!` and raw tokens name nothing.
+                   [](const TypeMacro&) {},
+                   [](const TypeInfer&) {},
+                   [](const TypeNever&) {},
+                   [](const TypeVerbatim&) {},
+               },
+               ty.value);
+  }
+
+  void visit_bounds(const Punctuated<TypeParamBound>& bounds) {
+    for (const TypeParamBound& bound : bounds)
+      if (const auto* trait = std::get_if<TraitBound>(&bound.value)) visit_path(trait->path);
+  }
+
+  void visit_path(const Path& path) {
+    // A `PhantomData` holds no value of its arguments, so they need no bound.
+    if (!path.segments.empty() && path.segments.items.back().ident.text == "PhantomData") return;
+    if (!path.leading_colon && path.segments.size() == 1) {
+      const Ident& ident = path.segments.items.front().ident;
+      if (type_param_idents_.count(ident.text)) used_type_params_.insert(ident.text);
+    }
+    for (const PathSegment& segment : path.segments) {
+      std::visit(Overload{
+                     [](const std::monostate&) {},
+                     [&](const AngleBracketedGenericArguments& args) {
+                       for (const GenericArgument& arg : args.args) {
+                         if (const auto* ty = std::get_if<Box<Type>>(&arg.value)) {
+                           visit_type(**ty);
+                         } else if (const auto* assoc = std::get_if<Box<AssocType>>(&arg.value)) {
+                           visit_type(*(*assoc)->ty);
+                         }
+                       }
+                     },
+                     [&](const ParenthesizedGenericArguments& args) {
+                       for (const Type& input : args.inputs) visit_type(input);
+                       if (args.output.ty) visit_type(**args.output.ty);
+                     },
+                 },
+                 segment.arguments.value);
+    }
+  }
+
+  std::unordered_set<std::string> type_param_idents_;
+  std::unordered_set<std::string> used_type_params_;
+  std::vector<const TypePath*> assoc_type_paths_;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+Generics without_defaults(const Generics& generics) {
+  Generics out = generics;
+  for (GenericParam& param : out.params) {
+    if (auto* t = std::get_if<TypeParam>(&param.value)) {
+      t->eq.reset();
+      t->default_.reset();
+    }
+  }
+  return out;
+}
+
+Generics with_where_predicates(const Generics& generics, const attr::WherePredicates& predicates) {
+  Generics out = generics;
+  for (const WherePredicate& p : predicates) append_predicate(out, p);
+  return out;
+}
+
+Generics with_where_predicates_from_fields(const ast::Container& cont, const Generics& generics,
+                                           const FieldBounds& from_field) {
+  Generics out = generics;
+  for (const ast::Field* field : cont.data.all_fields()) {
+    if (const attr::WherePredicates* predicates = from_field(field->attrs)) {
+      for (const WherePredicate& p : *predicates) append_predicate(out, p);
+    }
+  }
+  return out;
+}
+
+Generics with_where_predicates_from_variants(const ast::Container& cont, const Generics& generics,
+                                             const VariantBounds& from_variant) {
+  Generics out = generics;
+  if (!cont.data.is_enum()) return out;
+  for (const ast::Variant& variant : cont.data.variants) {
+    if (const attr::WherePredicates* predicates = from_variant(variant.attrs)) {
+      for (const WherePredicate& p : *predicates) append_predicate(out, p);
+    }
+  }
+  return out;
+}
+
+Generics with_bound(const ast::Container& cont, const Generics& generics, const FieldFilter& filter,
+                    const Path& bound) {
+  FindTyParams visitor(generics);
+  if (cont.data.is_enum()) {
+    for (const ast::Variant& variant : cont.data.variants)
+      for (const ast::Field& field : variant.fields)
+        if (filter(field.attrs, &variant.attrs)) visitor.visit_field(*field.original);
+  } else {
+    for (const ast::Field& field : cont.data.fields)
+      if (filter(field.attrs, nullptr)) visitor.visit_field(*field.original);
+  }
+
+  Generics out = generics;
+  for (const GenericParam& param : generics.params) {
+    const auto* t = std::get_if<TypeParam>(&param.value);
+    if (t != nullptr && visitor.used(t->ident)) append_predicate(out, predicate(ident_type(t->ident), bound));
+  }
+  for (const TypePath* path : visitor.assoc_type_paths()) append_predicate(out, predicate(Type{*path}, bound));
+  return out;
+}
+
+Generics with_self_bound(const ast::Container& cont, const Generics& generics, const Path& bound) {
+  Generics out = generics;
+  append_predicate(out, predicate(type_of_item(cont), bound));
+  return out;
+}
+
+Generics with_lifetime_bound(const Generics& generics, std::string_view lifetime) {
+  if (!lifetime.empty() && lifetime.front() == '\'') lifetime.remove_prefix(1);
+  const Lifetime bound{Span{}, Ident{std::string(lifetime), false, Span{}}};
+
+  Generics out;
+  out.lt = generics.lt;
+  out.gt = generics.gt;
+  out.where_clause = generics.where_clause;
+  out.params.items.reserve(generics.params.size() + 1);
+  out.params.items.push_back(GenericParam{LifetimeParam{{}, bound, std::nullopt, {}}});
+  if (!generics.params.empty()) out.params.seps.push_back(Span{});
+  for (const Span& sep : generics.params.seps) out.params.seps.push_back(sep);
+  for (const GenericParam& param : generics.params) {
+    GenericParam copy = param;
+    std::visit(Overload{
+                   [&](LifetimeParam& p) { p.bounds.push(bound); },
+                   [&](TypeParam& p) { p.bounds.push(TypeParamBound{bound}); },
+                   [](ConstParam&) {},
+               },
+               copy.value);
+    out.params.items.push_back(std::move(copy));
+  }
+  return out;
+}
+
+Type type_of_item(const ast::Container& cont) {
+  AngleBracketedGenericArguments args;
+  for (const GenericParam& param : cont.generics->params) {
+    std::visit(Overload{
+                   [&](const TypeParam& p) { args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))}); },
+                   [&](const LifetimeParam& p) { args.args.push(GenericArgument{p.lifetime}); },
+                   [](const ConstParam&) { fault("Wexel does not support const generics yet"); },
+               },
+               param.value);
+  }
+  TypePath path;
+  path.path.segments.push(PathSegment{cont.ident, PathArguments{std::move(args)}});
+  return Type{std::move(path)};
+}
+
+}  // namespace wexel::bound
