@@ -18,8 +18,12 @@ std::string dump(const TokenStream& ts) {
   for (const TokenTree& t : ts) {
     if (!out.empty() && !t.is_group()) out += ' ';
     switch (t.kind) {
-      case TokenKind::Literal: out += "L<" + t.text + ">"; break;
-      case TokenKind::Ident: out += (t.raw ? "R<" : "I<") + t.text + ">"; break;
+      case TokenKind::Literal:
+        out += "L<" + t.text + ">";
+        break;
+      case TokenKind::Ident:
+        out += (t.raw ? "R<" : "I<") + t.text + ">";
+        break;
       case TokenKind::Punct:
         out += t.spacing == Spacing::Joint ? 'J' : 'P';
         out += '<';
@@ -27,8 +31,14 @@ std::string dump(const TokenStream& ts) {
         out += '>';
         break;
       case TokenKind::Group: {
-        const char* open = t.delim == Delimiter::Parenthesis ? "(" : t.delim == Delimiter::Bracket ? "[" : t.delim == Delimiter::Brace ? "{" : "«";
-        const char* close = t.delim == Delimiter::Parenthesis ? ")" : t.delim == Delimiter::Bracket ? "]" : t.delim == Delimiter::Brace ? "}" : "»";
+        const char* open = t.delim == Delimiter::Parenthesis ? "("
+                           : t.delim == Delimiter::Bracket   ? "["
+                           : t.delim == Delimiter::Brace     ? "{"
+                                                             : "«";
+        const char* close = t.delim == Delimiter::Parenthesis ? ")"
+                            : t.delim == Delimiter::Bracket   ? "]"
+                            : t.delim == Delimiter::Brace     ? "}"
+                                                              : "»";
         out += open + dump(t.stream) + close;
         break;
       }
@@ -56,116 +66,124 @@ TEST_P(LexTokens, Dump) {
 }
 
 // Every literal form keeps its exact source text as one token, suffix included.
-INSTANTIATE_TEST_SUITE_P(Literals, LexTokens, ::testing::Values(
-    Case{.source = R"("abc")", .expected = R"(L<"abc">)"},
-    Case{.source = R"("a\"b\\c\n\r\t\0\'")", .expected = R"(L<"a\"b\\c\n\r\t\0\'">)"},
-    Case{.source = R"("\x7F\u{10FFFF}\u{1_F600}")", .expected = R"(L<"\x7F\u{10FFFF}\u{1_F600}">)"},
-    Case{.source = "\"line\\\n   continued\"", .expected = "L<\"line\\\n   continued\">"},
-    Case{.source = "\"multi\nline\"", .expected = "L<\"multi\nline\">"},
-    Case{.source = "\"crlf\r\n\"", .expected = "L<\"crlf\r\n\">"},
-    Case{.source = R"("é😀")", .expected = R"(L<"é😀">)"},
-    Case{.source = R"("x"suffix)", .expected = R"(L<"x"suffix>)"},
-    Case{.source = R"(r"raw \ text")", .expected = R"(L<r"raw \ text">)"},
-    Case{.source = R"(r#"has "quotes""#)", .expected = R"(L<r#"has "quotes""#>)"},
-    Case{.source = R"(r###"a"#b"##c"###)", .expected = R"(L<r###"a"#b"##c"###>)"},
-    Case{.source = R"(b"bytes\xFF\0")", .expected = R"(L<b"bytes\xFF\0">)"},
-    Case{.source = R"(br#"raw"bytes"#)", .expected = R"(L<br#"raw"bytes"#>)"},
-    Case{.source = R"(br"x")", .expected = R"(L<br"x">)"},
-    Case{.source = R"(c"cstr\xFF\u{e9}")", .expected = R"(L<c"cstr\xFF\u{e9}">)"},
-    Case{.source = R"(cr#"raw c"#)", .expected = R"(L<cr#"raw c"#>)"},
-    Case{.source = R"('a')", .expected = R"(L<'a'>)"},
-    Case{.source = R"('\n')", .expected = R"(L<'\n'>)"},
-    Case{.source = R"('\'')", .expected = R"(L<'\''>)"},
-    Case{.source = R"('"')", .expected = R"(L<'"'>)"},
-    Case{.source = R"('\u{1F600}')", .expected = R"(L<'\u{1F600}'>)"},
-    Case{.source = "'😀'", .expected = "L<'😀'>"},
-    Case{.source = R"('x'suf)", .expected = R"(L<'x'suf>)"},
-    Case{.source = R"(b'x')", .expected = R"(L<b'x'>)"},
-    Case{.source = R"(b'\xFF')", .expected = R"(L<b'\xFF'>)"},
-    Case{.source = R"(b'\'')", .expected = R"(L<b'\''>)"},
-    Case{.source = "0", .expected = "L<0>"},
-    Case{.source = "123", .expected = "L<123>"},
-    Case{.source = "1_000_000", .expected = "L<1_000_000>"},
-    Case{.source = "0x1F_u8", .expected = "L<0x1F_u8>"},
-    Case{.source = "0xdeadBEEF", .expected = "L<0xdeadBEEF>"},
-    Case{.source = "0x1f32", .expected = "L<0x1f32>"},
-    Case{.source = "0o777", .expected = "L<0o777>"},
-    Case{.source = "0b1010_1010i128", .expected = "L<0b1010_1010i128>"},
-    Case{.source = "3usize", .expected = "L<3usize>"},
-    Case{.source = "7f32", .expected = "L<7f32>"},
-    Case{.source = "1.0", .expected = "L<1.0>"},
-    Case{.source = "1.", .expected = "L<1.>"},
-    Case{.source = "1e10", .expected = "L<1e10>"},
-    Case{.source = "1.5E-3_f64", .expected = "L<1.5E-3_f64>"},
-    Case{.source = "2.5e+7", .expected = "L<2.5e+7>"},
-    Case{.source = "1.0f32", .expected = "L<1.0f32>"},
-    Case{.source = "1..2", .expected = "L<1> J<.> P<.> L<2>"},
-    Case{.source = "1..=2", .expected = "L<1> J<.> J<.> P<=> L<2>"},
-    Case{.source = "1.max(2)", .expected = "L<1> P<.> I<max>(L<2>)"},
-    Case{.source = "2.e3", .expected = "L<2> P<.> I<e3>"},
-    Case{.source = "x.0.1", .expected = "I<x> P<.> L<0.1>"},
-    Case{.source = "x.0", .expected = "I<x> P<.> L<0>"},
-    Case{.source = "-1", .expected = "P<-> L<1>"},
-    Case{.source = "true false", .expected = "I<true> I<false>"}));
+INSTANTIATE_TEST_SUITE_P(
+    Literals, LexTokens,
+    ::testing::Values(
+        Case{.source = R"("abc")", .expected = R"(L<"abc">)"},
+        Case{.source = R"("a\"b\\c\n\r\t\0\'")", .expected = R"(L<"a\"b\\c\n\r\t\0\'">)"},
+        Case{.source = R"("\x7F\u{10FFFF}\u{1_F600}")",
+             .expected = R"(L<"\x7F\u{10FFFF}\u{1_F600}">)"},
+        Case{.source = "\"line\\\n   continued\"", .expected = "L<\"line\\\n   continued\">"},
+        Case{.source = "\"multi\nline\"", .expected = "L<\"multi\nline\">"},
+        Case{.source = "\"crlf\r\n\"", .expected = "L<\"crlf\r\n\">"},
+        Case{.source = R"("é😀")", .expected = R"(L<"é😀">)"},
+        Case{.source = R"("x"suffix)", .expected = R"(L<"x"suffix>)"},
+        Case{.source = R"(r"raw \ text")", .expected = R"(L<r"raw \ text">)"},
+        Case{.source = R"(r#"has "quotes""#)", .expected = R"(L<r#"has "quotes""#>)"},
+        Case{.source = R"(r###"a"#b"##c"###)", .expected = R"(L<r###"a"#b"##c"###>)"},
+        Case{.source = R"(b"bytes\xFF\0")", .expected = R"(L<b"bytes\xFF\0">)"},
+        Case{.source = R"(br#"raw"bytes"#)", .expected = R"(L<br#"raw"bytes"#>)"},
+        Case{.source = R"(br"x")", .expected = R"(L<br"x">)"},
+        Case{.source = R"(c"cstr\xFF\u{e9}")", .expected = R"(L<c"cstr\xFF\u{e9}">)"},
+        Case{.source = R"(cr#"raw c"#)", .expected = R"(L<cr#"raw c"#>)"},
+        Case{.source = R"('a')", .expected = R"(L<'a'>)"},
+        Case{.source = R"('\n')", .expected = R"(L<'\n'>)"},
+        Case{.source = R"('\'')", .expected = R"(L<'\''>)"},
+        Case{.source = R"('"')", .expected = R"(L<'"'>)"},
+        Case{.source = R"('\u{1F600}')", .expected = R"(L<'\u{1F600}'>)"},
+        Case{.source = "'😀'", .expected = "L<'😀'>"},
+        Case{.source = R"('x'suf)", .expected = R"(L<'x'suf>)"},
+        Case{.source = R"(b'x')", .expected = R"(L<b'x'>)"},
+        Case{.source = R"(b'\xFF')", .expected = R"(L<b'\xFF'>)"},
+        Case{.source = R"(b'\'')", .expected = R"(L<b'\''>)"},
+        Case{.source = "0", .expected = "L<0>"}, Case{.source = "123", .expected = "L<123>"},
+        Case{.source = "1_000_000", .expected = "L<1_000_000>"},
+        Case{.source = "0x1F_u8", .expected = "L<0x1F_u8>"},
+        Case{.source = "0xdeadBEEF", .expected = "L<0xdeadBEEF>"},
+        Case{.source = "0x1f32", .expected = "L<0x1f32>"},
+        Case{.source = "0o777", .expected = "L<0o777>"},
+        Case{.source = "0b1010_1010i128", .expected = "L<0b1010_1010i128>"},
+        Case{.source = "3usize", .expected = "L<3usize>"},
+        Case{.source = "7f32", .expected = "L<7f32>"}, Case{.source = "1.0", .expected = "L<1.0>"},
+        Case{.source = "1.", .expected = "L<1.>"}, Case{.source = "1e10", .expected = "L<1e10>"},
+        Case{.source = "1.5E-3_f64", .expected = "L<1.5E-3_f64>"},
+        Case{.source = "2.5e+7", .expected = "L<2.5e+7>"},
+        Case{.source = "1.0f32", .expected = "L<1.0f32>"},
+        Case{.source = "1..2", .expected = "L<1> J<.> P<.> L<2>"},
+        Case{.source = "1..=2", .expected = "L<1> J<.> J<.> P<=> L<2>"},
+        Case{.source = "1.max(2)", .expected = "L<1> P<.> I<max>(L<2>)"},
+        Case{.source = "2.e3", .expected = "L<2> P<.> I<e3>"},
+        Case{.source = "x.0.1", .expected = "I<x> P<.> L<0.1>"},
+        Case{.source = "x.0", .expected = "I<x> P<.> L<0>"},
+        Case{.source = "-1", .expected = "P<-> L<1>"},
+        Case{.source = "true false", .expected = "I<true> I<false>"}));
 
 // Identifiers, raw identifiers, lifetimes and labels.
-INSTANTIATE_TEST_SUITE_P(Idents, LexTokens, ::testing::Values(
-    Case{.source = "foo _bar baz9 _", .expected = "I<foo> I<_bar> I<baz9> I<_>"},
-    Case{.source = "r#type r#match", .expected = "R<type> R<match>"},
-    Case{.source = "r b c br cr rb", .expected = "I<r> I<b> I<c> I<br> I<cr> I<rb>"},
-    Case{.source = "résumé 変数", .expected = "I<résumé> I<変数>"},
-    Case{.source = "'a", .expected = "J<'> I<a>"},
-    Case{.source = "'static", .expected = "J<'> I<static>"},
-    Case{.source = "'_", .expected = "J<'> I<_>"},
-    Case{.source = "'ab", .expected = "J<'> I<ab>"},
-    Case{.source = "'r#a", .expected = "J<'> R<a>"},
-    Case{.source = "&'a T", .expected = "P<&> J<'> I<a> I<T>"},
-    Case{.source = "'outer: loop", .expected = "J<'> I<outer> P<:> I<loop>"},
-    Case{.source = "<'a, 'b>", .expected = "P<<> J<'> I<a> P<,> J<'> I<b> P<>>"},
-    Case{.source = "'a'", .expected = "L<'a'>"}));
+INSTANTIATE_TEST_SUITE_P(
+    Idents, LexTokens,
+    ::testing::Values(Case{.source = "foo _bar baz9 _", .expected = "I<foo> I<_bar> I<baz9> I<_>"},
+                      Case{.source = "r#type r#match", .expected = "R<type> R<match>"},
+                      Case{.source = "r b c br cr rb",
+                           .expected = "I<r> I<b> I<c> I<br> I<cr> I<rb>"},
+                      Case{.source = "résumé 変数", .expected = "I<résumé> I<変数>"},
+                      Case{.source = "'a", .expected = "J<'> I<a>"},
+                      Case{.source = "'static", .expected = "J<'> I<static>"},
+                      Case{.source = "'_", .expected = "J<'> I<_>"},
+                      Case{.source = "'ab", .expected = "J<'> I<ab>"},
+                      Case{.source = "'r#a", .expected = "J<'> R<a>"},
+                      Case{.source = "&'a T", .expected = "P<&> J<'> I<a> I<T>"},
+                      Case{.source = "'outer: loop", .expected = "J<'> I<outer> P<:> I<loop>"},
+                      Case{.source = "<'a, 'b>", .expected = "P<<> J<'> I<a> P<,> J<'> I<b> P<>>"},
+                      Case{.source = "'a'", .expected = "L<'a'>"}));
 
 // Joint means "directly followed by another punctuation character".
-INSTANTIATE_TEST_SUITE_P(Spacing, LexTokens, ::testing::Values(
-    Case{.source = "=>", .expected = "J<=> P<>>"},
-    Case{.source = "a::b", .expected = "I<a> J<:> P<:> I<b>"},
-    Case{.source = "a - -b", .expected = "I<a> P<-> P<-> I<b>"},
-    Case{.source = "a--b", .expected = "I<a> J<-> P<-> I<b>"},
-    Case{.source = "+=;", .expected = "J<+> J<=> P<;>"},
-    Case{.source = "<<=", .expected = "J<<> J<<> P<=>"},
-    Case{.source = "#[x]", .expected = "P<#>[I<x>]"},
-    Case{.source = "#![x]", .expected = "J<#> P<!>[I<x>]"},
-    Case{.source = "$x @ ~ ^ % | ?", .expected = "P<$> I<x> P<@> P<~> P<^> P<%> P<|> P<?>"},
-    Case{.source = "+/* c */+", .expected = "P<+> P<+>"},
-    Case{.source = "+// c\n+", .expected = "P<+> P<+>"},
-    Case{.source = "a/b", .expected = "I<a> P</> I<b>"},
-    Case{.source = "-'a'", .expected = "P<-> L<'a'>"}));
+INSTANTIATE_TEST_SUITE_P(
+    Spacing, LexTokens,
+    ::testing::Values(Case{.source = "=>", .expected = "J<=> P<>>"},
+                      Case{.source = "a::b", .expected = "I<a> J<:> P<:> I<b>"},
+                      Case{.source = "a - -b", .expected = "I<a> P<-> P<-> I<b>"},
+                      Case{.source = "a--b", .expected = "I<a> J<-> P<-> I<b>"},
+                      Case{.source = "+=;", .expected = "J<+> J<=> P<;>"},
+                      Case{.source = "<<=", .expected = "J<<> J<<> P<=>"},
+                      Case{.source = "#[x]", .expected = "P<#>[I<x>]"},
+                      Case{.source = "#![x]", .expected = "J<#> P<!>[I<x>]"},
+                      Case{.source = "$x @ ~ ^ % | ?",
+                           .expected = "P<$> I<x> P<@> P<~> P<^> P<%> P<|> P<?>"},
+                      Case{.source = "+/* c */+", .expected = "P<+> P<+>"},
+                      Case{.source = "+// c\n+", .expected = "P<+> P<+>"},
+                      Case{.source = "a/b", .expected = "I<a> P</> I<b>"},
+                      Case{.source = "-'a'", .expected = "P<-> L<'a'>"}));
 
 // Comments are skipped; doc comments become `#[doc = "..."]` / `#![doc = "..."]`.
-INSTANTIATE_TEST_SUITE_P(Comments, LexTokens, ::testing::Values(
-    Case{.source = "a // line\nb", .expected = "I<a> I<b>"},
-    Case{.source = "a /* block */ b", .expected = "I<a> I<b>"},
-    Case{.source = "a /* outer /* inner */ still */ b", .expected = "I<a> I<b>"},
-    Case{.source = "/**/ a /***/ b /*** c ***/", .expected = "I<a> I<b>"},
-    Case{.source = "//// not doc\nx", .expected = "I<x>"},
-    Case{.source = "/// outer doc\nx", .expected = R"(P<#>[I<doc> P<=> L<" outer doc">] I<x>)"},
-    Case{.source = "///\"q\\\n", .expected = R"(P<#>[I<doc> P<=> L<"\"q\\">])"},
-    Case{.source = "///crlf\r\n", .expected = R"(P<#>[I<doc> P<=> L<"crlf">])"},
-    Case{.source = "//! inner", .expected = R"(P<#> P<!>[I<doc> P<=> L<" inner">])"},
-    Case{.source = "/** block\n doc */", .expected = R"(P<#>[I<doc> P<=> L<" block\n doc ">])"},
-    Case{.source = "/*! inner */", .expected = R"(P<#> P<!>[I<doc> P<=> L<" inner ">])"},
-    Case{.source = "/** a /* nested */ b */", .expected = R"(P<#>[I<doc> P<=> L<" a /* nested */ b ">])"},
-    Case{.source = "\xEF\xBB\xBFx", .expected = "I<x>"},
-    Case{.source = "#!/usr/bin/env run\nx", .expected = "I<x>"},
-    Case{.source = "#![allow(x)]", .expected = "J<#> P<!>[I<allow>(I<x>)]"},
-    Case{.source = "#! /* c */ [y]", .expected = "J<#> P<!>[I<y>]"},
-    Case{.source = "x\u0085y\u200Ez\u2028w", .expected = "I<x> I<y> I<z> I<w>"},
-    Case{.source = "\t\v\f\r\n", .expected = ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Comments, LexTokens,
+    ::testing::Values(
+        Case{.source = "a // line\nb", .expected = "I<a> I<b>"},
+        Case{.source = "a /* block */ b", .expected = "I<a> I<b>"},
+        Case{.source = "a /* outer /* inner */ still */ b", .expected = "I<a> I<b>"},
+        Case{.source = "/**/ a /***/ b /*** c ***/", .expected = "I<a> I<b>"},
+        Case{.source = "//// not doc\nx", .expected = "I<x>"},
+        Case{.source = "/// outer doc\nx", .expected = R"(P<#>[I<doc> P<=> L<" outer doc">] I<x>)"},
+        Case{.source = "///\"q\\\n", .expected = R"(P<#>[I<doc> P<=> L<"\"q\\">])"},
+        Case{.source = "///crlf\r\n", .expected = R"(P<#>[I<doc> P<=> L<"crlf">])"},
+        Case{.source = "//! inner", .expected = R"(P<#> P<!>[I<doc> P<=> L<" inner">])"},
+        Case{.source = "/** block\n doc */", .expected = R"(P<#>[I<doc> P<=> L<" block\n doc ">])"},
+        Case{.source = "/*! inner */", .expected = R"(P<#> P<!>[I<doc> P<=> L<" inner ">])"},
+        Case{.source = "/** a /* nested */ b */",
+             .expected = R"(P<#>[I<doc> P<=> L<" a /* nested */ b ">])"},
+        Case{.source = "\xEF\xBB\xBFx", .expected = "I<x>"},
+        Case{.source = "#!/usr/bin/env run\nx", .expected = "I<x>"},
+        Case{.source = "#![allow(x)]", .expected = "J<#> P<!>[I<allow>(I<x>)]"},
+        Case{.source = "#! /* c */ [y]", .expected = "J<#> P<!>[I<y>]"},
+        Case{.source = "x\u0085y\u200Ez\u2028w", .expected = "I<x> I<y> I<z> I<w>"},
+        Case{.source = "\t\v\f\r\n", .expected = ""}));
 
-INSTANTIATE_TEST_SUITE_P(Groups, LexTokens, ::testing::Values(
-    Case{.source = "()", .expected = "()"},
-    Case{.source = "f(a, [b], {c})", .expected = "I<f>(I<a> P<,>[I<b>] P<,>{I<c>})"},
-    Case{.source = "{{{}}}", .expected = "{{{}}}"},
-    Case{.source = "(a)(b)", .expected = "(I<a>)(I<b>)"}));
+INSTANTIATE_TEST_SUITE_P(Groups, LexTokens,
+                         ::testing::Values(Case{.source = "()", .expected = "()"},
+                                           Case{.source = "f(a, [b], {c})",
+                                                .expected = "I<f>(I<a> P<,>[I<b>] P<,>{I<c>})"},
+                                           Case{.source = "{{{}}}", .expected = "{{{}}}"},
+                                           Case{.source = "(a)(b)", .expected = "(I<a>)(I<b>)"}));
 
 struct ErrorCase {
   std::string_view source;
@@ -181,67 +199,74 @@ TEST_P(LexErrors, Message) {
   EXPECT_EQ(r.error().message(), c.message) << "source: " << c.source;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LexErrors, ::testing::Values(
-    ErrorCase{.source = "\"abc", .message = "unterminated double quote string"},
-    ErrorCase{.source = "b\"abc", .message = "unterminated double quote string"},
-    ErrorCase{.source = "\"a\\", .message = "unterminated double quote string"},
-    ErrorCase{.source = "r#\"abc\"", .message = "unterminated raw string"},
-    ErrorCase{.source = "r##\"abc\"#", .message = "unterminated raw string"},
-    ErrorCase{.source = "r#;", .message = "found invalid character; only `#` is allowed in raw string delimitation: ;"},
-    ErrorCase{.source = "'", .message = "unterminated character literal"},
-    ErrorCase{.source = "'\\n", .message = "unterminated character literal"},
-    ErrorCase{.source = "''", .message = "empty character literal"},
-    ErrorCase{.source = "'ab'", .message = "character literal may only contain one codepoint"},
-    ErrorCase{.source = "'1a", .message = "lifetimes cannot start with a number"},
-    ErrorCase{.source = "b'", .message = "unterminated byte constant"},
-    ErrorCase{.source = "b'é'", .message = "non-ASCII character in byte literal"},
-    ErrorCase{.source = "b\"é\"", .message = "non-ASCII character in byte string literal"},
-    ErrorCase{.source = "br\"é\"", .message = "non-ASCII character in byte raw string literal"},
-    ErrorCase{.source = "\"\\q\"", .message = "unknown character escape: `q`"},
-    ErrorCase{.source = "'\\\n'", .message = "unknown character escape: `\\u{a}`"},
-    ErrorCase{.source = "\"\\x8F\"", .message = "out of range hex escape"},
-    ErrorCase{.source = "'\\x8F'", .message = "out of range hex escape"},
-    ErrorCase{.source = "\"\\x4\"", .message = "numeric character escape is too short"},
-    ErrorCase{.source = "\"\\u{}\"", .message = "empty unicode escape"},
-    ErrorCase{.source = "\"\\u{110000}\"", .message = "invalid unicode character escape"},
-    ErrorCase{.source = "\"\\u{D800}\"", .message = "unicode escape must not be a surrogate"},
-    ErrorCase{.source = "\"\\u{1234567}\"", .message = "overlong unicode escape"},
-    ErrorCase{.source = "\"\\u{12\"", .message = "unterminated unicode escape"},
-    ErrorCase{.source = "\"\\u{_1}\"", .message = "invalid start of unicode escape: `_`"},
-    ErrorCase{.source = "\"\\u{g}\"", .message = "invalid character in unicode escape: `g`"},
-    ErrorCase{.source = "\"\\u1234\"", .message = "incorrect unicode escape sequence"},
-    ErrorCase{.source = "b\"\\u{41}\"", .message = "unicode escape in byte string"},
-    ErrorCase{.source = "c\"\\0\"", .message = "null characters in C string literals are not supported"},
-    ErrorCase{.source = "c\"\\u{0}\"", .message = "null characters in C string literals are not supported"},
-    ErrorCase{.source = "\"bare\rcr\"", .message = "bare CR not allowed in string"},
-    ErrorCase{.source = "'\t'", .message = "character constant must be escaped: `\\u{9}`"},
-    ErrorCase{.source = "/* never closed", .message = "unterminated block comment"},
-    ErrorCase{.source = "/* /* */", .message = "unterminated block comment"},
-    ErrorCase{.source = "r#_", .message = "`_` cannot be a raw identifier"},
-    ErrorCase{.source = "r#self", .message = "`self` cannot be a raw identifier"},
-    ErrorCase{.source = "r#crate", .message = "`crate` cannot be a raw identifier"},
-    ErrorCase{.source = "r#super", .message = "`super` cannot be a raw identifier"},
-    ErrorCase{.source = "r#Self", .message = "`Self` cannot be a raw identifier"},
-    ErrorCase{.source = "0x", .message = "no valid digits found for number"},
-    ErrorCase{.source = "0b102", .message = "invalid digit for a base 2 literal"},
-    ErrorCase{.source = "0o8", .message = "invalid digit for a base 8 literal"},
-    ErrorCase{.source = "0x1.5", .message = "hexadecimal float literal is not supported"},
-    ErrorCase{.source = "1e", .message = "expected at least one digit in exponent"},
-    ErrorCase{.source = "1.5e+f32", .message = "expected at least one digit in exponent"},
-    ErrorCase{.source = ")", .message = "unexpected closing delimiter `)`"},
-    ErrorCase{.source = "a]", .message = "unexpected closing delimiter `]`"},
-    ErrorCase{.source = "(]", .message = "mismatched closing delimiter `]`"},
-    ErrorCase{.source = "{(})", .message = "mismatched closing delimiter `}`"},
-    ErrorCase{.source = "(", .message = "unclosed delimiter"},
-    ErrorCase{.source = "{[()]", .message = "unclosed delimiter"},
-    ErrorCase{.source = "`", .message = "unknown start of token: `"},
-    ErrorCase{.source = "a \\ b", .message = "unknown start of token: \\"},
-    ErrorCase{.source = "\x01", .message = "unknown start of token: \\u{1}"},
-    ErrorCase{.source = std::string_view("a\0b", 3), .message = "unknown start of token: \\u{0}"},
-    ErrorCase{.source = "\xFF", .message = "invalid UTF-8"},
-    ErrorCase{.source = "\"\xC0\x80\"", .message = "invalid UTF-8"},
-    ErrorCase{.source = "\xED\xA0\x80", .message = "invalid UTF-8"},
-    ErrorCase{.source = "\xE2\x82", .message = "invalid UTF-8"}));
+INSTANTIATE_TEST_SUITE_P(
+    All, LexErrors,
+    ::testing::Values(
+        ErrorCase{.source = "\"abc", .message = "unterminated double quote string"},
+        ErrorCase{.source = "b\"abc", .message = "unterminated double quote string"},
+        ErrorCase{.source = "\"a\\", .message = "unterminated double quote string"},
+        ErrorCase{.source = "r#\"abc\"", .message = "unterminated raw string"},
+        ErrorCase{.source = "r##\"abc\"#", .message = "unterminated raw string"},
+        ErrorCase{.source = "r#;",
+                  .message =
+                      "found invalid character; only `#` is allowed in raw string delimitation: ;"},
+        ErrorCase{.source = "'", .message = "unterminated character literal"},
+        ErrorCase{.source = "'\\n", .message = "unterminated character literal"},
+        ErrorCase{.source = "''", .message = "empty character literal"},
+        ErrorCase{.source = "'ab'", .message = "character literal may only contain one codepoint"},
+        ErrorCase{.source = "'1a", .message = "lifetimes cannot start with a number"},
+        ErrorCase{.source = "b'", .message = "unterminated byte constant"},
+        ErrorCase{.source = "b'é'", .message = "non-ASCII character in byte literal"},
+        ErrorCase{.source = "b\"é\"", .message = "non-ASCII character in byte string literal"},
+        ErrorCase{.source = "br\"é\"", .message = "non-ASCII character in byte raw string literal"},
+        ErrorCase{.source = "\"\\q\"", .message = "unknown character escape: `q`"},
+        ErrorCase{.source = "'\\\n'", .message = "unknown character escape: `\\u{a}`"},
+        ErrorCase{.source = "\"\\x8F\"", .message = "out of range hex escape"},
+        ErrorCase{.source = "'\\x8F'", .message = "out of range hex escape"},
+        ErrorCase{.source = "\"\\x4\"", .message = "numeric character escape is too short"},
+        ErrorCase{.source = "\"\\u{}\"", .message = "empty unicode escape"},
+        ErrorCase{.source = "\"\\u{110000}\"", .message = "invalid unicode character escape"},
+        ErrorCase{.source = "\"\\u{D800}\"", .message = "unicode escape must not be a surrogate"},
+        ErrorCase{.source = "\"\\u{1234567}\"", .message = "overlong unicode escape"},
+        ErrorCase{.source = "\"\\u{12\"", .message = "unterminated unicode escape"},
+        ErrorCase{.source = "\"\\u{_1}\"", .message = "invalid start of unicode escape: `_`"},
+        ErrorCase{.source = "\"\\u{g}\"", .message = "invalid character in unicode escape: `g`"},
+        ErrorCase{.source = "\"\\u1234\"", .message = "incorrect unicode escape sequence"},
+        ErrorCase{.source = "b\"\\u{41}\"", .message = "unicode escape in byte string"},
+        ErrorCase{.source = "c\"\\0\"",
+                  .message = "null characters in C string literals are not supported"},
+        ErrorCase{.source = "c\"\\u{0}\"",
+                  .message = "null characters in C string literals are not supported"},
+        ErrorCase{.source = "\"bare\rcr\"", .message = "bare CR not allowed in string"},
+        ErrorCase{.source = "'\t'", .message = "character constant must be escaped: `\\u{9}`"},
+        ErrorCase{.source = "/* never closed", .message = "unterminated block comment"},
+        ErrorCase{.source = "/* /* */", .message = "unterminated block comment"},
+        ErrorCase{.source = "r#_", .message = "`_` cannot be a raw identifier"},
+        ErrorCase{.source = "r#self", .message = "`self` cannot be a raw identifier"},
+        ErrorCase{.source = "r#crate", .message = "`crate` cannot be a raw identifier"},
+        ErrorCase{.source = "r#super", .message = "`super` cannot be a raw identifier"},
+        ErrorCase{.source = "r#Self", .message = "`Self` cannot be a raw identifier"},
+        ErrorCase{.source = "0x", .message = "no valid digits found for number"},
+        ErrorCase{.source = "0b102", .message = "invalid digit for a base 2 literal"},
+        ErrorCase{.source = "0o8", .message = "invalid digit for a base 8 literal"},
+        ErrorCase{.source = "0x1.5", .message = "hexadecimal float literal is not supported"},
+        ErrorCase{.source = "1e", .message = "expected at least one digit in exponent"},
+        ErrorCase{.source = "1.5e+f32", .message = "expected at least one digit in exponent"},
+        ErrorCase{.source = ")", .message = "unexpected closing delimiter `)`"},
+        ErrorCase{.source = "a]", .message = "unexpected closing delimiter `]`"},
+        ErrorCase{.source = "(]", .message = "mismatched closing delimiter `]`"},
+        ErrorCase{.source = "{(})", .message = "mismatched closing delimiter `}`"},
+        ErrorCase{.source = "(", .message = "unclosed delimiter"},
+        ErrorCase{.source = "{[()]", .message = "unclosed delimiter"},
+        ErrorCase{.source = "`", .message = "unknown start of token: `"},
+        ErrorCase{.source = "a \\ b", .message = "unknown start of token: \\"},
+        ErrorCase{.source = "\x01", .message = "unknown start of token: \\u{1}"},
+        ErrorCase{.source = std::string_view("a\0b", 3),
+                  .message = "unknown start of token: \\u{0}"},
+        ErrorCase{.source = "\xFF", .message = "invalid UTF-8"},
+        ErrorCase{.source = "\"\xC0\x80\"", .message = "invalid UTF-8"},
+        ErrorCase{.source = "\xED\xA0\x80", .message = "invalid UTF-8"},
+        ErrorCase{.source = "\xE2\x82", .message = "invalid UTF-8"}));
 
 // Records the byte range behind every span it hands out.
 struct RecordingAllocator {
@@ -274,8 +299,8 @@ TEST(LexSpans, EveryTokenCoversItsSourceText) {
     }
   }
   const std::vector<std::string> expected = {
-      "fn", "f", "<", "'", "a", ">", "(x: &'a str)", "-", ">", "r#u8", "{ \"s\" 1.5 }",
-      "\"s\"", "1.5", "x", ":", "&", "'", "a", "str"};
+      "fn",  "f", "<", "'", "a", ">", "(x: &'a str)", "-", ">", "r#u8", "{ \"s\" 1.5 }", "\"s\"",
+      "1.5", "x", ":", "&", "'", "a", "str"};
   EXPECT_EQ(texts, expected);
 }
 
@@ -311,13 +336,13 @@ TEST_P(LexErrorSpans, PointAtTheOffendingText) {
   EXPECT_EQ(alloc.text(c.source, r.error().messages().front().first), c.at) << c.source;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, LexErrorSpans, ::testing::Values(
-    ErrorSpanCase{.source = "a ) b", .at = ")"},
-    ErrorSpanCase{.source = "a ( b", .at = "("},
-    ErrorSpanCase{.source = "x \"ab\\qc\"", .at = "\\q"},
-    ErrorSpanCase{.source = "x /* y", .at = "/*"},
-    ErrorSpanCase{.source = "ok \xFF", .at = "\xFF"},
-    ErrorSpanCase{.source = "a ` b", .at = "`"}));
+INSTANTIATE_TEST_SUITE_P(All, LexErrorSpans,
+                         ::testing::Values(ErrorSpanCase{.source = "a ) b", .at = ")"},
+                                           ErrorSpanCase{.source = "a ( b", .at = "("},
+                                           ErrorSpanCase{.source = "x \"ab\\qc\"", .at = "\\q"},
+                                           ErrorSpanCase{.source = "x /* y", .at = "/*"},
+                                           ErrorSpanCase{.source = "ok \xFF", .at = "\xFF"},
+                                           ErrorSpanCase{.source = "a ` b", .at = "`"}));
 
 TEST(LexNesting, DepthLimit) {
   std::string ok(256, '(');
@@ -335,7 +360,8 @@ TEST(LexNesting, DepthLimit) {
 }
 
 // Every string of one to three bytes over an alphabet of token-starting characters either
-// lexes or fails with an error, never crashing or hanging.
+// lexes or fails with an error, never crashing or hanging; what lexes prints back to text
+// that lexes to the same trees.
 TEST(LexRobustness, AllShortStrings) {
   const std::string alphabet = std::string("'\"\\/*!#r b0.e_x(){}[]\n\r-:") + '\0' + "\xC3\xA9\xFF";
   std::string s;
@@ -346,7 +372,13 @@ TEST(LexRobustness, AllShortStrings) {
       s.clear();
       for (size_t i : idx) s += alphabet[i];
       auto r = lex(s);
-      if (r.ok()) ++lexed;
+      if (r.ok()) {
+        ++lexed;
+        // The leading space keeps a printed `#!` from reading as a shebang line.
+        auto again = lex(" " + to_string(*r));
+        ASSERT_TRUE(again.ok()) << "source: " << s << " printed: " << to_string(*r);
+        EXPECT_EQ(*again, *r) << "source: " << s << " printed: " << to_string(*r);
+      }
       size_t k = 0;
       while (k < len && ++idx[k] == alphabet.size()) idx[k++] = 0;
       if (k == len) break;

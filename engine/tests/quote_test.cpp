@@ -26,23 +26,26 @@ std::vector<TokenStream> items(std::initializer_list<const char*> names, Span sp
 
 TEST(Quote, PlainTemplate) {
   EXPECT_EQ(to_string(quote("impl Foo for Bar { fn f(&self) -> u8 { 0 } }")),
-            "impl Foo for Bar { fn f ( & self ) -> u8 { 0 } }");
+            "impl Foo for Bar { fn f (& self) -> u8 { 0 } }");
   EXPECT_TRUE(quote("").empty());
 }
 
 TEST(Quote, HolesAtEveryDepth) {
-  const TokenStream ts = quote("struct #name { #field: [#ty; 3], x: (#ty,) } #name",
-                               {{"name", TokenTree::ident("P")}, {"field", idents({"f"})}, {"ty", idents({"u8"})}});
-  EXPECT_EQ(to_string(ts), "struct P { f : [ u8 ; 3 ] , x : ( u8 , ) } P");
+  const TokenStream ts =
+      quote("struct #name { #field: [#ty; 3], x: (#ty,) } #name",
+            {{"name", TokenTree::ident("P")}, {"field", idents({"f"})}, {"ty", idents({"u8"})}});
+  EXPECT_EQ(to_string(ts), "struct P { f : [u8 ; 3] , x : (u8 ,) } P");
 }
 
 TEST(Quote, EmptyAndMultiTokenBindings) {
-  const TokenStream ts = quote("a #empty b #many c", {{"empty", TokenStream{}}, {"many", idents({"x", "y", "z"})}});
+  const TokenStream ts =
+      quote("a #empty b #many c", {{"empty", TokenStream{}}, {"many", idents({"x", "y", "z"})}});
   EXPECT_EQ(to_string(ts), "a b x y z c");
 }
 
 TEST(Quote, AttributesAndDoubleHashAreLiteral) {
-  EXPECT_EQ(to_string(quote("#[inline] #![allow(x)] fn f() {}")), "# [ inline ] #! [ allow ( x ) ] fn f () {}");
+  EXPECT_EQ(to_string(quote("#[inline] #![allow(x)] fn f() {}")),
+            "# [inline] #! [allow (x)] fn f () { }");
   const TokenStream ts = quote("## name #name", {{"name", idents({"v"})}});
   EXPECT_EQ(to_string(ts), "# name v");
   ASSERT_EQ(ts.size(), 3u);
@@ -67,20 +70,39 @@ TEST_P(Repetition, Expands) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Repetition,
     ::testing::Values(
-        RepetitionCase{.name = "NoSeparator", .tmpl = "#(#xs;)*", .elems = items({"a", "b"}), .expected = "a ; b ;"},
-        RepetitionCase{.name = "Comma", .tmpl = "[#(#xs),*]", .elems = items({"a", "b", "c"}), .expected = "[ a , b , c ]"},
-        RepetitionCase{.name = "Plus", .tmpl = "#(#xs)+*", .elems = items({"a", "b"}), .expected = "a + b"},
+        RepetitionCase{.name = "NoSeparator",
+                       .tmpl = "#(#xs;)*",
+                       .elems = items({"a", "b"}),
+                       .expected = "a ; b ;"},
+        RepetitionCase{.name = "Comma",
+                       .tmpl = "[#(#xs),*]",
+                       .elems = items({"a", "b", "c"}),
+                       .expected = "[a , b , c]"},
+        RepetitionCase{
+            .name = "Plus", .tmpl = "#(#xs)+*", .elems = items({"a", "b"}), .expected = "a + b"},
         RepetitionCase{.name = "Empty", .tmpl = "f(#(#xs),*)", .elems = {}, .expected = "f ()"},
-        RepetitionCase{.name = "Single", .tmpl = "#(#xs),*", .elems = items({"a"}), .expected = "a"},
-        RepetitionCase{.name = "PlainRepeats", .tmpl = "#(let #xs: #ty;)*", .elems = items({"a", "b"}),
+        RepetitionCase{
+            .name = "Single", .tmpl = "#(#xs),*", .elems = items({"a"}), .expected = "a"},
+        RepetitionCase{.name = "PlainRepeats",
+                       .tmpl = "#(let #xs: #ty;)*",
+                       .elems = items({"a", "b"}),
                        .expected = "let a : T ; let b : T ;"},
-        RepetitionCase{.name = "NestedGroups", .tmpl = "#({ (#xs, [#xs]) }),*", .elems = items({"a", "b"}),
-                       .expected = "{ ( a , [ a ] ) } , { ( b , [ b ] ) }"},
-        RepetitionCase{.name = "InsideGroup", .tmpl = "match x { #(#xs => 1,)* }", .elems = items({"a", "b"}),
+        RepetitionCase{.name = "NestedGroups",
+                       .tmpl = "#({ (#xs, [#xs]) }),*",
+                       .elems = items({"a", "b"}),
+                       .expected = "{ (a , [a]) } , { (b , [b]) }"},
+        RepetitionCase{.name = "InsideGroup",
+                       .tmpl = "match x { #(#xs => 1,)* }",
+                       .elems = items({"a", "b"}),
                        .expected = "match x { a => 1 , b => 1 , }"},
-        RepetitionCase{.name = "JointPunctBefore", .tmpl = "<#(#xs),*>", .elems = items({"a"}), .expected = "< a >"},
-        RepetitionCase{.name = "MultiTokenItems", .tmpl = "#(#xs)|*",
-                       .elems = {idents({"a", "b"}), TokenStream{}, idents({"c"})}, .expected = "a b | | c"}),
+        RepetitionCase{.name = "JointPunctBefore",
+                       .tmpl = "<#(#xs),*>",
+                       .elems = items({"a"}),
+                       .expected = "< a >"},
+        RepetitionCase{.name = "MultiTokenItems",
+                       .tmpl = "#(#xs)|*",
+                       .elems = {idents({"a", "b"}), TokenStream{}, idents({"c"})},
+                       .expected = "a b | | c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Quote, EqualLengthRepetitionsZip) {
@@ -97,7 +119,8 @@ TEST(Quote, SeparatorIsAlone) {
 
 // A joint punct before a hole must not glue to whatever gets interpolated.
 TEST(Quote, JointPunctBeforeHoleBecomesAlone) {
-  const TokenStream ts = quote("<#ty>::f &#ty", {{"ty", TokenStream{TokenTree::punct('<'), TokenTree::ident("T")}}});
+  const TokenStream ts =
+      quote("<#ty>::f &#ty", {{"ty", TokenStream{TokenTree::punct('<'), TokenTree::ident("T")}}});
   // < < T > : : f & < T
   ASSERT_EQ(ts.size(), 10u);
   EXPECT_EQ(ts[0].spacing, Spacing::Alone);
@@ -108,9 +131,11 @@ TEST(Quote, JointPunctBeforeHoleBecomesAlone) {
 }
 
 TEST(Quote, Spans) {
-  const TokenStream bound{TokenTree::ident("x", Span{7}), TokenTree::group(Delimiter::Parenthesis, {}, Span{8})};
-  const TokenStream ts = quote("let a = (#v, #(#r),*);", {{"v", bound}, {"r", items({"q"}, Span{9})}});
-  EXPECT_EQ(to_string(ts), "let a = ( x () , q ) ;");
+  const TokenStream bound{TokenTree::ident("x", Span{7}),
+                          TokenTree::group(Delimiter::Parenthesis, {}, Span{8})};
+  const TokenStream ts =
+      quote("let a = (#v, #(#r),*);", {{"v", bound}, {"r", items({"q"}, Span{9})}});
+  EXPECT_EQ(to_string(ts), "let a = (x () , q) ;");
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ts[i].span, Span::call_site());
   const TokenTree& paren = ts[3];
   EXPECT_EQ(paren.span, Span::call_site());
@@ -125,7 +150,7 @@ TEST(Quote, Spans) {
 TEST(Quote, IntoAppendsAndIsRepeatable) {
   TokenStream out{TokenTree::ident("start")};
   for (int i = 0; i < 3; ++i) quote_into(out, "f(#x);", {{"x", unsuffixed_integer_literal(i)}});
-  EXPECT_EQ(to_string(out), "start f ( 0 ) ; f ( 1 ) ; f ( 2 ) ;");
+  EXPECT_EQ(to_string(out), "start f (0) ; f (1) ; f (2) ;");
 }
 
 TEST(Quote, ManyNames) {
@@ -135,11 +160,12 @@ TEST(Quote, ManyNames) {
   for (const auto& n : names) tmpl += "#" + n + " ";
   // More names than the inline binding table holds.
   const TokenStream one = idents({"v"});
-  const TokenStream ts = quote(tmpl, {{names[0], one},  {names[1], one},  {names[2], one},  {names[3], one},
-                                      {names[4], one},  {names[5], one},  {names[6], one},  {names[7], one},
-                                      {names[8], one},  {names[9], one},  {names[10], one}, {names[11], one},
-                                      {names[12], one}, {names[13], one}, {names[14], one}, {names[15], one},
-                                      {names[16], one}, {names[17], one}, {names[18], one}, {names[19], one}});
+  const TokenStream ts =
+      quote(tmpl, {{names[0], one},  {names[1], one},  {names[2], one},  {names[3], one},
+                   {names[4], one},  {names[5], one},  {names[6], one},  {names[7], one},
+                   {names[8], one},  {names[9], one},  {names[10], one}, {names[11], one},
+                   {names[12], one}, {names[13], one}, {names[14], one}, {names[15], one},
+                   {names[16], one}, {names[17], one}, {names[18], one}, {names[19], one}});
   EXPECT_EQ(ts.size(), 20u);
 }
 
@@ -162,7 +188,9 @@ class QuoteFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(QuoteFault, Throws) {
   const FaultCase& c = GetParam();
   try {
-    (void)quote(c.tmpl, {{"plain", idents({"p"})}, {"two", items({"a", "b"})}, {"three", items({"a", "b", "c"})}});
+    (void)quote(
+        c.tmpl,
+        {{"plain", idents({"p"})}, {"two", items({"a", "b"})}, {"three", items({"a", "b", "c"})}});
     FAIL() << "no fault for " << c.tmpl;
   } catch (const InternalError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -172,14 +200,30 @@ TEST_P(QuoteFault, Throws) {
 INSTANTIATE_TEST_SUITE_P(
     Table, QuoteFault,
     ::testing::Values(
-        FaultCase{.name = "MissingBinding", .tmpl = "a #missing b", .message = "quote: no binding for #missing"},
-        FaultCase{.name = "MissingInGroup", .tmpl = "{ [ #missing ] }", .message = "quote: no binding for #missing"},
-        FaultCase{.name = "MissingInRepetition", .tmpl = "#(#two #missing)*", .message = "quote: no binding for #missing"},
-        FaultCase{.name = "LengthsDiffer", .tmpl = "#(#two #three),*", .message = "quote: repetition lengths differ"},
-        FaultCase{.name = "LengthsDifferInGroup", .tmpl = "#(#two (#three)),*", .message = "quote: repetition lengths differ"},
-        FaultCase{.name = "NoRepeatedBinding", .tmpl = "#(#plain),*", .message = "quote: repetition uses no repeated binding"},
-        FaultCase{.name = "NoBindingAtAll", .tmpl = "#(x),*", .message = "quote: repetition uses no repeated binding"},
-        FaultCase{.name = "RepeatedOutside", .tmpl = "#two", .message = "quote: repeated binding #two used outside a repetition"},
+        FaultCase{.name = "MissingBinding",
+                  .tmpl = "a #missing b",
+                  .message = "quote: no binding for #missing"},
+        FaultCase{.name = "MissingInGroup",
+                  .tmpl = "{ [ #missing ] }",
+                  .message = "quote: no binding for #missing"},
+        FaultCase{.name = "MissingInRepetition",
+                  .tmpl = "#(#two #missing)*",
+                  .message = "quote: no binding for #missing"},
+        FaultCase{.name = "LengthsDiffer",
+                  .tmpl = "#(#two #three),*",
+                  .message = "quote: repetition lengths differ"},
+        FaultCase{.name = "LengthsDifferInGroup",
+                  .tmpl = "#(#two (#three)),*",
+                  .message = "quote: repetition lengths differ"},
+        FaultCase{.name = "NoRepeatedBinding",
+                  .tmpl = "#(#plain),*",
+                  .message = "quote: repetition uses no repeated binding"},
+        FaultCase{.name = "NoBindingAtAll",
+                  .tmpl = "#(x),*",
+                  .message = "quote: repetition uses no repeated binding"},
+        FaultCase{.name = "RepeatedOutside",
+                  .tmpl = "#two",
+                  .message = "quote: repeated binding #two used outside a repetition"},
         FaultCase{.name = "Nested", .tmpl = "#(#(#two)*)*", .message = "quote: nested repetition"},
         FaultCase{.name = "MissingStar", .tmpl = "#(#two)", .message = "quote: expected `*`"},
         FaultCase{.name = "BadTemplate", .tmpl = "f(", .message = "quote: template does not lex"}),

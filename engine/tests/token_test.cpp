@@ -32,21 +32,22 @@ TEST_P(StringLiteral, Spelling) {
   EXPECT_EQ((*lexed)[0].text, t.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StringLiteral, ::testing::Values(
-    LiteralCase{.value = "", .text = R"("")"},
-    LiteralCase{.value = "Point", .text = R"("Point")"},
-    LiteralCase{.value = "say \"hi\"", .text = R"("say \"hi\"")"},
-    LiteralCase{.value = "back\\slash", .text = R"("back\\slash")"},
-    LiteralCase{.value = "it's", .text = R"("it's")"},
-    LiteralCase{.value = "a\nb\rc\td", .text = R"("a\nb\rc\td")"},
-    LiteralCase{.value = std::string_view("nul\0", 4), .text = R"("nul\0")"},
-    LiteralCase{.value = "\x01\x1b\x7f", .text = R"("\u{1}\u{1b}\u{7f}")"},
-    LiteralCase{.value = "\xC2\x85", .text = R"("\u{85}")"},
-    LiteralCase{.value = "\xE2\x80\xA8", .text = R"("\u{2028}")"},
-    LiteralCase{.value = "\xEF\xBB\xBF", .text = R"("\u{feff}")"},
-    LiteralCase{.value = "héllo 変数 😀", .text = R"("héllo 変数 😀")"},
-    LiteralCase{.value = "bad\xFFutf8", .text = "\"bad\xEF\xBF\xBDutf8\""},
-    LiteralCase{.value = "#{}", .text = R"("#{}")"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StringLiteral,
+    ::testing::Values(LiteralCase{.value = "", .text = R"("")"},
+                      LiteralCase{.value = "Point", .text = R"("Point")"},
+                      LiteralCase{.value = "say \"hi\"", .text = R"("say \"hi\"")"},
+                      LiteralCase{.value = "back\\slash", .text = R"("back\\slash")"},
+                      LiteralCase{.value = "it's", .text = R"("it's")"},
+                      LiteralCase{.value = "a\nb\rc\td", .text = R"("a\nb\rc\td")"},
+                      LiteralCase{.value = std::string_view("nul\0", 4), .text = R"("nul\0")"},
+                      LiteralCase{.value = "\x01\x1b\x7f", .text = R"("\u{1}\u{1b}\u{7f}")"},
+                      LiteralCase{.value = "\xC2\x85", .text = R"("\u{85}")"},
+                      LiteralCase{.value = "\xE2\x80\xA8", .text = R"("\u{2028}")"},
+                      LiteralCase{.value = "\xEF\xBB\xBF", .text = R"("\u{feff}")"},
+                      LiteralCase{.value = "héllo 変数 😀", .text = R"("héllo 変数 😀")"},
+                      LiteralCase{.value = "bad\xFFutf8", .text = "\"bad\xEF\xBF\xBDutf8\""},
+                      LiteralCase{.value = "#{}", .text = R"("#{}")"}));
 
 class ByteStringLiteral : public ::testing::TestWithParam<LiteralCase> {};
 
@@ -59,13 +60,15 @@ TEST_P(ByteStringLiteral, Spelling) {
   ASSERT_EQ(lexed->size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ByteStringLiteral, ::testing::Values(
-    LiteralCase{.value = "", .text = R"(b"")"},
-    LiteralCase{.value = "field", .text = R"(b"field")"},
-    LiteralCase{.value = "q\"b\\", .text = R"(b"q\"b\\")"},
-    LiteralCase{.value = "\n\r\t", .text = R"(b"\n\r\t")"},
-    LiteralCase{.value = std::string_view("\0\x7f\x80\xff", 4), .text = R"(b"\x00\x7f\x80\xff")"},
-    LiteralCase{.value = "é", .text = R"(b"\xc3\xa9")"}));
+INSTANTIATE_TEST_SUITE_P(Table, ByteStringLiteral,
+                         ::testing::Values(LiteralCase{.value = "", .text = R"(b"")"},
+                                           LiteralCase{.value = "field", .text = R"(b"field")"},
+                                           LiteralCase{.value = "q\"b\\", .text = R"(b"q\"b\\")"},
+                                           LiteralCase{.value = "\n\r\t", .text = R"(b"\n\r\t")"},
+                                           LiteralCase{
+                                               .value = std::string_view("\0\x7f\x80\xff", 4),
+                                               .text = R"(b"\x00\x7f\x80\xff")"},
+                                           LiteralCase{.value = "é", .text = R"(b"\xc3\xa9")"}));
 
 TEST(IntegerLiteral, Spelling) {
   EXPECT_EQ(integer_literal(3, "usize").text, "3usize");
@@ -84,7 +87,7 @@ struct PrintCase {
 class ToString : public ::testing::TestWithParam<PrintCase> {};
 
 // Streams lexed from `source` print as `text`: one space between trees, none after a joint
-// punct, groups with their delimiters.
+// punct; parentheses and brackets hug their contents, braces are padded.
 TEST_P(ToString, Format) {
   const PrintCase& c = GetParam();
   auto lexed = lex(c.source);
@@ -92,28 +95,30 @@ TEST_P(ToString, Format) {
   EXPECT_EQ(to_string(*lexed), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ToString, ::testing::Values(
-    PrintCase{.source = "", .text = ""},
-    PrintCase{.source = "a", .text = "a"},
-    PrintCase{.source = "a::b", .text = "a :: b"},
-    PrintCase{.source = "x => y", .text = "x => y"},
-    PrintCase{.source = "a - -b", .text = "a - - b"},
-    PrintCase{.source = "a--b", .text = "a -- b"},
-    PrintCase{.source = "&'a T", .text = "& 'a T"},
-    PrintCase{.source = "f(x, y)", .text = "f ( x , y )"},
-    PrintCase{.source = "f()", .text = "f ()"},
-    PrintCase{.source = "{[()]}", .text = "{ [ () ] }"},
-    PrintCase{.source = "r#type", .text = "r#type"},
-    PrintCase{.source = "\"s\" 1u8 'c'", .text = "\"s\" 1u8 'c'"},
-    PrintCase{.source = "#[doc = \"x\"]", .text = "# [ doc = \"x\" ]"},
-    PrintCase{.source = "::core::x!{}", .text = ":: core :: x ! {}"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToString,
+    ::testing::Values(PrintCase{.source = "", .text = ""}, PrintCase{.source = "a", .text = "a"},
+                      PrintCase{.source = "a::b", .text = "a :: b"},
+                      PrintCase{.source = "x => y", .text = "x => y"},
+                      PrintCase{.source = "a - -b", .text = "a - - b"},
+                      PrintCase{.source = "a--b", .text = "a -- b"},
+                      PrintCase{.source = "&'a T", .text = "& 'a T"},
+                      PrintCase{.source = "f(x, y)", .text = "f (x , y)"},
+                      PrintCase{.source = "f()", .text = "f ()"},
+                      PrintCase{.source = "{}", .text = "{ }"},
+                      PrintCase{.source = "{a}[b](c)", .text = "{ a } [b] (c)"},
+                      PrintCase{.source = "{[()]}", .text = "{ [()] }"},
+                      PrintCase{.source = "r#type", .text = "r#type"},
+                      PrintCase{.source = "\"s\" 1u8 'c'", .text = "\"s\" 1u8 'c'"},
+                      PrintCase{.source = "#[doc = \"x\"]", .text = "# [doc = \"x\"]"},
+                      PrintCase{.source = "::core::x!{}", .text = ":: core :: x ! { }"}));
 
 TEST(ToString, InvisibleGroupsPrintTheirContents) {
   TokenStream inner{TokenTree::ident("a"), TokenTree::punct('+'), TokenTree::ident("b")};
-  TokenStream ts{TokenTree::ident("x"), TokenTree::group(Delimiter::None, inner), TokenTree::ident("y"),
-                 TokenTree::group(Delimiter::None, {})};
+  TokenStream ts{TokenTree::ident("x"), TokenTree::group(Delimiter::None, inner),
+                 TokenTree::ident("y"), TokenTree::group(Delimiter::None, {})};
   EXPECT_EQ(to_string(ts), "x a + b y");
-  EXPECT_EQ(to_string(TokenTree::group(Delimiter::Bracket, inner)), "[ a + b ]");
+  EXPECT_EQ(to_string(TokenTree::group(Delimiter::Bracket, inner)), "[a + b]");
   EXPECT_EQ(to_string(TokenTree::ident("self", {}, true)), "r#self");
 }
 
@@ -135,8 +140,9 @@ TEST(ToString, DeepTreesDoNotExhaustTheStack) {
 TEST(Spans, FirstAndLast) {
   EXPECT_EQ(first_span({}), Span::call_site());
   EXPECT_EQ(last_span({}), Span::call_site());
-  TokenStream ts{TokenTree::ident("a", Span{1}),
-                 TokenTree::group(Delimiter::Parenthesis, {TokenTree::ident("b", Span{3})}, Span{2})};
+  TokenStream ts{
+      TokenTree::ident("a", Span{1}),
+      TokenTree::group(Delimiter::Parenthesis, {TokenTree::ident("b", Span{3})}, Span{2})};
   EXPECT_EQ(first_span(ts), Span{1});
   // A group counts with its own span, not that of its contents.
   EXPECT_EQ(last_span(ts), Span{2});
@@ -159,7 +165,9 @@ TEST(CompileError, RangeSpansAndOrder) {
   Error e(Span{1}, Span{2}, "first \"problem\"");
   e.combine(Error(Span{5}, "second"));
   const TokenStream ts = e.to_compile_error();
-  EXPECT_EQ(to_string(ts), ":: core :: compile_error ! { \"first \\\"problem\\\"\" } :: core :: compile_error ! { \"second\" }");
+  EXPECT_EQ(to_string(ts),
+            ":: core :: compile_error ! { \"first \\\"problem\\\"\" } :: core :: compile_error ! { "
+            "\"second\" }");
   ASSERT_EQ(ts.size(), 16u);
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(ts[i].span, Span{1}) << i;
   EXPECT_TRUE(ts[7].is_group(Delimiter::Brace));

@@ -73,7 +73,9 @@ bool is_id_continue(char32_t c) { return is_id_start(c) || is_ascii_digit(c); }
 
 bool is_punct_char(char c) { return c != 0 && std::strchr("~!@#$%^&*-=+|;:,.<>/?", c) != nullptr; }
 
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 unsigned hex_value(char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
@@ -87,7 +89,8 @@ std::string display_char(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
   static constexpr char kHex[] = "0123456789abcdef";
   std::string digits;
-  for (char32_t v = c; v != 0 || digits.empty(); v >>= 4) digits.insert(digits.begin(), kHex[v & 0xF]);
+  for (char32_t v = c; v != 0 || digits.empty(); v >>= 4)
+    digits.insert(digits.begin(), kHex[v & 0xF]);
   return "\\u{" + digits + "}";
 }
 
@@ -123,7 +126,8 @@ class Lexer {
   };
 
   Span span(size_t begin, size_t end) {
-    return spans_ ? spans_(static_cast<uint32_t>(begin), static_cast<uint32_t>(end)) : Span::call_site();
+    return spans_ ? spans_(static_cast<uint32_t>(begin), static_cast<uint32_t>(end))
+                  : Span::call_site();
   }
   TokenStream& out() { return stack_.back().tokens; }
 
@@ -176,8 +180,8 @@ class Lexer {
       const char32_t c = cp_at(p, &len);
       if (c != kEof && is_whitespace(c)) {
         p += len;
-      } else if (c == '/' && byte_at(p + 1) == '/' && !(byte_at(p + 2) == '/' && byte_at(p + 3) != '/') &&
-                 byte_at(p + 2) != '!') {
+      } else if (c == '/' && byte_at(p + 1) == '/' &&
+                 !(byte_at(p + 2) == '/' && byte_at(p + 3) != '/') && byte_at(p + 2) != '!') {
         const size_t nl = s_.find('\n', p);
         p = nl == std::string_view::npos ? s_.size() : nl;
       } else if (c == '/' && byte_at(p + 1) == '*' && byte_at(p + 2) != '!' &&
@@ -281,13 +285,20 @@ class Lexer {
     const size_t start = pos_;
     const char c = s_[pos_];
     switch (c) {
-      case '(': return open(Delimiter::Parenthesis);
-      case '[': return open(Delimiter::Bracket);
-      case '{': return open(Delimiter::Brace);
-      case ')': return close(Delimiter::Parenthesis);
-      case ']': return close(Delimiter::Bracket);
-      case '}': return close(Delimiter::Brace);
-      case '\'': return apostrophe();
+      case '(':
+        return open(Delimiter::Parenthesis);
+      case '[':
+        return open(Delimiter::Bracket);
+      case '{':
+        return open(Delimiter::Brace);
+      case ')':
+        return close(Delimiter::Parenthesis);
+      case ']':
+        return close(Delimiter::Bracket);
+      case '}':
+        return close(Delimiter::Brace);
+      case '\'':
+        return apostrophe();
       case '"':
         ++pos_;
         return quoted(start, QuoteKind::Str);
@@ -327,7 +338,8 @@ class Lexer {
         }
         return ident();
       }
-      default: break;
+      default:
+        break;
     }
     if (is_ascii_digit(static_cast<unsigned char>(c))) return number();
     if (is_punct_char(c)) return punct();
@@ -347,8 +359,10 @@ class Lexer {
 
   bool close(Delimiter d) {
     const char ch = s_[pos_];
-    if (stack_.size() == 1) return fail(pos_, pos_ + 1, std::string("unexpected closing delimiter `") + ch + "`");
-    if (stack_.back().delim != d) return fail(pos_, pos_ + 1, std::string("mismatched closing delimiter `") + ch + "`");
+    if (stack_.size() == 1)
+      return fail(pos_, pos_ + 1, std::string("unexpected closing delimiter `") + ch + "`");
+    if (stack_.back().delim != d)
+      return fail(pos_, pos_ + 1, std::string("mismatched closing delimiter `") + ch + "`");
     Frame f = std::move(stack_.back());
     stack_.pop_back();
     ++pos_;
@@ -386,7 +400,8 @@ class Lexer {
     const size_t name_start = pos_;
     eat_ident_continue();
     const std::string_view name = s_.substr(name_start, pos_ - name_start);
-    if (forbidden_raw(name)) return fail(start, pos_, "`" + std::string(name) + "` cannot be a raw identifier");
+    if (forbidden_raw(name))
+      return fail(start, pos_, "`" + std::string(name) + "` cannot be a raw identifier");
     out().push_back(TokenTree::ident(name, span(start, pos_), true));
     return true;
   }
@@ -418,7 +433,8 @@ class Lexer {
       return fail(start, pos_, "character literal may only contain one codepoint");
     }
     if (is_ascii_digit(c1)) return fail(start, pos_, "lifetimes cannot start with a number");
-    if (raw && forbidden_raw(name)) return fail(start, pos_, "`" + std::string(name) + "` cannot be a raw lifetime");
+    if (raw && forbidden_raw(name))
+      return fail(start, pos_, "`" + std::string(name) + "` cannot be a raw lifetime");
     out().push_back(TokenTree::punct('\'', Spacing::Joint, span(start, start + 1)));
     out().push_back(TokenTree::ident(name, span(start + 1, pos_), raw));
     return true;
@@ -450,7 +466,8 @@ class Lexer {
         return true;
       case '0':
         ++pos_;
-        if (cstr) return fail(begin, pos_, "null characters in C string literals are not supported");
+        if (cstr)
+          return fail(begin, pos_, "null characters in C string literals are not supported");
         return true;
       case 'x': {
         if (!is_hex_digit(byte_at(pos_ + 1)) || !is_hex_digit(byte_at(pos_ + 2))) {
@@ -462,10 +479,12 @@ class Lexer {
         if (v > 0x7F && (kind == QuoteKind::Char || kind == QuoteKind::Str)) {
           return fail(begin, pos_, "out of range hex escape");
         }
-        if (v == 0 && cstr) return fail(begin, pos_, "null characters in C string literals are not supported");
+        if (v == 0 && cstr)
+          return fail(begin, pos_, "null characters in C string literals are not supported");
         return true;
       }
-      case 'u': return unicode_escape(begin, kind);
+      case 'u':
+        return unicode_escape(begin, kind);
       case '\n':
         if (!in_string) break;
         ++pos_;
@@ -474,7 +493,8 @@ class Lexer {
         if (!in_string || byte_at(pos_ + 1) != '\n') break;
         pos_ += 2;
         return true;
-      default: break;
+      default:
+        break;
     }
     size_t len = 0;
     const char32_t cp = cp_at(pos_, &len);
@@ -518,7 +538,8 @@ class Lexer {
     ++pos_;
     if (digits == 0) return fail(begin, pos_, "empty unicode escape");
     if (value > 0x10FFFF) return fail(begin, pos_, "invalid unicode character escape");
-    if (value >= 0xD800 && value <= 0xDFFF) return fail(begin, pos_, "unicode escape must not be a surrogate");
+    if (value >= 0xD800 && value <= 0xDFFF)
+      return fail(begin, pos_, "unicode escape must not be a surrogate");
     if (value == 0 && kind == QuoteKind::CStr) {
       return fail(begin, pos_, "null characters in C string literals are not supported");
     }
@@ -528,7 +549,8 @@ class Lexer {
   // A character or byte literal with `pos_` just after the opening quote.
   bool char_literal(size_t start, QuoteKind kind) {
     const bool byte = kind == QuoteKind::Byte;
-    const char* unterminated = byte ? "unterminated byte constant" : "unterminated character literal";
+    const char* unterminated =
+        byte ? "unterminated byte constant" : "unterminated character literal";
     if (pos_ >= s_.size()) return fail(start, pos_, unterminated);
     const char c = s_[pos_];
     if (c == '\'') {
@@ -536,7 +558,9 @@ class Lexer {
       return fail(start, pos_, byte ? "empty byte literal" : "empty character literal");
     }
     if (c == '\n' || c == '\r' || c == '\t') {
-      return fail(start, pos_ + 1, "character constant must be escaped: `" + display_char(static_cast<unsigned char>(c)) + "`");
+      return fail(start, pos_ + 1,
+                  "character constant must be escaped: `" +
+                      display_char(static_cast<unsigned char>(c)) + "`");
     }
     if (c == '\\') {
       if (!escape(kind, false)) return false;
@@ -574,9 +598,11 @@ class Lexer {
   bool plain_char(QuoteKind kind, const char* what) {
     size_t len = 0;
     const char32_t cp = cp_at(pos_, &len);
-    if (cp == '\r' && byte_at(pos_ + 1) != '\n') return fail(pos_, pos_ + 1, std::string("bare CR not allowed in ") + what);
+    if (cp == '\r' && byte_at(pos_ + 1) != '\n')
+      return fail(pos_, pos_ + 1, std::string("bare CR not allowed in ") + what);
     if (is_byte_kind(kind) && cp >= 0x80) {
-      return fail(pos_, pos_ + len, std::string("non-ASCII character in byte ") + what + " literal");
+      return fail(pos_, pos_ + len,
+                  std::string("non-ASCII character in byte ") + what + " literal");
     }
     if (kind == QuoteKind::CStr && cp == 0) {
       return fail(pos_, pos_ + 1, "null characters in C string literals are not supported");
@@ -591,15 +617,17 @@ class Lexer {
     size_t hashes = 0;
     while (byte_at(pos_) == '#') ++hashes, ++pos_;
     if (hashes > 255) {
-      return fail(start, pos_, "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
+      return fail(start, pos_,
+                  "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols");
     }
     if (byte_at(pos_) != '"') {
       size_t len = 0;
       const char32_t cp = cp_at(pos_, &len);
-      return fail(start, pos_ + len,
-                  cp == kEof ? std::string("unterminated raw string")
-                             : "found invalid character; only `#` is allowed in raw string delimitation: " +
-                                   display_char(cp));
+      return fail(
+          start, pos_ + len,
+          cp == kEof ? std::string("unterminated raw string")
+                     : "found invalid character; only `#` is allowed in raw string delimitation: " +
+                           display_char(cp));
     }
     ++pos_;
     for (;;) {

@@ -96,7 +96,8 @@ class Compiler {
 
  private:
   // `#( body ) sep? *` starting at `in[i]` (the `#`); returns the index after it.
-  size_t repetition(const TokenStream& in, size_t i, std::vector<Node>& out, std::vector<uint32_t>* used) {
+  size_t repetition(const TokenStream& in, size_t i, std::vector<Node>& out,
+                    std::vector<uint32_t>* used) {
     WEXEL_CHECK(!in_repeat_, "quote: nested repetition in template: " + t_.text);
     Node rep;
     rep.kind = Node::Kind::Repeat;
@@ -129,14 +130,16 @@ class Compiler {
   // Appends a literal token to the current run. A joint punct directly before a hole or a
   // repetition becomes alone: its neighbour in the output is whatever gets interpolated, and
   // it must not glue to it.
-  void push_literal(std::vector<Node>& out, const TokenTree& tok, const TokenStream& in, size_t next) {
+  void push_literal(std::vector<Node>& out, const TokenTree& tok, const TokenStream& in,
+                    size_t next) {
     if (out.empty() || out.back().kind != Node::Kind::Tokens) {
       out.emplace_back();
       out.back().kind = Node::Kind::Tokens;
     }
     out.back().tokens.push_back(tok);
     TokenTree& added = out.back().tokens.back();
-    if (added.is_punct() && added.spacing == Spacing::Joint && next + 1 < in.size() && in[next].is_punct('#') &&
+    if (added.is_punct() && added.spacing == Spacing::Joint && next + 1 < in.size() &&
+        in[next].is_punct('#') &&
         (in[next + 1].is_ident() || in[next + 1].is_group(Delimiter::Parenthesis))) {
       added.spacing = Spacing::Alone;
     }
@@ -162,7 +165,8 @@ const Template& compiled(std::string_view tmpl) {
   auto t = std::make_unique<Template>();
   t->text = std::string(tmpl);
   Result<TokenStream> tokens = lex(t->text);
-  if (!tokens.ok()) fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
+  if (!tokens.ok())
+    fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
   Compiler(*t).compile(*tokens, t->nodes, nullptr);
   for (const Node& n : t->nodes) {
     t->top_literals += n.kind == Node::Kind::Tokens ? n.tokens.size() : 1;
@@ -218,7 +222,8 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
         if (!arg.repeated) {
           out.insert(out.end(), arg.tokens.begin(), arg.tokens.end());
         } else {
-          WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) + " used outside a repetition");
+          WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) +
+                                                 " used outside a repetition");
           const TokenStream& item = arg.items[iteration];
           out.insert(out.end(), item.begin(), item.end());
         }
@@ -276,7 +281,8 @@ TokenStream quote(std::string_view tmpl, std::initializer_list<QuoteArg> args) {
 
 TokenTree make_ident(std::string_view name, Span span) {
   // `r#type` names a raw identifier, so generated code can name keywords.
-  if (name.size() > 2 && name.substr(0, 2) == "r#") return TokenTree::ident(name.substr(2), span, true);
+  if (name.size() > 2 && name.substr(0, 2) == "r#")
+    return TokenTree::ident(name.substr(2), span, true);
   return TokenTree::ident(name, span);
 }
 

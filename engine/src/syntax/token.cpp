@@ -134,12 +134,24 @@ TokenTree string_literal(std::string_view value, Span span) {
   while (i < value.size()) {
     const char32_t cp = decode_utf8(value, i);
     switch (cp) {
-      case '"': text += "\\\""; break;
-      case '\\': text += "\\\\"; break;
-      case '\n': text += "\\n"; break;
-      case '\r': text += "\\r"; break;
-      case '\t': text += "\\t"; break;
-      case 0: text += "\\0"; break;
+      case '"':
+        text += "\\\"";
+        break;
+      case '\\':
+        text += "\\\\";
+        break;
+      case '\n':
+        text += "\\n";
+        break;
+      case '\r':
+        text += "\\r";
+        break;
+      case '\t':
+        text += "\\t";
+        break;
+      case 0:
+        text += "\\0";
+        break;
       default:
         if (needs_unicode_escape(cp)) {
           append_unicode_escape(text, cp);
@@ -159,11 +171,21 @@ TokenTree byte_string_literal(std::string_view value, Span span) {
   for (const char c : value) {
     const auto b = static_cast<unsigned char>(c);
     switch (b) {
-      case '"': text += "\\\""; break;
-      case '\\': text += "\\\\"; break;
-      case '\n': text += "\\n"; break;
-      case '\r': text += "\\r"; break;
-      case '\t': text += "\\t"; break;
+      case '"':
+        text += "\\\"";
+        break;
+      case '\\':
+        text += "\\\\";
+        break;
+      case '\n':
+        text += "\\n";
+        break;
+      case '\r':
+        text += "\\r";
+        break;
+      case '\t':
+        text += "\\t";
+        break;
       default:
         if (b >= 0x20 && b < 0x7F) {
           text += c;
@@ -188,7 +210,9 @@ TokenTree unsuffixed_integer_literal(uint64_t value, Span span) {
   return TokenTree::literal(std::to_string(value), span);
 }
 
-void extend(TokenStream& dst, const TokenStream& src) { dst.insert(dst.end(), src.begin(), src.end()); }
+void extend(TokenStream& dst, const TokenStream& src) {
+  dst.insert(dst.end(), src.begin(), src.end());
+}
 
 void extend(TokenStream& dst, TokenStream&& src) {
   if (dst.empty()) {
@@ -203,27 +227,37 @@ namespace {
 
 char open_char(Delimiter d) {
   switch (d) {
-    case Delimiter::Parenthesis: return '(';
-    case Delimiter::Brace: return '{';
-    case Delimiter::Bracket: return '[';
-    case Delimiter::None: break;
+    case Delimiter::Parenthesis:
+      return '(';
+    case Delimiter::Brace:
+      return '{';
+    case Delimiter::Bracket:
+      return '[';
+    case Delimiter::None:
+      break;
   }
   return 0;
 }
 
 char close_char(Delimiter d) {
   switch (d) {
-    case Delimiter::Parenthesis: return ')';
-    case Delimiter::Brace: return '}';
-    case Delimiter::Bracket: return ']';
-    case Delimiter::None: break;
+    case Delimiter::Parenthesis:
+      return ')';
+    case Delimiter::Brace:
+      return '}';
+    case Delimiter::Bracket:
+      return ']';
+    case Delimiter::None:
+      break;
   }
   return 0;
 }
 
 // Writes trees with an explicit stack so that arbitrarily deep input cannot overflow the call
-// stack. `pending_space` records whether the next token needs a separating space: always,
-// except at the start of the output or of a group and after a joint punct.
+// stack. `space_` records whether the next token needs a separating space: always, except at
+// the start of the output or of a group and after a joint punct. Parentheses and brackets hug
+// their contents, `(a b)`, `[a]`; braces are padded, `{ a b }`, and an empty block is `{ }`,
+// which keeps generated items readable in golden files.
 class Printer {
  public:
   void print(const TokenTree* begin, const TokenTree* end) {
@@ -243,7 +277,7 @@ class Printer {
         const bool empty = f.empty;
         stack.pop_back();
         if (nested && d != Delimiter::None) {
-          if (!empty) out_ += ' ';
+          if (d == Delimiter::Brace && !empty) out_ += ' ';
           out_ += close_char(d);
           space_ = true;
         }
@@ -254,7 +288,7 @@ class Printer {
         if (t.delim != Delimiter::None) {
           sep();
           out_ += open_char(t.delim);
-          if (!t.stream.empty()) out_ += ' ';
+          if (t.delim == Delimiter::Brace) out_ += ' ';
           space_ = false;
         }
         const TokenTree* data = t.stream.data();
@@ -312,8 +346,12 @@ std::string to_string(const TokenTree& tree) {
   return p.take();
 }
 
-Span first_span(const TokenStream& stream) { return stream.empty() ? Span::call_site() : stream.front().span; }
+Span first_span(const TokenStream& stream) {
+  return stream.empty() ? Span::call_site() : stream.front().span;
+}
 
-Span last_span(const TokenStream& stream) { return stream.empty() ? Span::call_site() : stream.back().span; }
+Span last_span(const TokenStream& stream) {
+  return stream.empty() ? Span::call_site() : stream.back().span;
+}
 
 }  // namespace wexel::syntax
