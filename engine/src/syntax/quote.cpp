@@ -32,7 +32,15 @@ struct Node {
   // Repeat: the separator, and every name used inside (each once).
   std::optional<TokenTree> sep;
   std::vector<uint32_t> slots;
+  // Group: the least number of trees its contents produce, to size the stream once.
+  size_t estimate = 0;
 };
+
+size_t estimate(const std::vector<Node>& nodes) {
+  size_t n = 0;
+  for (const Node& node : nodes) n += node.kind == Node::Kind::Tokens ? node.tokens.size() : 1;
+  return n;
+}
 
 struct Template {
   std::string text;
@@ -86,6 +94,7 @@ class Compiler {
         group.kind = Node::Kind::Group;
         group.delim = tok.delim;
         compile(tok.stream, group.children, used);
+        group.estimate = estimate(group.children);
         out.push_back(std::move(group));
       } else {
         push_literal(out, tok, in, i + 1);
@@ -168,9 +177,7 @@ const Template& compiled(std::string_view tmpl) {
   if (!tokens.ok())
     fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
   Compiler(*t).compile(*tokens, t->nodes, nullptr);
-  for (const Node& n : t->nodes) {
-    t->top_literals += n.kind == Node::Kind::Tokens ? n.tokens.size() : 1;
-  }
+  t->top_literals = estimate(t->nodes);
   const std::string_view key = t->text;
   return *cache.emplace(key, std::move(t)).first->second;
 }
@@ -231,6 +238,7 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
       }
       case Node::Kind::Group: {
         TokenStream inner;
+        inner.reserve(node.estimate);
         fill(node.children, b, inner, iteration);
         out.push_back(TokenTree::group(node.delim, std::move(inner)));
         break;
