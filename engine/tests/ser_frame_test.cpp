@@ -1,0 +1,463 @@
+// The `Serialize` frame end to end: impl forms (normal, remote, custom crate path), the body
+// dispatch, the precondition errors, the parameters, and golden expansions of whole items.
+#include "ser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fault.h"
+#include "internals/ast.h"
+#include "lib.h"
+#include "syntax/lexer.h"
+#include "syntax/parse.h"
+#include "syntax/print.h"
+
+namespace {
+
+using namespace wexel;
+using namespace wexel::syntax;
+using internals::Ctxt;
+using internals::Derive;
+namespace ast = internals::ast;
+
+// Tokens as text with one space between trees (see receiver_test.cpp).
+void shape_into(const TokenStream& stream, std::string& out) {
+  for (const TokenTree& t : stream) {
+    if (!out.empty() && out.back() != ' ') out += ' ';
+    switch (t.kind) {
+      case TokenKind::Ident:
+        out += (t.raw ? "r#" : "") + t.text;
+        break;
+      case TokenKind::Punct:
+        out += t.ch;
+        break;
+      case TokenKind::Literal:
+        out += t.text;
+        break;
+      case TokenKind::Group: {
+        static constexpr const char* open[] = {"(", "{", "[", ""};
+        static constexpr const char* close[] = {")", "}", "]", ""};
+        out += open[static_cast<int>(t.delim)];
+        shape_into(t.stream, out);
+        if (!out.empty() && out.back() != ' ') out += ' ';
+        out += close[static_cast<int>(t.delim)];
+        break;
+      }
+    }
+  }
+}
+
+std::string shape(const TokenStream& stream) {
+  std::string out;
+  shape_into(stream, out);
+  return out;
+}
+
+TokenStream lex_ok(std::string_view src) {
+  auto tokens = lex(src);
+  EXPECT_TRUE(tokens.ok()) << src;
+  return tokens.ok() ? *tokens : TokenStream{};
+}
+
+// A distinct span handle per token (1, 2, ...), so tests can tell which token a span names.
+TokenStream lex_spanned(std::string_view src) {
+  uint32_t next = 1;
+  auto tokens = lex(src, [&](uint32_t, uint32_t) { return Span{next++}; });
+  EXPECT_TRUE(tokens.ok()) << src;
+  return tokens.ok() ? *tokens : TokenStream{};
+}
+
+std::string shape_of(std::string_view src) { return shape(lex_ok(src)); }
+
+std::string test_name(const char* text) {
+  std::string name;
+  for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+// The contents of the constant block of a successful output, split into the framework import
+// and what follows the `try` macro (the impl).
+struct Output {
+  TokenStream use_wexel;
+  TokenStream impl;
+};
+
+Output split_output(const TokenStream& output) {
+  const auto block = std::find_if(output.begin(), output.end(),
+                                  [](const TokenTree& t) { return t.is_group(Delimiter::Brace); });
+  if (block == output.end()) {
+    ADD_FAILURE() << "no constant block in " << to_string(output);
+    return {};
+  }
+  const TokenStream& inner = block->stream;
+  for (size_t i = 0; i + 3 < inner.size(); ++i) {
+    if (inner[i].is_ident("macro_rules") && inner[i + 2].is_ident("try")) {
+      // `#[allow(unused_macros)]` precedes the macro.
+      return Output{TokenStream(inner.begin(), inner.begin() + static_cast<long>(i) - 2),
+                    TokenStream(inner.begin() + static_cast<long>(i) + 4, inner.end())};
+    }
+  }
+  ADD_FAILURE() << "no try macro in " << to_string(output);
+  return {};
+}
+
+constexpr const char* kSignature =
+    "fn serialize<__S>(&self, __serializer: __S) -> _wexel::__private::Result<__S::Ok, __S::Error> "
+    "where __S: _wexel::Serializer,";
+
+std::string normal_impl(const std::string& header, const std::string& body) {
+  return "#[automatically_derived] impl " + header + " { " + kSignature + " { " + body + " } }";
+}
+
+struct Case {
+  const char* name;
+  const char* input;
+  std::string impl;
+};
+
+const Case kCases[] = {
+    {.name = "unit struct",
+     .input = "struct S;",
+     .impl = normal_impl("_wexel::Serialize for S",
+                         "_wexel::Serializer::serialize_unit_struct(__serializer, \"S\")")},
+    {.name = "renamed unit struct",
+     .input = "#[wexel(rename = \"T\")] struct S;",
+     .impl = normal_impl("_wexel::Serialize for S",
+                         "_wexel::Serializer::serialize_unit_struct(__serializer, \"T\")")},
+    {.name = "custom crate path in header and signature only",
+     .input = "#[wexel(crate = \"x::y\")] struct S;",
+     .impl = "#[automatically_derived] impl x::y::Serialize for S { "
+             "fn serialize<__S>(&self, __serializer: __S) -> x::y::__private::Result<__S::Ok, __S::Error> "
+             "where __S: x::y::Serializer, { "
+             "_wexel::Serializer::serialize_unit_struct(__serializer, \"S\") } }"},
+    {.name = "generic struct",
+     .input = "struct P<'a, T: Clone = u8> where T: Default { x: &'a T, y: u8 }",
+     .impl = normal_impl(
+         "<'a, T: Clone> _wexel::Serialize for P<'a, T> where T: Default, T: _wexel::Serialize",
+         "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
+         "false as usize + 1 + 1));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"x\", &self.x));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"y\", &self.y));"
+         "_wexel::ser::SerializeStruct::end(__wexel_state)")},
+    {.name = "renamed fields and skip_serializing_if",
+     .input = "#[wexel(rename_all = \"camelCase\")] struct S { a_b: u8, "
+              "#[wexel(skip_serializing_if = \"Option::is_none\")] c: Option<u8>, #[wexel(skip)] d: u8 }",
+     .impl = normal_impl(
+         "_wexel::Serialize for S",
+         "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
+         "false as usize + 1 + if Option::is_none(&self.c) { 0 } else { 1 }));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"aB\", &self.a_b));"
+         "if !Option::is_none(&self.c) {"
+         "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"c\", &self.c));"
+         "} else {"
+         "  try!(_wexel::ser::SerializeStruct::skip_field(&mut __wexel_state, \"c\"));"
+         "}"
+         "_wexel::ser::SerializeStruct::end(__wexel_state)")},
+    {.name = "packed struct reads fields by copy",
+     .input = "#[repr(C, packed)] struct P { a: u8 }",
+     .impl = normal_impl(
+         "_wexel::Serialize for P",
+         "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
+         "false as usize + 1));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", &{self.a}));"
+         "_wexel::ser::SerializeStruct::end(__wexel_state)")},
+    {.name = "newtype struct",
+     .input = "struct N(u8);",
+     .impl = normal_impl("_wexel::Serialize for N",
+                         "_wexel::Serializer::serialize_newtype_struct(__serializer, \"N\", &self.0)")},
+    {.name = "tuple struct with a skipped field",
+     .input = "struct T(u8, #[wexel(skip_serializing)] u16, u32);",
+     .impl = normal_impl(
+         "_wexel::Serialize for T",
+         "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct(__serializer, \"T\", "
+         "0 + 1 + 1));"
+         "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &self.0));"
+         "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &self.2));"
+         "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
+    {.name = "tuple struct with every field skipped",
+     .input = "struct T(#[wexel(skip_serializing)] u8, #[wexel(skip_serializing)] u8);",
+     .impl = normal_impl(
+         "_wexel::Serialize for T",
+         "let __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct(__serializer, \"T\", 0));"
+         "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
+    {.name = "transparent",
+     .input = "#[wexel(transparent)] struct W { a: u8, #[wexel(skip)] b: u8 }",
+     .impl = normal_impl("_wexel::Serialize for W",
+                         "_wexel::Serialize::serialize(&self.a, __serializer)")},
+    {.name = "transparent through a custom function",
+     .input = "#[wexel(transparent)] struct W(#[wexel(serialize_with = \"f::<u8>\")] u8);",
+     .impl = normal_impl("_wexel::Serialize for W", "f::<u8>(&self.0, __serializer)")},
+    {.name = "into",
+     .input = "#[wexel(into = \"Vec<u8>\")] struct S { a: u8 }",
+     .impl = normal_impl("_wexel::Serialize for S",
+                         "_wexel::Serialize::serialize(&_wexel::__private::Into::<Vec<u8>>::into("
+                         "_wexel::__private::Clone::clone(self)), __serializer)")},
+    {.name = "into takes precedence over the enum",
+     .input = "#[wexel(into = \"u8\")] enum E { A }",
+     .impl = normal_impl("_wexel::Serialize for E",
+                         "_wexel::Serialize::serialize(&_wexel::__private::Into::<u8>::into("
+                         "_wexel::__private::Clone::clone(self)), __serializer)")},
+    {.name = "externally tagged enum with a skipped variant",
+     .input = "enum E { A, #[wexel(skip_serializing)] B(u8), C { x: u8 } }",
+     .impl = normal_impl(
+         "_wexel::Serialize for E",
+         "match *self {"
+         "  E::A => _wexel::Serializer::serialize_unit_variant(__serializer, \"E\", 0u32, \"A\",),"
+         "  E::B( .. ) => _wexel::__private::Err(_wexel::ser::Error::custom("
+         "      \"the enum variant E::B cannot be serialized\")),"
+         "  E::C { ref x } => {"
+         "    let mut __wexel_state = try!(_wexel::Serializer::serialize_struct_variant("
+         "        __serializer, \"E\", 2u32, \"C\", 0 + 1,));"
+         "    try!(_wexel::ser::SerializeStructVariant::serialize_field(&mut __wexel_state, \"x\", x));"
+         "    _wexel::ser::SerializeStructVariant::end(__wexel_state)"
+         "  }"
+         "}")},
+    {.name = "enum newtype and tuple variants",
+     .input = "enum E<T> { N(T), S(#[wexel(skip_serializing)] u8), V(u8, #[wexel(skip_serializing)] u16, T) }",
+     .impl = normal_impl(
+         "<T> _wexel::Serialize for E<T> where T: _wexel::Serialize",
+         "match *self {"
+         "  E::N(ref __field0) => _wexel::Serializer::serialize_newtype_variant("
+         "      __serializer, \"E\", 0u32, \"N\", __field0,),"
+         "  E::S(ref __field0) => _wexel::Serializer::serialize_unit_variant("
+         "      __serializer, \"E\", 1u32, \"S\",),"
+         "  E::V(ref __field0, ref __field1, ref __field2) => {"
+         "    let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_variant("
+         "        __serializer, \"E\", 2u32, \"V\", 0 + 1 + 1));"
+         "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut __wexel_state, __field0));"
+         "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut __wexel_state, __field2));"
+         "    _wexel::ser::SerializeTupleVariant::end(__wexel_state)"
+         "  }"
+         "}")},
+    {.name = "enum without variants",
+     .input = "enum E {}",
+     .impl = normal_impl("_wexel::Serialize for E", "match *self {}")},
+    {.name = "remote struct",
+     .input = "#[wexel(remote = \"Other\")] pub struct Local { a: u8 }",
+     .impl = "impl Local { pub fn serialize<__S>(__self: &Other, __serializer: __S) "
+             "-> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, {"
+             "  match _wexel::__private::None::<&Local> {"
+             "    _wexel::__private::Some(Local { a: __v0 }) => {}"
+             "    _ => {}"
+             "  }"
+             "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"Local\", "
+             "      false as usize + 1));"
+             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", "
+             "      _wexel::__private::ser::constrain::<u8>(&__self.a)));"
+             "  _wexel::ser::SerializeStruct::end(__wexel_state)"
+             "} }"},
+    {.name = "generic remote struct with getter and Self",
+     .input = "#[wexel(remote = \"ext::Pair\")] pub(crate) struct PairDef<T> { "
+              "#[wexel(getter = \"ext::Pair::left\")] left: T, next: Option<Box<Self>> }",
+     .impl = "impl<T> PairDef<T> where T: _wexel::Serialize {"
+             "  pub(crate) fn serialize<__S>(__self: &ext::Pair<T>, __serializer: __S) "
+             "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, {"
+             "  match _wexel::__private::None::<&PairDef<T>> {"
+             "    _wexel::__private::Some(PairDef { left: __v0, next: __v1 }) => {}"
+             "    _ => {}"
+             "  }"
+             "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"PairDef\", "
+             "      false as usize + 1 + 1));"
+             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"left\", "
+             "      _wexel::__private::ser::constrain::<T>(&ext::Pair::left(__self))));"
+             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"next\", "
+             "      _wexel::__private::ser::constrain::<Option<Box<PairDef<T>>>>(&__self.next)));"
+             "  _wexel::ser::SerializeStruct::end(__wexel_state)"
+             "} }"},
+    {.name = "remote enum matches on the remote path",
+     .input = "#[wexel(remote = \"ext::E\")] enum D { A, B(u8) }",
+     .impl = "impl D { fn serialize<__S>(__self: &ext::E, __serializer: __S) "
+             "-> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, {"
+             "  match _wexel::__private::None::<&D> { _ => {} }"
+             "  match _wexel::__private::None {"
+             "    _wexel::__private::Some(()) => { let _ = D::A; }"
+             "    _ => {}"
+             "  }"
+             "  match _wexel::__private::None {"
+             "    _wexel::__private::Some((__v0,)) => { let _ = D::B(__v0); }"
+             "    _ => {}"
+             "  }"
+             "  match *__self {"
+             "    ext::E::A => _wexel::Serializer::serialize_unit_variant(__serializer, \"D\", 0u32, \"A\",),"
+             "    ext::E::B(ref __field0) => _wexel::Serializer::serialize_newtype_variant("
+             "        __serializer, \"D\", 1u32, \"B\", __field0,),"
+             "  }"
+             "} }"},
+};
+
+class Expand : public testing::TestWithParam<Case> {};
+
+TEST_P(Expand, Impl) {
+  const Case& c = GetParam();
+  const Output out = split_output(derive_serialize(lex_ok(c.input)));
+  EXPECT_EQ(shape(out.impl), shape_of(c.impl)) << c.input;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, Expand, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return test_name(info.param.name); });
+
+TEST(SerFrame, ImportsTheFrameworkThroughTheCustomPath) {
+  EXPECT_EQ(shape(split_output(derive_serialize(lex_ok("#[wexel(crate = \"x::y\")] struct S;"))).use_wexel),
+            shape_of("use x::y as _wexel;"));
+  EXPECT_EQ(shape(split_output(derive_serialize(lex_ok("struct S;"))).use_wexel),
+            shape_of("#[allow(unused_extern_crates, clippy::useless_attribute)] extern crate wexel as _wexel;"));
+}
+
+struct ErrorCase {
+  const char* input;
+  std::vector<std::string> messages;
+};
+
+// Identifier enums only deserialize: the item yields only errors, each spanning the whole
+// item, together with any attribute error recorded before.
+TEST(SerFrame, PreconditionErrorsSpanTheWholeItem) {
+  const ErrorCase cases[] = {
+      {"#[wexel(field_identifier)] enum E { A }", {"field identifiers cannot be serialized"}},
+      {"#[wexel(variant_identifier)] enum E { A }", {"variant identifiers cannot be serialized"}},
+      {"#[wexel(variant_identifier, bogus)] enum E { A }",
+       {"unknown wexel container attribute `bogus`", "variant identifiers cannot be serialized"}},
+  };
+  for (const auto& c : cases) {
+    const TokenStream tokens = lex_spanned(c.input);
+    auto parsed = parse_derive_input(tokens);
+    ASSERT_TRUE(parsed.ok()) << c.input;
+    auto result = ser::expand_derive_serialize(*parsed);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Error>>(result)) << c.input;
+    const auto& errors = std::get<std::vector<Error>>(result);
+    std::vector<std::string> messages;
+    for (const Error& e : errors) messages.push_back(e.message());
+    EXPECT_EQ(messages, c.messages) << c.input;
+    const Error& last = errors.back();
+    EXPECT_EQ(last.messages()[0].first, tokens.front().span) << c.input;
+    EXPECT_EQ(last.messages()[0].last, tokens.back().span) << c.input;
+  }
+}
+
+TEST(SerFrame, TypeNameIsTheLastSegmentOfTheRemoteType) {
+  const struct {
+    const char* input;
+    const char* type_name;
+    const char* self_var;
+  } cases[] = {
+      {"struct Local;", "Local", "self"},
+      {"struct r#type;", "r#type", "self"},
+      {"#[wexel(remote = \"a::b::Other\")] struct Local;", "Other", "__self"},
+      {"#[wexel(remote = \"Wrapper::<u8>\")] struct Local;", "Wrapper", "__self"},
+  };
+  for (const auto& c : cases) {
+    auto item = parse_derive_input(lex_ok(c.input));
+    ASSERT_TRUE(item.ok());
+    Ctxt cx;
+    auto cont = ast::Container::from_ast(cx, *item, Derive::Serialize);
+    ASSERT_TRUE(cx.check().empty());
+    const ser::Parameters params(*cont);
+    EXPECT_EQ(params.type_name(), c.type_name) << c.input;
+    EXPECT_EQ(params.self_var.text, c.self_var) << c.input;
+    EXPECT_EQ(params.is_remote, std::string(c.self_var) == "__self") << c.input;
+  }
+}
+
+// A call that fails to type-check for one field is reported at that field: the generated
+// path carries the span of the field's first token.
+TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
+  const struct {
+    const char* input;
+    const char* path;
+  } cases[] = {
+      {"#[wexel(transparent)] struct W { #[doc = \"x\"] pub a: u8 }", "_wexel::Serialize::serialize"},
+      {"struct N(pub u8);", "_wexel::Serializer::serialize_newtype_struct"},
+      {"struct S { a: u8 }", "_wexel::ser::SerializeStruct::serialize_field"},
+      {"struct T(u8, u8);", "_wexel::ser::SerializeTupleStruct::serialize_field"},
+  };
+  for (const auto& c : cases) {
+    const TokenStream tokens = lex_spanned(c.input);
+    // The field list is the item's last brace or parenthesis group.
+    const TokenTree* fields = nullptr;
+    for (const TokenTree& t : tokens)
+      if (t.is_group(Delimiter::Brace) || t.is_group(Delimiter::Parenthesis)) fields = &t;
+    ASSERT_NE(fields, nullptr);
+    const Span field_span = fields->stream.front().span;
+
+    const TokenStream impl = split_output(derive_serialize(tokens)).impl;
+    const TokenStream want = lex_ok(c.path);
+    bool found = false;
+    std::function<void(const TokenStream&)> find = [&](const TokenStream& s) {
+      for (size_t i = 0; i + want.size() <= s.size() && !found; ++i) {
+        bool same = true;
+        for (size_t k = 0; k < want.size() && same; ++k)
+          same = s[i + k].kind == want[k].kind && s[i + k].text == want[k].text && s[i + k].ch == want[k].ch;
+        if (!same) continue;
+        found = true;
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(s[i + k].span, field_span) << c.input << " @" << k;
+      }
+      for (const TokenTree& t : s)
+        if (t.is_group() && !found) find(t.stream);
+    };
+    find(impl);
+    EXPECT_TRUE(found) << c.input;
+  }
+}
+
+// ---- Golden expansions ----------------------------------------------------------------------
+//
+// Each engine/tests/golden/ser_*.rs holds one item as written in a crate; its expansion by the
+// Serialize derive (the item's `#[derive(...)]` attributes removed, as the compiler does) is
+// kept beside it in *.expanded. WEXEL_BLESS=1 rewrites the expected files.
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+TokenStream without_derive_attributes(const TokenStream& tokens) {
+  TokenStream out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].is_punct('#') && i + 1 < tokens.size() && tokens[i + 1].is_group(Delimiter::Bracket) &&
+        !tokens[i + 1].stream.empty() && tokens[i + 1].stream.front().is_ident("derive")) {
+      ++i;
+      continue;
+    }
+    out.push_back(tokens[i]);
+  }
+  return out;
+}
+
+TEST(SerGolden, Expansions) {
+  const std::filesystem::path dir = std::filesystem::path(WEXEL_SOURCE_DIR) / "engine/tests/golden";
+  std::vector<std::filesystem::path> inputs;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind("ser_", 0) == 0 && entry.path().extension() == ".rs") inputs.push_back(entry.path());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  ASSERT_FALSE(inputs.empty()) << dir;
+  const bool bless = std::getenv("WEXEL_BLESS") != nullptr && std::string(std::getenv("WEXEL_BLESS")) == "1";
+
+  for (const auto& input : inputs) {
+    auto tokens = lex(read_file(input));
+    ASSERT_TRUE(tokens.ok()) << input;
+    const std::string actual = to_string(derive_serialize(without_derive_attributes(*tokens))) + "\n";
+    std::filesystem::path expected_path = input;
+    expected_path.replace_extension(".expanded");
+    if (bless) {
+      std::ofstream(expected_path, std::ios::binary) << actual;
+      continue;
+    }
+    ASSERT_TRUE(std::filesystem::exists(expected_path))
+        << expected_path << " is missing; run with WEXEL_BLESS=1 to write it";
+    EXPECT_EQ(actual, read_file(expected_path))
+        << input << " expands differently; run with WEXEL_BLESS=1 to accept the new output";
+  }
+}
+
+}  // namespace
