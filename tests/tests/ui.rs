@@ -1,0 +1,285 @@
+//! Compile-fail cases through the real compiler.
+//!
+//! Every `tests/ui/**/*.rs` is compiled by `rustc` as a library against the `wexel` and
+//! `wexel_derive` that cargo built for this test, and the compiler's complete output is
+//! compared with the `.stderr` file beside the case: messages, spans (line, column,
+//! underline) and the order of errors. Only machine-specific paths are normalised: the case
+//! file itself becomes `$DIR/<name>.rs` and the workspace root becomes `$WORKSPACE`.
+//!
+//! With `WEXEL_BLESS=1` the expected files are rewritten from the actual output instead.
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+use std::time::SystemTime;
+
+/// The built crates a case is compiled against.
+struct Artifacts {
+    deps: PathBuf,
+    wexel: PathBuf,
+    wexel_derive: PathBuf,
+}
+
+/// The outcome of one case.
+enum Outcome {
+    Matched,
+    Blessed,
+    Mismatch(String),
+}
+
+fn workspace_root() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR"))
+        .parent()
+        .expect("the test crate lives inside the workspace")
+        .to_path_buf()
+}
+
+/// Files in `dir` named `<prefix><anything>.<extension>`, newest first.
+fn candidates(dir: &Path, prefix: &str, extension: &str) -> Vec<PathBuf> {
+    let mut found: Vec<(SystemTime, PathBuf)> = fs::read_dir(dir)
+        .unwrap_or_else(|e| panic!("cannot read {}: {}", dir.display(), e))
+        .filter_map(Result::ok)
+        .map(|entry| entry.path())
+        .filter(|path| {
+            let name = path.file_name().and_then(|n| n.to_str()).unwrap_or("");
+            name.starts_with(prefix) && path.extension().and_then(|e| e.to_str()) == Some(extension)
+        })
+        .filter_map(|path| {
+            let modified = fs::metadata(&path).and_then(|m| m.modified()).ok()?;
+            Some((modified, path))
+        })
+        .collect();
+    found.sort_by(|a, b| b.0.cmp(&a.0));
+    found.into_iter().map(|(_, path)| path).collect()
+}
+
+fn contains(haystack: &[u8], needle: &[u8]) -> bool {
+    haystack
+        .windows(needle.len())
+        .any(|window| window == needle)
+}
+
+/// Finds the artifacts in the `deps` directory this test executable was built into.
+fn artifacts() -> Artifacts {
+    let exe = env::current_exe().expect("the test executable's path");
+    let deps = exe
+        .parent()
+        .expect("the test executable lives in target/<profile>/deps")
+        .to_path_buf();
+    // `wexel` may also have been built without the `derive` feature for another crate of the
+    // workspace; the build with the feature names the derive crate in its metadata.
+    let wexels = candidates(&deps, "libwexel-", "rlib");
+    let wexel = wexels
+        .iter()
+        .find(|path| fs::read(path).map_or(false, |bytes| contains(&bytes, b"wexel_derive")))
+        .or_else(|| wexels.first())
+        .unwrap_or_else(|| panic!("no libwexel-*.rlib in {}", deps.display()))
+        .clone();
+    let extension = if cfg!(target_os = "macos") {
+        "dylib"
+    } else if cfg!(windows) {
+        "dll"
+    } else {
+        "so"
+    };
+    let wexel_derive = candidates(&deps, "libwexel_derive-", extension)
+        .into_iter()
+        .next()
+        .unwrap_or_else(|| panic!("no libwexel_derive-*.{} in {}", extension, deps.display()));
+    Artifacts {
+        deps,
+        wexel,
+        wexel_derive,
+    }
+}
+
+/// Every `.rs` under `dir`, sorted.
+fn cases(dir: &Path) -> Vec<PathBuf> {
+    let mut out = Vec::new();
+    let mut pending = vec![dir.to_path_buf()];
+    while let Some(dir) = pending.pop() {
+        for entry in
+            fs::read_dir(&dir).unwrap_or_else(|e| panic!("cannot read {}: {}", dir.display(), e))
+        {
+            let path = entry.expect("a directory entry").path();
+            if path.is_dir() {
+                pending.push(path);
+            } else if path.extension().and_then(|e| e.to_str()) == Some("rs") {
+                out.push(path);
+            }
+        }
+    }
+    out.sort();
+    out
+}
+
+/// Replaces the machine-specific paths in the compiler's output.
+fn normalize(output: &str, case: &Path, workspace: &Path) -> String {
+    let name = case
+        .file_name()
+        .and_then(|n| n.to_str())
+        .expect("a file name");
+    let mut text = output.replace(&case.display().to_string(), &format!("$DIR/{}", name));
+    text = text.replace(&workspace.display().to_string(), "$WORKSPACE");
+    text.replace("\r\n", "\n")
+}
+
+fn compile(case: &Path, artifacts: &Artifacts, out_dir: &Path) -> String {
+    let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+        .args([
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--error-format",
+            "human",
+        ])
+        .args([
+            "--color",
+            "never",
+            "--diagnostic-width",
+            "140",
+            "--emit",
+            "metadata",
+        ])
+        .arg("--out-dir")
+        .arg(out_dir)
+        .arg("--extern")
+        .arg(format!("wexel={}", artifacts.wexel.display()))
+        .arg("--extern")
+        .arg(format!("wexel_derive={}", artifacts.wexel_derive.display()))
+        .arg("-L")
+        .arg(format!("dependency={}", artifacts.deps.display()))
+        .arg(case)
+        .env_remove("RUST_BACKTRACE")
+        .output()
+        .unwrap_or_else(|e| panic!("cannot run rustc: {}", e));
+    String::from_utf8_lossy(&output.stderr).into_owned()
+}
+
+/// A line diff of `expected` against `actual`: common lines indented, removed lines with `-`,
+/// added lines with `+` (longest common subsequence).
+fn diff(expected: &str, actual: &str) -> String {
+    let a: Vec<&str> = expected.lines().collect();
+    let b: Vec<&str> = actual.lines().collect();
+    let mut lcs = vec![vec![0usize; b.len() + 1]; a.len() + 1];
+    for i in (0..a.len()).rev() {
+        for j in (0..b.len()).rev() {
+            lcs[i][j] = if a[i] == b[j] {
+                lcs[i + 1][j + 1] + 1
+            } else {
+                lcs[i + 1][j].max(lcs[i][j + 1])
+            };
+        }
+    }
+    let (mut i, mut j) = (0, 0);
+    let mut out = String::new();
+    while i < a.len() || j < b.len() {
+        if i < a.len() && j < b.len() && a[i] == b[j] {
+            out += &format!("  {}\n", a[i]);
+            i += 1;
+            j += 1;
+        } else if j < b.len() && (i == a.len() || lcs[i][j + 1] >= lcs[i + 1][j]) {
+            out += &format!("+ {}\n", b[j]);
+            j += 1;
+        } else {
+            out += &format!("- {}\n", a[i]);
+            i += 1;
+        }
+    }
+    out
+}
+
+fn run_case(
+    case: &Path,
+    artifacts: &Artifacts,
+    out_dir: &Path,
+    workspace: &Path,
+    bless: bool,
+) -> Outcome {
+    let actual = normalize(&compile(case, artifacts, out_dir), case, workspace);
+    let expected_path = case.with_extension("stderr");
+    if bless {
+        fs::write(&expected_path, &actual)
+            .unwrap_or_else(|e| panic!("cannot write {}: {}", expected_path.display(), e));
+        return Outcome::Blessed;
+    }
+    let expected = match fs::read_to_string(&expected_path) {
+        Ok(text) => text.replace("\r\n", "\n"),
+        Err(_) => {
+            return Outcome::Mismatch(format!(
+                "no expected output {}; the compiler said:\n{}",
+                expected_path.display(),
+                actual
+            ))
+        }
+    };
+    if expected == actual {
+        Outcome::Matched
+    } else {
+        Outcome::Mismatch(diff(&expected, &actual))
+    }
+}
+
+#[test]
+fn ui() {
+    let workspace = workspace_root();
+    let ui_dir = workspace.join("tests").join("ui");
+    let cases = cases(&ui_dir);
+    assert!(!cases.is_empty(), "no cases in {}", ui_dir.display());
+    let artifacts = artifacts();
+    let bless = env::var_os("WEXEL_BLESS").map_or(false, |v| v == "1");
+    let out_dir = env::temp_dir().join(format!("wexel-ui-{}", std::process::id()));
+    fs::create_dir_all(&out_dir).expect("a scratch directory for the compiler's output");
+
+    // Cases are independent compilations; a few run at a time, results kept in case order.
+    let results: Vec<Mutex<Option<Outcome>>> = cases.iter().map(|_| Mutex::new(None)).collect();
+    let next = AtomicUsize::new(0);
+    let workers = thread::available_parallelism()
+        .map_or(2, |n| n.get())
+        .min(8);
+    thread::scope(|scope| {
+        for _ in 0..workers {
+            scope.spawn(|| loop {
+                let index = next.fetch_add(1, Ordering::SeqCst);
+                let Some(case) = cases.get(index) else { break };
+                // Each worker's compilation writes its metadata under its own name.
+                let dir = out_dir.join(index.to_string());
+                fs::create_dir_all(&dir).expect("a scratch directory");
+                let outcome = run_case(case, &artifacts, &dir, &workspace, bless);
+                *results[index].lock().unwrap() = Some(outcome);
+            });
+        }
+    });
+    let _ = fs::remove_dir_all(&out_dir);
+
+    let mut failures = Vec::new();
+    for (case, result) in cases.iter().zip(results) {
+        let shown = case
+            .strip_prefix(&workspace)
+            .unwrap_or(case)
+            .display()
+            .to_string();
+        match result.into_inner().unwrap().expect("every case ran") {
+            Outcome::Matched => println!("ui {} ... ok", shown),
+            Outcome::Blessed => println!("ui {} ... blessed", shown),
+            Outcome::Mismatch(report) => {
+                println!("ui {} ... MISMATCH", shown);
+                failures.push(format!("--- {} (- expected, + actual)\n{}", shown, report));
+            }
+        }
+    }
+    if !failures.is_empty() {
+        panic!(
+            "{} of {} compile-fail cases differ from their expected output \
+             (WEXEL_BLESS=1 rewrites them):\n\n{}",
+            failures.len(),
+            cases.len(),
+            failures.join("\n")
+        );
+    }
+}
