@@ -70,7 +70,10 @@ testing::AssertionResult same_tokens(const TokenStream& want, const TokenStream&
     const TokenTree& w = want[i];
     const TokenTree& g = got[i];
     const std::string where = at + "[" + std::to_string(i) + "]";
-    bool same = w.kind == g.kind && w.span == g.span;
+    // The tree keeps one span for a two-character operator: its second character may carry
+    // the first one's span.
+    const bool shares_span = i > 0 && starts_operator(want, i - 1) && g.span == want[i - 1].span;
+    bool same = w.kind == g.kind && (w.span == g.span || shares_span);
     if (same) {
       switch (w.kind) {
         case TokenKind::Ident:
@@ -119,12 +122,22 @@ void flatten(const TokenStream& s, std::vector<std::pair<uint32_t, std::string>>
   }
 }
 
+// The source as the tree keeps it: the second character of a two-character operator carries
+// the first one's span.
+TokenStream one_span_operators(TokenStream s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (starts_operator(s, i) && s[i].ch != '.') s[i + 1].span = s[i].span;
+    if (s[i].is_group()) s[i].stream = one_span_operators(std::move(s[i].stream));
+  }
+  return s;
+}
+
 // `part` is `whole` with some tokens left out: every token of `part` is a source token (same
 // span and text), in source order.
 testing::AssertionResult is_subsequence(const TokenStream& part, const TokenStream& whole) {
   std::vector<std::pair<uint32_t, std::string>> p, w;
   flatten(part, p);
-  flatten(whole, w);
+  flatten(one_span_operators(whole), w);
   size_t j = 0;
   for (const auto& token : p) {
     while (j < w.size() && w[j] != token) ++j;
@@ -307,6 +320,9 @@ const RoundTrip kRoundTrips[] = {
     {Entry::Type, "Tr<A, B,>"},
     {Entry::Type, "dyn ?Sized + Tr"},
     {Entry::Type, "fn(A, B,) -> (A, B,)"},
+    {Entry::Type, "impl Iterator<Item = T> + use<'a, T>"},
+    {Entry::Type, "Box<dyn (Fn(u8)) + Send>"},
+    {Entry::Type, "dyn ?for<'a> Tr<'a>"},
     // Expressions.
     {Entry::Expr, "1"},
     {Entry::Expr, "N"},
@@ -413,7 +429,7 @@ const SplitCase kSplits[] = {
      .impl = "< T >",
      .ty = "< T >",
      .turbofish = ":: < T >",
-     .where = "where 'static : 'static , [ T ; 2 ] : Copy"},
+     .where = "where 'static : 'static , [T ; 2] : Copy"},
 };
 
 TEST(Print, SplitsGenerics) {
@@ -657,7 +673,7 @@ const BuiltCase kBuilt[] = {
                                     TokenTree::punct('.', Spacing::Alone, Span{6})};
            return tokens_of(Type{f});
          },
-     .text = "fn ( a : u8 , ... )",
+     .text = "fn (a : u8 , ...)",
      .spans = {1, 2, 3, 4, 5, 0, 6, 6, 6}},
     {.name = "boolean literal",
      .build =
@@ -690,7 +706,7 @@ const BuiltCase kBuilt[] = {
            input.data = Data{data};
            return tokens_of(input);
          },
-     .text = "struct S < T > ( T ) where T : Copy ;",
+     .text = "struct S < T > (T) where T : Copy ;",
      .spans = {}},
     {.name = "unit struct and enum: where clause before the body",
      .build =
