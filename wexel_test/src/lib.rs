@@ -1,1 +1,219 @@
+//! # wexel_test
+//!
+//! Checks `Serialize` and `Deserialize` implementations against the exact
+//! sequence of data-model events ([`Token`]s) they produce or accept.
+//!
+//! ```
+//! use wexel_test::{assert_tokens, Token};
+//!
+//! assert_tokens(&Some(5u8), &[Token::Some, Token::U8(5)]);
+//! assert_tokens(
+//!     &vec![(1u8, 'a')],
+//!     &[
+//!         Token::Seq { len: Some(1) },
+//!         Token::Tuple { len: 2 },
+//!         Token::U8(1),
+//!         Token::Char('a'),
+//!         Token::TupleEnd,
+//!         Token::SeqEnd,
+//!     ],
+//! );
+//! ```
+//!
+//! Failed assertions panic with the expected and the actual tokens side by
+//! side and the position of the first difference.
 
+#![forbid(unsafe_code)]
+#![warn(missing_docs)]
+
+use std::fmt::{Debug, Write as _};
+
+use wexel::{Deserialize, Serialize};
+
+mod de;
+mod error;
+mod ser;
+mod token;
+
+pub use crate::error::Error;
+pub use crate::token::Token;
+
+/// Asserts that `value` serializes to `tokens` and that `tokens` deserialize
+/// to a value equal to `value`.
+#[track_caller]
+pub fn assert_tokens<'de, T>(value: &T, tokens: &'de [Token])
+where
+    T: Serialize + Deserialize<'de> + PartialEq + Debug,
+{
+    assert_ser_tokens(value, tokens);
+    assert_de_tokens(value, tokens);
+}
+
+/// Asserts that `value` serializes to exactly `tokens`.
+#[track_caller]
+pub fn assert_ser_tokens<T>(value: &T, tokens: &[Token])
+where
+    T: ?Sized + Serialize,
+{
+    let mut serializer = ser::Serializer::new(tokens, true);
+    if let Err(error) = value.serialize(&mut serializer) {
+        panic!(
+            "value failed to serialize: {}\n{}",
+            error,
+            describe(tokens, &serializer.actual)
+        );
+    }
+    if let Some(report) = difference(tokens, &serializer.actual) {
+        panic!("{}", report);
+    }
+}
+
+/// Asserts that serializing `value` fails with the message `error`, after
+/// producing exactly `tokens`.
+#[track_caller]
+pub fn assert_ser_tokens_error<T>(value: &T, tokens: &[Token], error: &str)
+where
+    T: ?Sized + Serialize,
+{
+    let mut serializer = ser::Serializer::new(tokens, true);
+    match value.serialize(&mut serializer) {
+        Ok(()) => panic!(
+            "value serialized successfully, expected the error {:?}\n{}",
+            error,
+            describe(tokens, &serializer.actual)
+        ),
+        Err(actual) => {
+            if actual.to_string() != error {
+                panic!(
+                    "serialization failed with a different error\n  expected error: {:?}\n  actual error:   {:?}",
+                    error,
+                    actual.to_string()
+                );
+            }
+        }
+    }
+    if let Some(report) = difference(tokens, &serializer.actual) {
+        panic!("{}", report);
+    }
+}
+
+/// Asserts that `tokens` deserialize to a value equal to `value`, using up
+/// every token.
+#[track_caller]
+pub fn assert_de_tokens<'de, T>(value: &T, tokens: &'de [Token])
+where
+    T: Deserialize<'de> + PartialEq + Debug,
+{
+    let mut deserializer = de::Deserializer::new(tokens, true);
+    let actual = match T::deserialize(&mut deserializer) {
+        Ok(actual) => actual,
+        Err(error) => panic!(
+            "tokens failed to deserialize: {}\n  tokens: {}\n  unread from position {}",
+            error,
+            list(tokens),
+            tokens.len() - deserializer.remaining()
+        ),
+    };
+    if actual != *value {
+        panic!(
+            "tokens deserialized to a different value\n  expected value: {:?}\n  actual value:   {:?}\n  tokens: {}",
+            value,
+            actual,
+            list(tokens)
+        );
+    }
+    let remaining = deserializer.remaining();
+    if remaining > 0 {
+        panic!(
+            "{} remaining tokens after deserializing {:?}: {}",
+            remaining,
+            actual,
+            list(&tokens[tokens.len() - remaining..])
+        );
+    }
+}
+
+/// Asserts that deserializing a `T` from `tokens` fails with the message
+/// `error`.
+#[track_caller]
+pub fn assert_de_tokens_error<'de, T>(tokens: &'de [Token], error: &str)
+where
+    T: Deserialize<'de> + Debug,
+{
+    let mut deserializer = de::Deserializer::new(tokens, true);
+    match T::deserialize(&mut deserializer) {
+        Ok(value) => panic!(
+            "tokens deserialized to {:?}, expected the error {:?}\n  tokens: {}",
+            value,
+            error,
+            list(tokens)
+        ),
+        Err(actual) => {
+            if actual.to_string() != error {
+                panic!(
+                    "deserialization failed with a different error\n  expected error: {:?}\n  actual error:   {:?}\n  tokens: {}",
+                    error,
+                    actual.to_string(),
+                    list(tokens)
+                );
+            }
+        }
+    }
+}
+
+fn list(tokens: &[Token]) -> String {
+    let mut text = String::from("[");
+    for (index, token) in tokens.iter().enumerate() {
+        if index > 0 {
+            text.push_str(", ");
+        }
+        let _ = write!(text, "{}", token);
+    }
+    text.push(']');
+    text
+}
+
+fn list_actual(tokens: &[ser::Actual]) -> String {
+    let mut text = String::from("[");
+    for (index, token) in tokens.iter().enumerate() {
+        if index > 0 {
+            text.push_str(", ");
+        }
+        let _ = write!(text, "{}", token);
+    }
+    text.push(']');
+    text
+}
+
+fn describe(expected: &[Token], actual: &[ser::Actual]) -> String {
+    format!(
+        "  expected tokens: {}\n  actual tokens:   {}",
+        list(expected),
+        list_actual(actual)
+    )
+}
+
+// The report of the first difference between expected and serialized
+// tokens, or `None` when they agree.
+fn difference(expected: &[Token], actual: &[ser::Actual]) -> Option<String> {
+    let position = expected.iter().zip(actual).position(|(e, a)| !a.matches(e));
+    let headline = match position {
+        Some(index) => format!(
+            "serialized tokens differ at position {}: expected {}, serialized {}",
+            index, expected[index], actual[index]
+        ),
+        None if expected.len() == actual.len() => return None,
+        None if actual.len() < expected.len() => format!(
+            "serialization ended after {} tokens, expected {} more starting with {}",
+            actual.len(),
+            expected.len() - actual.len(),
+            expected[actual.len()]
+        ),
+        None => format!(
+            "serialization produced {} extra tokens starting with {}",
+            actual.len() - expected.len(),
+            actual[expected.len()]
+        ),
+    };
+    Some(format!("{}\n{}", headline, describe(expected, actual)))
+}
