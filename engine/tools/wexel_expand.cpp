@@ -125,7 +125,8 @@ std::string format(const std::string& code) {
     file << code;
   }
   close(fd);
-  std::string cmd = std::string("rustfmt --edition 2021 --emit stdout --quiet ") + in_path + " 2>/dev/null";
+  // The output defines a macro named `try`, an identifier only in edition 2015.
+  std::string cmd = std::string("rustfmt --edition 2015 --emit stdout --quiet ") + in_path + " 2>/dev/null";
   std::string out;
   if (FILE* pipe = popen(cmd.c_str(), "r")) {
     char buffer[4096];
