@@ -10,6 +10,7 @@
 #include "internals/attr_borrow.h"
 #include "internals/attr_read.h"
 #include "internals/quoted.h"
+#include "lib.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ TEST(AttrRead, CommonValueForms) {
        .source = R"(#[wexel(rename = )] #[wexel(a b)] #[wexel(rename = "n")] struct S;)",
        .errors = {"unexpected end of input, expected literal @ (rename = )", "expected `,` @ b"},
        .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "n"); }},
+      {.name = "the list must be parenthesised",
+       .source = R"(#[wexel{rename = "x"}] #[wexel[tag = "t"]] enum E { A })",
+       .errors = {"expected #[wexel(...)] @ wexel{rename = \"x\"}", "expected #[wexel(...)] @ wexel[tag = \"t\"]"}},
       {.name = "a bad attribute does not stop the others",
        .source = R"(#[wexel] #[wexel(rename = "n")] struct S;)",
        .errors = {"expected #[wexel(...)] @ wexel"},
@@ -634,6 +638,50 @@ TEST(AttrRead, SpannedTokensCarryTheLiteralSpan) {
 TEST(AttrRead, QuotedDebugForm) {
   EXPECT_EQ(internals::quoted("a\"b\\c\n\t\x01"), "\"a\\\"b\\\\c\\n\\t\\u{1}\"");
   EXPECT_EQ(internals::quoted("é"), "\"é\"");
+}
+
+}  // namespace
+
+namespace {
+
+// Malformed attribute input of every kind gives compile errors, never a fault.
+TEST(AttrRobustness, MalformedAttributesGiveErrorsNotFaults) {
+  std::string deep = "#[wexel(";
+  for (int i = 0; i < 200; ++i) deep += "a(";
+  deep += std::string(200, ')') + ")] struct S;";
+  const std::string cases[] = {
+      R"(#[wexel(rename = "a" "b")] struct S;)",
+      R"(#[wexel(rename(serialize))] struct S;)",
+      R"(#[wexel(rename(serialize = "a", deserialize(x)))] struct S;)",
+      R"(#[wexel(rename(), rename_all(), bound(), bogus)] struct S { #[wexel(rename())] a: u8 })",
+      R"(#[wexel(bound = "where T: X")] struct S<T>(T);)",
+      R"(#[wexel(bound = "T: 'static +", bound(serialize = "", serialize = ""))] struct S<T>(T);)",
+      R"(struct S<'a> { #[wexel(borrow = "'")] a: &'a str, #[wexel(borrow = "'a + '")] b: &'a str })",
+      R"(#[wexel(remote = "\"", crate = "self::", from = "[u8; ]", into = "<")] struct S;)",
+      R"(enum E { #[wexel(with = "a::", serialize_with = "", deserialize_with = "<T as X>::")] A(u8) })",
+      R"(#[wexel(rename = b'x', expecting = c"x", tag = 1.5, content = true)] enum E { A })",
+      R"(#[wexel(rename = -1)] struct S;)",
+      R"(#[wexel(rename_all = "", tag = "", content = "")] enum E { A })",
+      R"(#[wexel(rename = "\u{0}\n\"")] union U { #[wexel(flatten, flatten, getter = "x")] a: u8 })",
+      R"(#[wexel(a = b, c::d(e), "f", g = "h" = i)] struct S;)",
+      R"(#[wexel{rename = "x"}] #[wexel[tag = "t"]] enum E { A })",
+      R"(#[wexel(borrow)] enum E<'a> { #[wexel(borrow, borrow = "'a", borrow(x))] A(#[wexel(borrow)] &'a str) })",
+      R"(struct S { #[wexel(borrow = "'a + 'b + 'a")] a: m!('a 'b ('a)) })",
+      R"(#[wexel(default = "", default, default = "f")] struct S { #[wexel(default = "", default)] a: u8 })",
+      R"(#[wexel(transparent, remote = "Self<T>")] struct S<T> { #[wexel(skip, getter = "g")] a: T })",
+      deep,
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source);
+    auto tokens = syntax::lex(source);
+    ASSERT_TRUE(tokens.ok());
+    for (DeriveKind kind : {DeriveKind::Serialize, DeriveKind::Deserialize}) {
+      syntax::TokenStream out;
+      EXPECT_NO_THROW(out = derive(kind, *tokens));
+      ASSERT_GE(out.size(), 6u);
+      EXPECT_TRUE(out[5].is_ident("compile_error")) << syntax::to_string(out);
+    }
+  }
 }
 
 }  // namespace

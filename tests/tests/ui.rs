@@ -161,9 +161,10 @@ fn compile(case: &Path, artifacts: &Artifacts, out_dir: &Path) -> String {
     String::from_utf8_lossy(&output.stderr).into_owned()
 }
 
-/// A line diff of `expected` against `actual`: common lines indented, removed lines with `-`,
-/// added lines with `+` (longest common subsequence).
+/// A line diff of `expected` against `actual` (longest common subsequence): removed lines
+/// with `-`, added lines with `+`, and up to three unchanged lines around each change.
 fn diff(expected: &str, actual: &str) -> String {
+    const CONTEXT: usize = 3;
     let a: Vec<&str> = expected.lines().collect();
     let b: Vec<&str> = actual.lines().collect();
     let mut lcs = vec![vec![0usize; b.len() + 1]; a.len() + 1];
@@ -176,20 +177,43 @@ fn diff(expected: &str, actual: &str) -> String {
             };
         }
     }
+    // Each line of the edit script: (marker, text).
+    let mut script = Vec::new();
     let (mut i, mut j) = (0, 0);
-    let mut out = String::new();
     while i < a.len() || j < b.len() {
         if i < a.len() && j < b.len() && a[i] == b[j] {
-            out += &format!("  {}\n", a[i]);
+            script.push((' ', a[i]));
             i += 1;
             j += 1;
         } else if j < b.len() && (i == a.len() || lcs[i][j + 1] >= lcs[i + 1][j]) {
-            out += &format!("+ {}\n", b[j]);
+            script.push(('+', b[j]));
             j += 1;
         } else {
-            out += &format!("- {}\n", a[i]);
+            script.push(('-', a[i]));
             i += 1;
         }
+    }
+    let changed: Vec<usize> = (0..script.len()).filter(|&k| script[k].0 != ' ').collect();
+    let near = |k: usize| {
+        changed
+            .iter()
+            .any(|&c| c.saturating_sub(CONTEXT) <= k && k <= c + CONTEXT)
+    };
+    let mut out = String::new();
+    let mut skipped = false;
+    for (k, (marker, line)) in script.iter().enumerate() {
+        if near(k) {
+            if skipped {
+                out += "  ...\n";
+                skipped = false;
+            }
+            out += &format!("{} {}\n", marker, line);
+        } else {
+            skipped = true;
+        }
+    }
+    if skipped {
+        out += "  ...\n";
     }
     out
 }

@@ -22,7 +22,10 @@ std::optional<std::vector<NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
     cx.parse_error(std::move(meta.error()));
     return std::nullopt;
   }
-  if (auto* list = std::get_if<syntax::MetaList>(&meta->value)) return std::move(list->nested.items);
+  // Only the parenthesised list is the attribute language; `#[wexel{...}]` and `#[wexel[...]]`
+  // are rejected like the other forms.
+  auto* list = std::get_if<syntax::MetaList>(&meta->value);
+  if (list != nullptr && list->delim == syntax::Delimiter::Parenthesis) return std::move(list->nested.items);
   cx.error_spanned_by(*meta, "expected #[wexel(...)]");
   return std::nullopt;
 }
