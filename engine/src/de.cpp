@@ -1,25 +1,358 @@
 #include "de.h"
 
+#include <utility>
+
+#include "bound.h"
+#include "de/enum.h"
+#include "de/identifier.h"
+#include "de/struct.h"
 #include "dummy.h"
-#include "internals/ast.h"
+#include "fault.h"
+#include "internals/receiver.h"
+#include "internals/respan.h"
+#include "pretend.h"
+#include "syntax/parse.h"
+#include "syntax/print.h"
+#include "syntax/quote.h"
+#include "this.h"
 
 namespace wexel::de {
 
-using internals::Ctxt;
-using internals::Derive;
-namespace ast = internals::ast;
+namespace {
 
-std::variant<syntax::TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
+using fragment::Fragment;
+using internals::Ctxt;
+using syntax::quote;
+using syntax::TokenStream;
+
+// A framework path written as text, for the bounds of inferred predicates. They always begin
+// with `_wexel`, whatever `crate = "..."` says: the where clause sits inside the constant
+// block, where `_wexel` is bound.
+syntax::Path bound_path(const TokenStream& tokens) {
+  syntax::Result<syntax::Path> path = syntax::parse_path(tokens);
+  WEXEL_CHECK(path.ok(), "deserialize bound does not parse: " + syntax::to_string(tokens));
+  return std::move(*path);
+}
+
+syntax::Lifetime make_lifetime(std::string_view name) {
+  return syntax::Lifetime{syntax::Span{}, syntax::Ident{std::string(name), false, syntax::Span{}}};
+}
+
+// `generics` printed by `print` with `first` spliced in as the first parameter: after the
+// opening `<`, or as the only parameter when there is none.
+template <class Print>
+void with_first_param(const syntax::Generics& generics, Print print, const TokenStream& first,
+                      TokenStream& out) {
+  TokenStream printed = print(generics);
+  if (printed.empty()) {
+    out.push_back(syntax::TokenTree::punct('<'));
+    syntax::extend(out, first);
+    out.push_back(syntax::TokenTree::punct('>'));
+    return;
+  }
+  out.reserve(out.size() + printed.size() + first.size() + 1);
+  out.push_back(std::move(printed.front()));
+  syntax::extend(out, first);
+  out.push_back(syntax::TokenTree::punct(','));
+  for (size_t i = 1; i < printed.size(); ++i) out.push_back(std::move(printed[i]));
+}
+
+}  // namespace
+
+std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
     syntax::DeriveInput& input) {
+  internals::replace_receiver(input);
+
   Ctxt cx;
-  std::optional<ast::Container> cont = ast::Container::from_ast(cx, input, Derive::Deserialize);
+  std::optional<ast::Container> cont =
+      ast::Container::from_ast(cx, input, internals::Derive::Deserialize);
   if (!cont) return cx.check();
+  precondition(cx, *cont);
+  precondition_enum(cx, *cont);
   std::vector<syntax::Error> errors = cx.check();
   if (!errors.empty()) return errors;
 
-  syntax::TokenStream impl_block;
+  const Parameters params(*cont);
+  const SplitGenerics split = split_with_de_lifetime(params);
+  fragment::Stmts body{deserialize_body(*cont, params)};
+  const syntax::Path wexel = cont->attrs.wexel_path();
+
+  TokenStream impl_block;
+  if (const syntax::Path* remote = cont->attrs.remote()) {
+    impl_block = quote(R"(
+      impl #de_impl_generics #ident #ty_generics #where_clause {
+        #vis fn deserialize<__D>(__deserializer: __D)
+            -> #wexel::__private::Result<#remote #ty_generics, __D::Error>
+        where
+          __D: #wexel::Deserializer<#de_lifetime>,
+        {
+          #used
+          #body
+        }
+      }
+    )",
+                       {{"de_impl_generics", split.de_impl_generics},
+                        {"ident", cont->ident},
+                        {"ty_generics", split.ty_generics},
+                        {"where_clause", split.where_clause},
+                        {"vis", input.vis},
+                        {"wexel", wexel},
+                        {"remote", *remote},
+                        {"de_lifetime", params.de_lifetime},
+                        {"used", pretend::pretend_used(*cont, params.is_packed)},
+                        {"body", body}});
+  } else {
+    impl_block = quote(R"(
+      #[automatically_derived]
+      impl #de_impl_generics #wexel::Deserialize<#de_lifetime> for #ident #ty_generics #where_clause {
+        fn deserialize<__D>(__deserializer: __D) -> #wexel::__private::Result<Self, __D::Error>
+        where
+          __D: #wexel::Deserializer<#de_lifetime>,
+        {
+          #body
+        }
+      }
+    )",
+                       {{"de_impl_generics", split.de_impl_generics},
+                        {"wexel", wexel},
+                        {"de_lifetime", params.de_lifetime},
+                        {"ident", cont->ident},
+                        {"ty_generics", split.ty_generics},
+                        {"where_clause", split.where_clause},
+                        {"body", body}});
+  }
   return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), "DESERIALIZE", cont->ident,
                               std::move(impl_block));
+}
+
+// ---- Preconditions ------------------------------------------------------------------------
+
+void precondition(const Ctxt& cx, const ast::Container& cont) {
+  precondition_sized(cx, cont);
+  precondition_no_de_lifetime(cx, cont);
+}
+
+void precondition_sized(const Ctxt& cx, const ast::Container& cont) {
+  if (cont.data.is_enum() || cont.data.fields.empty()) return;
+  const syntax::Type& last = internals::ungroup(*cont.data.fields.back().ty);
+  if (std::holds_alternative<syntax::TypeSlice>(last.value))
+    cx.error_spanned_by(*cont.original, "cannot deserialize a dynamically sized struct");
+}
+
+void precondition_no_de_lifetime(const Ctxt& cx, const ast::Container& cont) {
+  if (borrowed_lifetimes(cont).kind != BorrowedLifetimes::Kind::Borrowed) return;
+  for (const syntax::GenericParam& param : cont.generics->params) {
+    const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.value);
+    if (lifetime != nullptr && lifetime->lifetime.ident.text == "de") {
+      cx.error_spanned_by(lifetime->lifetime,
+                          "cannot deserialize when there is a lifetime parameter called 'de");
+      return;
+    }
+  }
+}
+
+// ---- Lifetimes and parameters -------------------------------------------------------------
+
+syntax::Lifetime BorrowedLifetimes::de_lifetime() const {
+  return make_lifetime(kind == Kind::Static ? "static" : "de");
+}
+
+std::optional<syntax::LifetimeParam> BorrowedLifetimes::de_lifetime_def() const {
+  if (kind == Kind::Static) return std::nullopt;
+  syntax::LifetimeParam param;
+  param.lifetime = make_lifetime("de");
+  for (const syntax::Lifetime& lifetime : lifetimes) param.bounds.push(lifetime);
+  if (!param.bounds.empty()) param.colon = syntax::Span{};
+  return param;
+}
+
+BorrowedLifetimes borrowed_lifetimes(const ast::Container& cont) {
+  BorrowedLifetimes out;
+  for (const ast::Field* field : cont.data.all_fields()) {
+    if (field->attrs.skip_deserializing()) continue;
+    for (const syntax::Lifetime& lifetime : field->attrs.borrowed_lifetimes())
+      out.lifetimes.insert(lifetime);
+  }
+  for (const syntax::Lifetime& lifetime : out.lifetimes) {
+    if (lifetime.ident.text == "static") {
+      out.kind = BorrowedLifetimes::Kind::Static;
+      break;
+    }
+  }
+  return out;
+}
+
+Parameters::Parameters(const ast::Container& cont)
+    : local(cont.ident),
+      this_type(this_::this_type(cont)),
+      this_value(this_::this_value(cont)),
+      borrowed(borrowed_lifetimes(cont)),
+      generics(build_generics(cont, borrowed)),
+      has_getter(cont.data.has_getter()),
+      is_packed(cont.attrs.is_packed()) {
+  to_tokens(DeImplGenerics{*this}, de_impl_generics);
+  to_tokens(DeTypeGenerics{*this}, de_ty_generics);
+  ty_generics = syntax::type_generics(generics);
+  where_clause = syntax::where_clause(generics);
+  syntax::to_tokens(borrowed.de_lifetime(), de_lifetime);
+}
+
+std::string Parameters::type_name() const {
+  const syntax::Ident& ident = this_type.segments.items.back().ident;
+  return ident.raw ? "r#" + ident.text : ident.text;
+}
+
+void to_tokens(const DeImplGenerics& generics, TokenStream& out) {
+  const Parameters& params = generics.params;
+  std::optional<syntax::LifetimeParam> de = params.borrowed.de_lifetime_def();
+  if (!de) {
+    syntax::extend(out, syntax::impl_generics(params.generics));
+    return;
+  }
+  syntax::GenericParam param{std::move(*de)};
+  TokenStream first;
+  syntax::to_tokens(param, first);
+  with_first_param(params.generics, syntax::impl_generics, first, out);
+}
+
+void to_tokens(const DeTypeGenerics& generics, TokenStream& out) {
+  const Parameters& params = generics.params;
+  if (params.borrowed.kind == BorrowedLifetimes::Kind::Static) {
+    syntax::extend(out, syntax::type_generics(params.generics));
+    return;
+  }
+  TokenStream first;
+  syntax::to_tokens(make_lifetime("de"), first);
+  with_first_param(params.generics, syntax::type_generics, first, out);
+}
+
+SplitGenerics split_with_de_lifetime(const Parameters& params) {
+  return SplitGenerics{params.de_impl_generics, params.de_ty_generics, params.ty_generics,
+                       params.where_clause};
+}
+
+syntax::Generics build_generics(const ast::Container& cont, const BorrowedLifetimes& borrowed) {
+  const syntax::Generics generics = bound::without_defaults(*cont.generics);
+  const syntax::Generics generics_fields =
+      bound::with_where_predicates_from_fields(cont, generics, &attr::Field::de_bound);
+  syntax::Generics out =
+      bound::with_where_predicates_from_variants(cont, generics_fields, &attr::Variant::de_bound);
+  if (const attr::WherePredicates* predicates = cont.attrs.de_bound())
+    return bound::with_where_predicates(out, *predicates);
+
+  const syntax::Path default_path = bound_path(quote("_wexel::__private::Default"));
+  if (cont.attrs.default_().kind == attr::Default::Kind::Default)
+    out = bound::with_self_bound(cont, out, default_path);
+  out = bound::with_bound(
+      cont, out, needs_deserialize_bound,
+      bound_path(quote("_wexel::Deserialize<#de_lifetime>",
+                       {{"de_lifetime", borrowed.de_lifetime()}})));
+  return bound::with_bound(cont, out, requires_default, default_path);
+}
+
+bool needs_deserialize_bound(const attr::Field& field, const attr::Variant* variant) {
+  return !field.skip_deserializing() && field.deserialize_with() == nullptr &&
+         field.de_bound() == nullptr &&
+         (variant == nullptr ||
+          (!variant->skip_deserializing() && variant->deserialize_with() == nullptr &&
+           variant->de_bound() == nullptr));
+}
+
+bool requires_default(const attr::Field& field, const attr::Variant* /*variant*/) {
+  return field.default_().kind == attr::Default::Kind::Default;
+}
+
+// ---- Bodies -------------------------------------------------------------------------------
+
+Fragment deserialize_body(const ast::Container& cont, const Parameters& params) {
+  if (cont.attrs.transparent()) return deserialize_transparent(cont, params);
+  if (const syntax::Type* type_from = cont.attrs.type_from()) return deserialize_from(*type_from);
+  if (const syntax::Type* type_try_from = cont.attrs.type_try_from())
+    return deserialize_try_from(*type_try_from);
+  if (cont.attrs.identifier() != attr::Identifier::No) {
+    if (!cont.data.is_enum())
+      fault("internal error: entered unreachable code: checked in wexel_derive_internals");
+    return deserialize_custom_identifier(params, cont.data.variants, cont.attrs);
+  }
+  if (cont.data.is_enum()) return deserialize_enum(params, cont.data.variants, cont.attrs);
+  switch (cont.data.style) {
+    case ast::Style::Struct:
+      return deserialize_struct(nullptr, params, cont.data.fields, cont.attrs, nullptr,
+                                /*untagged=*/false);
+    case ast::Style::Tuple:
+    case ast::Style::Newtype:
+      return deserialize_tuple(nullptr, params, cont.data.fields, cont.attrs, nullptr);
+    case ast::Style::Unit:
+      break;
+  }
+  return deserialize_unit_struct(params, cont.attrs);
+}
+
+Fragment deserialize_transparent(const ast::Container& cont, const Parameters& params) {
+  if (cont.data.is_enum()) fault("internal error: entered unreachable code");
+  const ast::Field* transparent = nullptr;
+  for (const ast::Field& field : cont.data.fields) {
+    if (field.attrs.transparent()) {
+      transparent = &field;
+      break;
+    }
+  }
+  WEXEL_CHECK(transparent != nullptr,
+              "internal error: entered unreachable code: checked in wexel_derive_internals");
+
+  TokenStream path =
+      transparent->attrs.deserialize_with() != nullptr
+          ? syntax::tokens_of(*transparent->attrs.deserialize_with())
+          : internals::respan(quote("_wexel::Deserialize::deserialize"), field_span(*transparent));
+  std::vector<TokenStream> initializers;
+  initializers.reserve(cont.data.fields.size());
+  for (const ast::Field& field : cont.data.fields) {
+    if (&field == transparent) {
+      initializers.push_back(quote("#member: __transparent", {{"member", field.member}}));
+      continue;
+    }
+    const attr::Default& default_value = field.attrs.default_();
+    switch (default_value.kind) {
+      case attr::Default::Kind::None:
+        initializers.push_back(
+            quote("#member: _wexel::__private::PhantomData", {{"member", field.member}}));
+        break;
+      case attr::Default::Kind::Default:
+        initializers.push_back(quote("#member: _wexel::__private::Default::default()",
+                                     {{"member", field.member}}));
+        break;
+      case attr::Default::Kind::Path:
+        initializers.push_back(quote("#member: #path()",
+                                     {{"member", field.member}, {"path", *default_value.path}}));
+        break;
+    }
+  }
+  return Fragment::block(quote(R"(
+    _wexel::__private::Result::map(#path(__deserializer), |__transparent| #this_value {
+      #(#initializers),*
+    })
+  )",
+                               {{"path", std::move(path)},
+                                {"this_value", params.this_value},
+                                {"initializers", std::move(initializers)}}));
+}
+
+Fragment deserialize_from(const syntax::Type& type_from) {
+  return Fragment::block(quote(R"(
+    _wexel::__private::Result::map(
+      <#from_type as _wexel::Deserialize>::deserialize(__deserializer),
+      _wexel::__private::From::from)
+  )",
+                               {{"from_type", type_from}}));
+}
+
+Fragment deserialize_try_from(const syntax::Type& type_try_from) {
+  return Fragment::block(quote(R"(
+    _wexel::__private::Result::and_then(
+      <#from_type as _wexel::Deserialize>::deserialize(__deserializer),
+      |v| _wexel::__private::TryFrom::try_from(v).map_err(_wexel::de::Error::custom))
+  )",
+                               {{"from_type", type_try_from}}));
 }
 
 }  // namespace wexel::de

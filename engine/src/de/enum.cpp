@@ -1,0 +1,212 @@
+// Enums: the representation dispatch and the externally tagged representation, in which the
+// data format hands the visitor an enum accessor, the visitor reads the variant identifier
+// through it and then the variant's content in the shape its style asks for.
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "de/enum.h"
+#include "de/identifier.h"
+#include "de/struct.h"
+#include "de/wrap.h"
+#include "fault.h"
+#include "internals/respan.h"
+#include "syntax/print.h"
+#include "syntax/quote.h"
+
+namespace wexel::de {
+
+namespace {
+
+using fragment::Fragment;
+using syntax::quote;
+using syntax::quote_into;
+using syntax::TokenStream;
+
+}  // namespace
+
+void precondition_enum(const internals::Ctxt& cx, const ast::Container& cont) {
+  if (!cont.data.is_enum() || cont.attrs.identifier() != attr::Identifier::No) return;
+  if (cont.attrs.transparent() || cont.attrs.type_from() != nullptr ||
+      cont.attrs.type_try_from() != nullptr)
+    return;
+  switch (cont.attrs.tag().kind) {
+    case attr::TagType::Kind::External:
+      return;
+    case attr::TagType::Kind::Internal:
+      cx.error_spanned_by(*cont.original,
+                          "deserializing an internally tagged enum is not supported yet");
+      return;
+    case attr::TagType::Kind::Adjacent:
+      cx.error_spanned_by(*cont.original,
+                          "deserializing an adjacently tagged enum is not supported yet");
+      return;
+    case attr::TagType::Kind::None:
+      cx.error_spanned_by(*cont.original, "deserializing an untagged enum is not supported yet");
+      return;
+  }
+}
+
+Fragment deserialize_enum(const Parameters& params, const std::vector<ast::Variant>& variants,
+                          const attr::Container& cattrs) {
+  if (cattrs.tag().kind == attr::TagType::Kind::External)
+    return deserialize_externally_tagged_enum(params, variants, cattrs);
+  // `precondition_enum` has reported every other representation before the checkpoint.
+  fault("internal error: entered unreachable code");
+}
+
+std::pair<TokenStream, Fragment> prepare_enum_variant_enum(const std::vector<ast::Variant>& variants,
+                                                           const attr::Container& cattrs) {
+  std::vector<IdentifierEntry> entries;
+  entries.reserve(variants.size());
+  std::optional<size_t> other_position;
+  for (size_t i = 0; i < variants.size(); ++i) {
+    const ast::Variant& variant = variants[i];
+    if (variant.attrs.skip_deserializing()) continue;
+    if (variant.attrs.other() && !other_position) other_position = entries.size();
+    entries.push_back(IdentifierEntry{variant.attrs.name().deserialize_name(), field_i(i),
+                                      variant.attrs.aliases()});
+  }
+  std::vector<TokenStream> names;
+  names.reserve(entries.size());
+  for (const IdentifierEntry& entry : entries) names.push_back({syntax::string_literal(entry.name)});
+  TokenStream variants_const = quote("const VARIANTS: &'static [&'static str] = &[#(#name),*];",
+                                     {{"name", std::move(names)}});
+  return {std::move(variants_const),
+          deserialize_generated_identifier(entries, cattrs, /*variant_names=*/true, other_position)};
+}
+
+Fragment deserialize_externally_tagged_enum(const Parameters& params,
+                                            const std::vector<ast::Variant>& variants,
+                                            const attr::Container& cattrs) {
+  const std::string expecting =
+      cattrs.expecting() ? *cattrs.expecting() : "enum " + params.type_name();
+  auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants, cattrs);
+
+  TokenStream dispatch_arms;
+  for (size_t i = 0; i < variants.size(); ++i) {
+    const ast::Variant& variant = variants[i];
+    if (variant.attrs.skip_deserializing()) continue;
+    quote_into(dispatch_arms, "(__Field::#entry_ident, __variant) => #variant_body",
+               {{"entry_ident", field_i(i)},
+                {"variant_body",
+                 fragment::Match{deserialize_externally_tagged_variant(params, variant, cattrs)}}});
+  }
+  TokenStream visit_enum_body;
+  if (dispatch_arms.empty()) {
+    // `__Field` has no cases then: reading one can only fail, with the identifier's error.
+    visit_enum_body = quote(R"(
+      _wexel::__private::Result::map(
+          _wexel::de::EnumAccess::variant::<__Field>(__data),
+          |(__impossible, _)| match __impossible {})
+    )");
+  } else {
+    visit_enum_body = quote("match try!(_wexel::de::EnumAccess::variant(__data)) { #arms }",
+                            {{"arms", std::move(dispatch_arms)}});
+  }
+
+  return Fragment::block(quote(R"(
+    #identifier_items
+    #visitor_decl
+    impl #de_impl_generics _wexel::de::Visitor<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
+      type Value = #this_type #ty_generics;
+      #expecting_method
+      fn visit_enum<__A>(self, __data: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      where
+        __A: _wexel::de::EnumAccess<#de_lifetime>,
+      {
+        #visit_enum_body
+      }
+    }
+    #variants_const
+    _wexel::Deserializer::deserialize_enum(__deserializer, #container_name, VARIANTS, #visitor_value,)
+  )",
+                               {{"identifier_items", fragment::Stmts{std::move(identifier_code)}},
+                                {"visitor_decl", visitor_decl(params)},
+                                {"de_impl_generics", params.de_impl_generics},
+                                {"de_lifetime", params.de_lifetime},
+                                {"de_ty_generics", params.de_ty_generics},
+                                {"where_clause", params.where_clause},
+                                {"this_type", params.this_type},
+                                {"ty_generics", params.ty_generics},
+                                {"expecting_method", expecting_method(expecting)},
+                                {"visit_enum_body", std::move(visit_enum_body)},
+                                {"variants_const", std::move(variants_const)},
+                                {"container_name", container_name(cattrs)},
+                                {"visitor_value", visitor_value(params)}}));
+}
+
+Fragment deserialize_externally_tagged_variant(const Parameters& params,
+                                               const ast::Variant& variant,
+                                               const attr::Container& cattrs) {
+  if (const syntax::ExprPath* path = variant.attrs.deserialize_with()) {
+    VariantWrapper wrapper = wrap_deserialize_variant_with(params, variant, *path);
+    return Fragment::block(quote(R"(
+      #wrapper_def
+      _wexel::__private::Result::map(
+          _wexel::de::VariantAccess::newtype_variant::<#wrapper_type>(__variant),
+          #wrapper_to_variant)
+    )",
+                                 {{"wrapper_def", std::move(wrapper.def)},
+                                  {"wrapper_type", std::move(wrapper.type)},
+                                  {"wrapper_to_variant", std::move(wrapper.to_variant)}}));
+  }
+  switch (variant.style) {
+    case ast::Style::Unit:
+      return Fragment::block(quote(R"(
+        try!(_wexel::de::VariantAccess::unit_variant(__variant));
+        _wexel::__private::Ok(#this_value::#variant_ident)
+      )",
+                                   {{"this_value", params.this_value},
+                                    {"variant_ident", variant.ident}}));
+    case ast::Style::Newtype:
+      return deserialize_externally_tagged_newtype_variant(variant.ident, params,
+                                                           variant.fields.front(), cattrs);
+    case ast::Style::Tuple:
+      return deserialize_tuple(&variant.ident, params, variant.fields, cattrs, nullptr);
+    case ast::Style::Struct:
+      break;
+  }
+  return deserialize_struct(&variant.ident, params, variant.fields, cattrs, nullptr,
+                            /*untagged=*/false);
+}
+
+Fragment deserialize_externally_tagged_newtype_variant(const syntax::Ident& variant_ident,
+                                                       const Parameters& params,
+                                                       const ast::Field& field,
+                                                       const attr::Container& cattrs) {
+  if (field.attrs.skip_deserializing()) {
+    return Fragment::block(quote(R"(
+      try!(_wexel::de::VariantAccess::unit_variant(__variant));
+      _wexel::__private::Ok(#this_value::#variant_ident(#missing))
+    )",
+                                 {{"this_value", params.this_value},
+                                  {"variant_ident", variant_ident},
+                                  {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}}));
+  }
+  if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
+    Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
+    return Fragment::block(quote(R"(
+      #wrapper_def
+      _wexel::__private::Result::map(
+          _wexel::de::VariantAccess::newtype_variant::<#wrapper_type>(__variant),
+          |__wrapper| #this_value::#variant_ident(__wrapper.value))
+    )",
+                                 {{"wrapper_def", std::move(wrapper.def)},
+                                  {"wrapper_type", std::move(wrapper.type)},
+                                  {"this_value", params.this_value},
+                                  {"variant_ident", variant_ident}}));
+  }
+  const syntax::Span span = field_span(field);
+  return Fragment::expr(quote(
+      "_wexel::__private::Result::map(#access_fn #field_type #gt(__variant), "
+      "#this_value::#variant_ident)",
+      {{"access_fn",
+        internals::respan(quote("_wexel::de::VariantAccess::newtype_variant::<"), span)},
+       {"field_type", *field.ty},
+       {"gt", internals::respan(quote(">"), span)},
+       {"this_value", params.this_value},
+       {"variant_ident", variant_ident}}));
+}
+
+}  // namespace wexel::de

@@ -1,0 +1,55 @@
+// Identifier deserialization: field names of structs and variant names of enums arrive as a
+// string, a byte string or an unsigned index, and become a value of a small enum — the hidden
+// `__Field` generated here, or a user enum declared `field_identifier` or
+// `variant_identifier`.
+//
+// The generated matching code names a constant `FIELDS` (field names) or `VARIANTS` (variant
+// names) when it reports unknown names; the custom identifier defines it itself, callers of
+// the generated identifier define it next to it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "de.h"
+#include "fragment.h"
+#include "internals/ast.h"
+#include "syntax/token.h"
+
+namespace wexel::de {
+
+// One name the identifier knows: the deserialize name, the enum case it produces, and every
+// name accepted for it (aliases, then the deserialize name).
+struct IdentifierEntry {
+  std::string name;
+  syntax::Ident ident;
+  std::vector<std::string> aliases;
+};
+
+// `enum __Field` with `__FieldVisitor` and its `Deserialize` impl. With `variant_names` the
+// entries are variants; `other_position` is the entry that takes every unknown variant name.
+// A struct with flattened fields collects unknown names and every other scalar as content
+// (`__other`); a struct without `deny_unknown_fields` maps them to `__ignore`.
+fragment::Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields,
+                                                    const attr::Container& cattrs,
+                                                    bool variant_names,
+                                                    std::optional<size_t> other_position);
+
+// The whole body of a `field_identifier` or `variant_identifier` enum.
+fragment::Fragment deserialize_custom_identifier(const Parameters& params,
+                                                 const std::vector<ast::Variant>& variants,
+                                                 const attr::Container& cattrs);
+
+// The visiting methods of an identifier visitor. `unknown_result` (and for borrowed input
+// `unknown_result_borrowed`) is the value for a name or index matching no entry, else an
+// error; `collect_unknown` buffers unknown names and scalars as `__Field::__other` content.
+fragment::Fragment deserialize_identifier(const syntax::TokenStream& this_value,
+                                          const std::vector<IdentifierEntry>& fields,
+                                          bool variant_names,
+                                          const syntax::TokenStream* unknown_result,
+                                          const syntax::TokenStream* unknown_result_borrowed,
+                                          bool collect_unknown,
+                                          const std::optional<std::string>& expecting);
+
+}  // namespace wexel::de

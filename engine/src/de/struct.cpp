@@ -1,0 +1,370 @@
+// Structs with named fields and struct variants: read from a map (keys in any order) or a
+// sequence (values in field order), with defaults, unknown-field policies, duplicate
+// detection, custom field functions and flattened fields.
+//
+// Flattening changes the strategy for the whole container: the field list is no longer
+// closed, so the input is read as a map only, entries with unknown keys are buffered as
+// content, and each flattened field is then deserialized from the buffer.
+#include <string>
+#include <utility>
+
+#include "de/identifier.h"
+#include "de/struct.h"
+#include "de/wrap.h"
+#include "internals/respan.h"
+#include "syntax/print.h"
+#include "syntax/quote.h"
+
+namespace wexel::de {
+
+namespace {
+
+using fragment::Fragment;
+using syntax::quote;
+using syntax::quote_into;
+using syntax::TokenStream;
+
+TokenStream spanned(std::string_view tokens, syntax::Span span) {
+  return internals::respan(quote(tokens), span);
+}
+
+bool all_skipped(const std::vector<ast::Field>& fields) {
+  for (const ast::Field& field : fields)
+    if (!field.attrs.skip_deserializing()) return false;
+  return true;
+}
+
+// The identifier entries of the fields read by name: every field not skipped, and with
+// `skip_flattened` not flattened either.
+std::vector<IdentifierEntry> field_entries(const std::vector<ast::Field>& fields,
+                                           bool skip_flattened) {
+  std::vector<IdentifierEntry> entries;
+  entries.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (field.attrs.skip_deserializing() || (skip_flattened && field.attrs.flatten())) continue;
+    entries.push_back(
+        IdentifierEntry{field.attrs.name().deserialize_name(), field_i(i), field.attrs.aliases()});
+  }
+  return entries;
+}
+
+// `let __default: Self::Value = ...;` when the container has a default, else nothing.
+TokenStream default_let(const attr::Container& cattrs) {
+  const attr::Default& default_value = cattrs.default_();
+  switch (default_value.kind) {
+    case attr::Default::Kind::Default:
+      return quote("let __default: Self::Value = _wexel::__private::Default::default();");
+    case attr::Default::Kind::Path:
+      return quote("let __default: Self::Value = #path();", {{"path", *default_value.path}});
+    case attr::Default::Kind::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters& params,
+                            const std::vector<ast::Field>& fields, const attr::Container& cattrs,
+                            const TokenStream* deserializer, bool untagged) {
+  const bool has_flatten = cattrs.has_flatten();
+  std::string expecting;
+  if (cattrs.expecting()) {
+    expecting = *cattrs.expecting();
+  } else if (variant_ident != nullptr) {
+    expecting = "struct variant " + params.type_name() + "::" + variant_ident->text;
+  } else {
+    expecting = "struct " + params.type_name();
+  }
+  const TokenStream path = value_path(params, variant_ident);
+
+  StructVisitorParts parts = has_flatten
+                                 ? deserialize_struct_as_map_visitor(path, params, fields, cattrs)
+                                 : deserialize_struct_as_struct_visitor(path, params, fields, cattrs);
+
+  TokenStream visitor = visitor_value(params);
+  TokenStream drive_call;
+  if (deserializer != nullptr) {
+    drive_call = quote("_wexel::Deserializer::deserialize_any(#deserializer, #visitor_value)",
+                       {{"deserializer", *deserializer}, {"visitor_value", std::move(visitor)}});
+  } else if (variant_ident != nullptr && has_flatten) {
+    drive_call = quote("_wexel::de::VariantAccess::newtype_variant_seed(__variant, #visitor_value)",
+                       {{"visitor_value", std::move(visitor)}});
+  } else if (variant_ident != nullptr) {
+    drive_call = quote("_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, #visitor_value)",
+                       {{"visitor_value", std::move(visitor)}});
+  } else if (has_flatten) {
+    drive_call = quote("_wexel::Deserializer::deserialize_map(__deserializer, #visitor_value)",
+                       {{"visitor_value", std::move(visitor)}});
+  } else {
+    drive_call = quote(
+        "_wexel::Deserializer::deserialize_struct(__deserializer, #container_name, FIELDS, "
+        "#visitor_value)",
+        {{"container_name", container_name(cattrs)}, {"visitor_value", std::move(visitor)}});
+  }
+
+  // A flattened container is read from maps only: its buffered entries have no order that a
+  // sequence could follow. An untagged variant is tried on content whose shape decides.
+  TokenStream seq_method;
+  if (!untagged && !has_flatten) {
+    fragment::Stmts seq_body{deserialize_seq(path, params, fields, true, cattrs, expecting)};
+    seq_method = quote(R"(
+      #[inline]
+      fn visit_seq<__A>(self, #access_var: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      where
+        __A: _wexel::de::SeqAccess<#de_lifetime>,
+      {
+        #seq_body
+      }
+    )",
+                       {{"access_var", all_skipped(fields) ? quote("_") : quote("mut __seq")},
+                        {"de_lifetime", params.de_lifetime},
+                        {"seq_body", seq_body}});
+  }
+
+  TokenStream seed_impl;
+  if (variant_ident != nullptr && has_flatten) {
+    seed_impl = quote(R"(
+      impl #de_impl_generics _wexel::de::DeserializeSeed<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
+        type Value = #this_type #ty_generics;
+        fn deserialize<__D>(self, __deserializer: __D) -> _wexel::__private::Result<Self::Value, __D::Error>
+        where
+          __D: _wexel::Deserializer<#de_lifetime>,
+        {
+          _wexel::Deserializer::deserialize_map(__deserializer, self)
+        }
+      }
+    )",
+                      {{"de_impl_generics", params.de_impl_generics},
+                       {"de_lifetime", params.de_lifetime},
+                       {"de_ty_generics", params.de_ty_generics},
+                       {"where_clause", params.where_clause},
+                       {"this_type", params.this_type},
+                       {"ty_generics", params.ty_generics}});
+  }
+
+  TokenStream fields_const;
+  if (parts.fields_const) fields_const = std::move(parts.fields_const->tokens);
+  return Fragment::block(quote(R"(
+    #identifier_code
+    #visitor_decl
+    impl #de_impl_generics _wexel::de::Visitor<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
+      type Value = #this_type #ty_generics;
+      #expecting_method
+      #seq_method
+      #[inline]
+      fn visit_map<__A>(self, mut __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      where
+        __A: _wexel::de::MapAccess<#de_lifetime>,
+      {
+        #map_body
+      }
+    }
+    #seed_impl
+    #fields_const
+    #drive_call
+  )",
+                               {{"identifier_code", fragment::Stmts{std::move(parts.identifier_code)}},
+                                {"visitor_decl", visitor_decl(params)},
+                                {"de_impl_generics", params.de_impl_generics},
+                                {"de_lifetime", params.de_lifetime},
+                                {"de_ty_generics", params.de_ty_generics},
+                                {"where_clause", params.where_clause},
+                                {"this_type", params.this_type},
+                                {"ty_generics", params.ty_generics},
+                                {"expecting_method", expecting_method(expecting)},
+                                {"seq_method", std::move(seq_method)},
+                                {"map_body", fragment::Stmts{std::move(parts.map_body)}},
+                                {"seed_impl", std::move(seed_impl)},
+                                {"fields_const", std::move(fields_const)},
+                                {"drive_call", std::move(drive_call)}}));
+}
+
+StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value_path,
+                                                        const Parameters& params,
+                                                        const std::vector<ast::Field>& fields,
+                                                        const attr::Container& cattrs) {
+  const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
+  std::vector<TokenStream> names;
+  names.reserve(entries.size());
+  for (const IdentifierEntry& entry : entries) names.push_back({syntax::string_literal(entry.name)});
+  Fragment fields_const = Fragment::block(
+      quote("const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
+  return StructVisitorParts{
+      deserialize_generated_identifier(entries, cattrs, /*variant_names=*/false, std::nullopt),
+      std::move(fields_const), deserialize_map(value_path, params, fields, cattrs)};
+}
+
+StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,
+                                                     const Parameters& params,
+                                                     const std::vector<ast::Field>& fields,
+                                                     const attr::Container& cattrs) {
+  const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/true);
+  return StructVisitorParts{
+      deserialize_generated_identifier(entries, cattrs, /*variant_names=*/false, std::nullopt),
+      std::nullopt, deserialize_map(value_path, params, fields, cattrs)};
+}
+
+Fragment deserialize_map(const TokenStream& value_path, const Parameters& params,
+                         const std::vector<ast::Field>& fields, const attr::Container& cattrs) {
+  const bool has_flatten = cattrs.has_flatten();
+  auto is_plain = [](const ast::Field& field) {
+    return !field.attrs.skip_deserializing() && !field.attrs.flatten();
+  };
+
+  TokenStream out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (!is_plain(field)) continue;
+    quote_into(out, "let mut #slot: _wexel::__private::Option<#field_type> = _wexel::__private::None;",
+               {{"slot", field_i(i)}, {"field_type", *field.ty}});
+  }
+  if (has_flatten) {
+    quote_into(out, R"(
+      let mut __collect = _wexel::__private::Vec::<_wexel::__private::Option<(
+          _wexel::__private::de::Content, _wexel::__private::de::Content)>>::new();
+    )");
+  }
+
+  // Keys, values into their slots.
+  TokenStream key_arms;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (!is_plain(field)) continue;
+    TokenStream visit;
+    if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
+      Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
+      visit = quote(R"(
+        {
+          #wrapper_def
+          match _wexel::de::MapAccess::next_value::<#wrapper_type>(&mut __map) {
+            _wexel::__private::Ok(__wrapper) => __wrapper.value,
+            _wexel::__private::Err(__err) => {
+              return _wexel::__private::Err(__err);
+            }
+          }
+        }
+      )",
+                    {{"wrapper_def", std::move(wrapper.def)},
+                     {"wrapper_type", std::move(wrapper.type)}});
+    } else {
+      const syntax::Span span = field_span(field);
+      visit = quote("try!(#next_value #field_type #gt(&mut __map))",
+                    {{"next_value", spanned("_wexel::de::MapAccess::next_value::<", span)},
+                     {"field_type", *field.ty},
+                     {"gt", spanned(">", span)}});
+    }
+    quote_into(key_arms, R"(
+      __Field::#slot => {
+        if _wexel::__private::Option::is_some(&#slot) {
+          return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(#key_name));
+        }
+        #slot = _wexel::__private::Some(#visit);
+      }
+    )",
+               {{"slot", field_i(i)},
+                {"key_name", syntax::string_literal(field.attrs.name().deserialize_name())},
+                {"visit", std::move(visit)}});
+  }
+  if (has_flatten) {
+    quote_into(key_arms, R"(
+      __Field::__other(__name) => {
+        __collect.push(_wexel::__private::Some((
+            __name,
+            try!(_wexel::de::MapAccess::next_value(&mut __map)))));
+      }
+    )");
+  } else if (!cattrs.deny_unknown_fields()) {
+    quote_into(key_arms, R"(
+      _ => {
+        let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
+      }
+    )");
+  }
+  if (cattrs.deny_unknown_fields() && all_skipped(fields)) {
+    // `__Field` has no cases then: any key is an error the identifier raises.
+    quote_into(out, R"(
+      _wexel::__private::Option::map(
+          try!(_wexel::de::MapAccess::next_key::<__Field>(&mut __map)),
+          |__impossible| match __impossible {});
+    )");
+  } else {
+    quote_into(out, R"(
+      while let _wexel::__private::Some(__key) =
+          try!(_wexel::de::MapAccess::next_key::<__Field>(&mut __map)) {
+        match __key {
+          #key_arms
+        }
+      }
+    )",
+               {{"key_arms", std::move(key_arms)}});
+  }
+
+  syntax::extend(out, default_let(cattrs));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (!is_plain(field)) continue;
+    quote_into(out, R"(
+      let #slot = match #slot {
+        _wexel::__private::Some(#slot) => #slot,
+        _wexel::__private::None => #missing,
+      };
+    )",
+               {{"slot", field_i(i)}, {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}});
+  }
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (field.attrs.skip_deserializing() || !field.attrs.flatten()) continue;
+    TokenStream func = field.attrs.deserialize_with() != nullptr
+                           ? syntax::tokens_of(*field.attrs.deserialize_with())
+                           : spanned("_wexel::de::Deserialize::deserialize", field_span(field));
+    quote_into(out, R"(
+      let #slot: #field_type = try!(#func(
+          _wexel::__private::de::FlatMapDeserializer(&mut __collect, _wexel::__private::PhantomData)));
+    )",
+               {{"slot", field_i(i)}, {"field_type", *field.ty}, {"func", std::move(func)}});
+  }
+  if (has_flatten && cattrs.deny_unknown_fields()) {
+    quote_into(out, R"(
+      if let _wexel::__private::Some(_wexel::__private::Some((__key, _))) =
+          __collect.into_iter().filter(_wexel::__private::Option::is_some).next()
+      {
+        if let _wexel::__private::Some(__key) = __key.as_str() {
+          return _wexel::__private::Err(
+              _wexel::de::Error::custom(format_args!(#unknown_key_text, &__key)));
+        } else {
+          return _wexel::__private::Err(
+              _wexel::de::Error::custom(format_args!(#non_text_key_text)));
+        }
+      }
+    )",
+               {{"unknown_key_text", syntax::string_literal("unknown field `{}`")},
+                {"non_text_key_text", syntax::string_literal("unexpected map key")}});
+  }
+
+  std::vector<TokenStream> inits;
+  inits.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (field.attrs.skip_deserializing()) {
+      inits.push_back(quote("#member: #missing",
+                            {{"member", field.member},
+                             {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}}));
+    } else {
+      inits.push_back(quote("#member: #slot", {{"member", field.member}, {"slot", field_i(i)}}));
+    }
+  }
+  TokenStream result =
+      quote("#value_path { #(#init),* }", {{"value_path", value_path}, {"init", std::move(inits)}});
+  if (params.has_getter) {
+    result = quote("_wexel::__private::Into::<#this_type #ty_generics>::into(#result)",
+                   {{"this_type", params.this_type},
+                    {"ty_generics", params.ty_generics},
+                    {"result", std::move(result)}});
+  }
+  quote_into(out, "_wexel::__private::Ok(#result)", {{"result", std::move(result)}});
+  return Fragment::block(std::move(out));
+}
+
+}  // namespace wexel::de

@@ -1,0 +1,97 @@
+// Deserialize bodies of structs and of the tuple and struct variants of enums, and the pieces
+// every sequence- or map-based visitor shares: the visitor type skeleton, the expecting
+// method, the naming of per-field locals and the expression for a missing field.
+//
+// Every generated visitor is a local `__Visitor` type carrying the container's generics plus
+// `'de`, so the value it builds can borrow from the input. Nothing here records errors: the
+// generated code reports missing, duplicate, unknown and mistyped input at run time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "de.h"
+#include "fragment.h"
+#include "internals/ast.h"
+#include "syntax/token.h"
+
+namespace wexel::de {
+
+// The local that holds field (or variant) `i` and the matching case of `__Field`:
+// `__field0`, `__field1`, ...
+syntax::Ident field_i(size_t i);
+
+// The span generated calls about one field carry, so that the compiler reports a missing
+// implementation at that field.
+syntax::Span field_span(const ast::Field& field);
+
+// A value for a field absent from the input, or an early return with the framework's
+// "missing field" error. Its last form names `__A::Error`: only for visiting methods whose
+// access type parameter is `__A`.
+fragment::Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs);
+
+// The visitor shapes: `struct __Visitor ...` with its two phantom fields, the value
+// constructing it, and `fn expecting` writing `expecting`.
+syntax::TokenStream visitor_decl(const Parameters& params);
+syntax::TokenStream visitor_value(const Parameters& params);
+syntax::TokenStream expecting_method(std::string_view expecting);
+
+// The path values are built through: the local type when getters are involved (it converts
+// into the remote type with `Into`), else `this_value`; `#path::#variant` for a variant.
+syntax::TokenStream value_path(const Parameters& params, const syntax::Ident* variant_ident);
+
+// The container's deserialize name as a string literal.
+syntax::TokenTree container_name(const attr::Container& cattrs);
+
+fragment::Fragment deserialize_unit_struct(const Parameters& params,
+                                           const attr::Container& cattrs);
+
+// A tuple or newtype struct (`variant_ident` null), or a tuple variant read from `__variant`.
+// `deserializer`, when given, is the expression whose deserializer is driven instead.
+fragment::Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters& params,
+                                     const std::vector<ast::Field>& fields,
+                                     const attr::Container& cattrs,
+                                     const syntax::TokenStream* deserializer);
+
+// `fn visit_newtype_struct`, for the one field of a newtype struct.
+syntax::TokenStream deserialize_newtype_struct(const syntax::TokenStream& value_path,
+                                               const Parameters& params, const ast::Field& field);
+
+// The statements of `visit_seq`: the fields in order, brace-constructed by name when
+// `named_fields`, else by position.
+fragment::Fragment deserialize_seq(const syntax::TokenStream& value_path, const Parameters& params,
+                                   const std::vector<ast::Field>& fields, bool named_fields,
+                                   const attr::Container& cattrs, std::string_view expecting);
+
+// A struct with named fields (`variant_ident` null) or a struct variant. `deserializer` as for
+// `deserialize_tuple`; `untagged` only for variants of untagged enums (no `visit_seq`).
+fragment::Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters& params,
+                                      const std::vector<ast::Field>& fields,
+                                      const attr::Container& cattrs,
+                                      const syntax::TokenStream* deserializer, bool untagged);
+
+// The field identifier, the `FIELDS` constant (none when flattening: the field list is not
+// closed) and the statements of `visit_map`.
+struct StructVisitorParts {
+  fragment::Fragment identifier_code;
+  std::optional<fragment::Fragment> fields_const;
+  fragment::Fragment map_body;
+};
+StructVisitorParts deserialize_struct_as_struct_visitor(const syntax::TokenStream& value_path,
+                                                        const Parameters& params,
+                                                        const std::vector<ast::Field>& fields,
+                                                        const attr::Container& cattrs);
+StructVisitorParts deserialize_struct_as_map_visitor(const syntax::TokenStream& value_path,
+                                                     const Parameters& params,
+                                                     const std::vector<ast::Field>& fields,
+                                                     const attr::Container& cattrs);
+
+// The statements of `visit_map`: keys read as `__Field`, values into one `Option` slot per
+// field, unknown keys ignored or (with flattening) buffered for the flattened fields.
+fragment::Fragment deserialize_map(const syntax::TokenStream& value_path, const Parameters& params,
+                                   const std::vector<ast::Field>& fields,
+                                   const attr::Container& cattrs);
+
+}  // namespace wexel::de

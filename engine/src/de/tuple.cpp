@@ -1,0 +1,369 @@
+// Unit, tuple and newtype structs and tuple variants, and the shapes all visitors share.
+#include <string>
+#include <utility>
+
+#include "de/struct.h"
+#include "de/wrap.h"
+#include "internals/respan.h"
+#include "syntax/print.h"
+#include "syntax/quote.h"
+
+namespace wexel::de {
+
+namespace {
+
+using fragment::Fragment;
+using syntax::quote;
+using syntax::quote_into;
+using syntax::TokenStream;
+
+TokenStream spanned(std::string_view tokens, syntax::Span span) {
+  return internals::respan(quote(tokens), span);
+}
+
+bool all_skipped(const std::vector<ast::Field>& fields) {
+  for (const ast::Field& field : fields)
+    if (!field.attrs.skip_deserializing()) return false;
+  return true;
+}
+
+TokenStream field_name_literal(const ast::Field& field) {
+  return {syntax::string_literal(field.attrs.name().deserialize_name())};
+}
+
+// `let __default: Self::Value = ...;` when the container has a default, else nothing.
+TokenStream default_let(const attr::Container& cattrs) {
+  const attr::Default& default_value = cattrs.default_();
+  switch (default_value.kind) {
+    case attr::Default::Kind::Default:
+      return quote("let __default: Self::Value = _wexel::__private::Default::default();");
+    case attr::Default::Kind::Path:
+      return quote("let __default: Self::Value = #path();", {{"path", *default_value.path}});
+    case attr::Default::Kind::None:
+      break;
+  }
+  return {};
+}
+
+// With getters the value is built as the local copy, which converts into the remote type.
+TokenStream into_this_type(const Parameters& params, TokenStream result) {
+  if (!params.has_getter) return result;
+  return quote("_wexel::__private::Into::<#this_type #ty_generics>::into(#result)",
+               {{"this_type", params.this_type},
+                {"ty_generics", params.ty_generics},
+                {"result", std::move(result)}});
+}
+
+}  // namespace
+
+syntax::Ident field_i(size_t i) {
+  return syntax::Ident{"__field" + std::to_string(i), false, syntax::Span{}};
+}
+
+syntax::Span field_span(const ast::Field& field) {
+  const syntax::Field& node = *field.original;
+  if (!node.attrs.empty()) return node.attrs.front().pound;
+  if (!node.vis.tokens.empty()) return node.vis.tokens.front().span;
+  if (node.ident) return node.ident->span;
+  return syntax::first_span(syntax::tokens_of(node.ty));
+}
+
+Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs) {
+  const attr::Default& field_default = field.attrs.default_();
+  switch (field_default.kind) {
+    case attr::Default::Kind::Default:
+      return Fragment::expr(quote(
+          "#default()",
+          {{"default", spanned("_wexel::__private::Default::default", field_span(field))}}));
+    case attr::Default::Kind::Path:
+      return Fragment::expr(quote("#path()", {{"path", *field_default.path}}));
+    case attr::Default::Kind::None:
+      break;
+  }
+  if (!cattrs.default_().is_none())
+    return Fragment::expr(quote("__default.#member", {{"member", field.member}}));
+  if (field.attrs.deserialize_with() == nullptr) {
+    return Fragment::expr(quote(
+        "try!(#missing_field(#name))",
+        {{"missing_field", spanned("_wexel::__private::de::missing_field", field_span(field))},
+         {"name", field_name_literal(field)}}));
+  }
+  return Fragment::expr(quote(
+      "return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(#name))",
+      {{"name", field_name_literal(field)}}));
+}
+
+TokenStream visitor_decl(const Parameters& params) {
+  return quote(R"(
+    struct __Visitor #de_impl_generics #where_clause {
+      marker: _wexel::__private::PhantomData<#this_type #ty_generics>,
+      lifetime: _wexel::__private::PhantomData<&#de_lifetime ()>,
+    }
+  )",
+               {{"de_impl_generics", params.de_impl_generics},
+                {"where_clause", params.where_clause},
+                {"this_type", params.this_type},
+                {"ty_generics", params.ty_generics},
+                {"de_lifetime", params.de_lifetime}});
+}
+
+TokenStream visitor_value(const Parameters& params) {
+  return quote(R"(
+    __Visitor {
+      marker: _wexel::__private::PhantomData::<#this_type #ty_generics>,
+      lifetime: _wexel::__private::PhantomData,
+    }
+  )",
+               {{"this_type", params.this_type}, {"ty_generics", params.ty_generics}});
+}
+
+TokenStream expecting_method(std::string_view expecting) {
+  return quote(R"(
+    fn expecting(&self, __formatter: &mut _wexel::__private::Formatter)
+        -> _wexel::__private::fmt::Result {
+      _wexel::__private::Formatter::write_str(__formatter, #expecting)
+    }
+  )",
+               {{"expecting", syntax::string_literal(expecting)}});
+}
+
+TokenStream value_path(const Parameters& params, const syntax::Ident* variant_ident) {
+  TokenStream build_path =
+      params.has_getter ? syntax::tokens_of(params.local) : syntax::tokens_of(params.this_value);
+  if (variant_ident == nullptr) return build_path;
+  return quote("#build_path::#variant_ident",
+               {{"build_path", std::move(build_path)}, {"variant_ident", *variant_ident}});
+}
+
+syntax::TokenTree container_name(const attr::Container& cattrs) {
+  return syntax::string_literal(cattrs.name().deserialize_name());
+}
+
+Fragment deserialize_unit_struct(const Parameters& params, const attr::Container& cattrs) {
+  const std::string expecting = cattrs.expecting() ? *cattrs.expecting()
+                                                   : "unit struct " + params.type_name();
+  return Fragment::block(quote(R"(
+    struct __Visitor;
+    impl<'de> _wexel::de::Visitor<'de> for __Visitor {
+      type Value = #this_type;
+      #expecting_method
+      #[inline]
+      fn visit_unit<__E>(self) -> _wexel::__private::Result<Self::Value, __E>
+      where
+        __E: _wexel::de::Error,
+      {
+        _wexel::__private::Ok(#this_value)
+      }
+    }
+    _wexel::Deserializer::deserialize_unit_struct(__deserializer, #container_name, __Visitor)
+  )",
+                               {{"this_type", params.this_type},
+                                {"expecting_method", expecting_method(expecting)},
+                                {"this_value", params.this_value},
+                                {"container_name", container_name(cattrs)}}));
+}
+
+Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters& params,
+                           const std::vector<ast::Field>& fields, const attr::Container& cattrs,
+                           const TokenStream* deserializer) {
+  std::string expecting;
+  if (cattrs.expecting()) {
+    expecting = *cattrs.expecting();
+  } else if (variant_ident != nullptr) {
+    expecting = "tuple variant " + params.type_name() + "::" + variant_ident->text;
+  } else {
+    expecting = "tuple struct " + params.type_name();
+  }
+  const TokenStream path = value_path(params, variant_ident);
+
+  TokenStream newtype_method;
+  if (variant_ident == nullptr && fields.size() == 1)
+    newtype_method = deserialize_newtype_struct(path, params, fields.front());
+  fragment::Stmts seq_body{deserialize_seq(path, params, fields, false, cattrs, expecting)};
+  const TokenStream access_var = all_skipped(fields) ? quote("_") : quote("mut __seq");
+
+  const syntax::TokenTree field_count = syntax::integer_literal(fields.size(), "usize");
+  TokenStream visitor = visitor_value(params);
+  TokenStream drive_call;
+  if (deserializer != nullptr) {
+    drive_call = quote(
+        "_wexel::Deserializer::deserialize_tuple(#deserializer, #field_count, #visitor_value)",
+        {{"deserializer", *deserializer},
+         {"field_count", field_count},
+         {"visitor_value", std::move(visitor)}});
+  } else if (variant_ident != nullptr) {
+    drive_call = quote(
+        "_wexel::de::VariantAccess::tuple_variant(__variant, #field_count, #visitor_value)",
+        {{"field_count", field_count}, {"visitor_value", std::move(visitor)}});
+  } else if (fields.size() == 1) {
+    drive_call = quote(
+        "_wexel::Deserializer::deserialize_newtype_struct(__deserializer, #container_name, "
+        "#visitor_value)",
+        {{"container_name", container_name(cattrs)}, {"visitor_value", std::move(visitor)}});
+  } else {
+    drive_call = quote(
+        "_wexel::Deserializer::deserialize_tuple_struct(__deserializer, #container_name, "
+        "#field_count, #visitor_value)",
+        {{"container_name", container_name(cattrs)},
+         {"field_count", field_count},
+         {"visitor_value", std::move(visitor)}});
+  }
+
+  return Fragment::block(quote(R"(
+    #visitor_decl
+    impl #de_impl_generics _wexel::de::Visitor<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
+      type Value = #this_type #ty_generics;
+      #expecting_method
+      #newtype_method
+      #[inline]
+      fn visit_seq<__A>(self, #access_var: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      where
+        __A: _wexel::de::SeqAccess<#de_lifetime>,
+      {
+        #seq_body
+      }
+    }
+    #drive_call
+  )",
+                               {{"visitor_decl", visitor_decl(params)},
+                                {"de_impl_generics", params.de_impl_generics},
+                                {"de_lifetime", params.de_lifetime},
+                                {"de_ty_generics", params.de_ty_generics},
+                                {"where_clause", params.where_clause},
+                                {"this_type", params.this_type},
+                                {"ty_generics", params.ty_generics},
+                                {"expecting_method", expecting_method(expecting)},
+                                {"newtype_method", std::move(newtype_method)},
+                                {"access_var", access_var},
+                                {"seq_body", seq_body},
+                                {"drive_call", std::move(drive_call)}}));
+}
+
+TokenStream deserialize_newtype_struct(const TokenStream& value_path, const Parameters& params,
+                                       const ast::Field& field) {
+  TokenStream value;
+  if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
+    value = quote("try!(#path(__e))", {{"path", *path}});
+  } else {
+    const syntax::Span span = field_span(field);
+    value = quote("try!(#lt #field_type #as_deserialize(__e))",
+                  {{"lt", spanned("<", span)},
+                   {"field_type", *field.ty},
+                   {"as_deserialize", spanned("as _wexel::Deserialize>::deserialize", span)}});
+  }
+  TokenStream result =
+      into_this_type(params, quote("#value_path(__field0)", {{"value_path", value_path}}));
+  return quote(R"(
+    #[inline]
+    fn visit_newtype_struct<__E>(self, __e: __E) -> _wexel::__private::Result<Self::Value, __E::Error>
+    where
+      __E: _wexel::Deserializer<#de_lifetime>,
+    {
+      let __field0: #field_type = #value;
+      _wexel::__private::Ok(#result)
+    }
+  )",
+               {{"de_lifetime", params.de_lifetime},
+                {"field_type", *field.ty},
+                {"value", std::move(value)},
+                {"result", std::move(result)}});
+}
+
+Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params,
+                         const std::vector<ast::Field>& fields, bool named_fields,
+                         const attr::Container& cattrs, std::string_view expecting) {
+  size_t count = 0;
+  for (const ast::Field& field : fields)
+    if (!field.attrs.skip_deserializing()) ++count;
+  std::string length_text;
+  if (cattrs.expecting()) {
+    length_text = *cattrs.expecting();
+  } else if (count == 1) {
+    length_text = std::string(expecting) + " with 1 element";
+  } else {
+    length_text = std::string(expecting) + " with " + std::to_string(count) + " elements";
+  }
+  const syntax::TokenTree length_literal = syntax::string_literal(length_text);
+
+  TokenStream out = default_let(cattrs);
+  size_t index = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    const syntax::Ident var = field_i(i);
+    if (field.attrs.skip_deserializing()) {
+      quote_into(out, "let #var = #missing;",
+                 {{"var", var}, {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}});
+      continue;
+    }
+    TokenStream visit;
+    if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
+      Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
+      visit = quote(R"(
+        {
+          #wrapper_def
+          _wexel::__private::Option::map(
+            try!(_wexel::de::SeqAccess::next_element::<#wrapper_type>(&mut __seq)),
+            |__wrap| __wrap.value)
+        }
+      )",
+                    {{"wrapper_def", std::move(wrapper.def)},
+                     {"wrapper_type", std::move(wrapper.type)}});
+    } else {
+      const syntax::Span span = field_span(field);
+      visit = quote("try!(#next_element #field_type #gt(&mut __seq))",
+                    {{"next_element", spanned("_wexel::de::SeqAccess::next_element::<", span)},
+                     {"field_type", *field.ty},
+                     {"gt", spanned(">", span)}});
+    }
+    TokenStream absent_value;
+    const attr::Default& field_default = field.attrs.default_();
+    switch (field_default.kind) {
+      case attr::Default::Kind::Default:
+        absent_value = quote("_wexel::__private::Default::default()");
+        break;
+      case attr::Default::Kind::Path:
+        absent_value = quote("#path()", {{"path", *field_default.path}});
+        break;
+      case attr::Default::Kind::None:
+        absent_value = quote(
+            "return _wexel::__private::Err(_wexel::de::Error::invalid_length(#index, "
+            "&#length_text));",
+            {{"index", syntax::integer_literal(index, "usize")}, {"length_text", length_literal}});
+        break;
+    }
+    quote_into(out, R"(
+      let #var = match #visit {
+        _wexel::__private::Some(__value) => __value,
+        _wexel::__private::None => { #absent_value }
+      };
+    )",
+               {{"var", var}, {"visit", std::move(visit)}, {"absent_value", std::move(absent_value)}});
+    ++index;
+  }
+
+  TokenStream result;
+  if (named_fields) {
+    std::vector<TokenStream> members;
+    std::vector<TokenStream> vars;
+    members.reserve(fields.size());
+    vars.reserve(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+      members.push_back(syntax::tokens_of(fields[i].member));
+      vars.push_back(syntax::tokens_of(field_i(i)));
+    }
+    result = quote("#value_path { #(#member: #var),* }",
+                   {{"value_path", value_path},
+                    {"member", std::move(members)},
+                    {"var", std::move(vars)}});
+  } else {
+    std::vector<TokenStream> vars;
+    vars.reserve(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) vars.push_back(syntax::tokens_of(field_i(i)));
+    result = quote("#value_path(#(#var),*)", {{"value_path", value_path}, {"var", std::move(vars)}});
+  }
+  quote_into(out, "_wexel::__private::Ok(#result)",
+             {{"result", into_this_type(params, std::move(result))}});
+  return Fragment::block(std::move(out));
+}
+
+}  // namespace wexel::de
