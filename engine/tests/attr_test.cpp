@@ -37,13 +37,18 @@ std::string text(const attr::Lifetimes& lifetimes) {
 std::string text(const attr::WherePredicates* predicates) {
   if (predicates == nullptr) return "<none>";
   std::string out;
-  for (const auto& p : *predicates) out += (out.empty() ? "" : ", ") + syntax::to_string(syntax::tokens_of(p));
+  for (const auto& p : *predicates)
+    out += (out.empty() ? "" : ", ") + syntax::to_string(syntax::tokens_of(p));
   return out;
 }
-std::vector<std::string> strings(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+std::vector<std::string> strings(std::initializer_list<const char*> list) {
+  return {list.begin(), list.end()};
+}
 
 const attr::Container& container(const ast::Container& c) { return c.attrs; }
-const attr::Variant& variant(const ast::Container& c, size_t i = 0) { return c.data.variants.at(i).attrs; }
+const attr::Variant& variant(const ast::Container& c, size_t i = 0) {
+  return c.data.variants.at(i).attrs;
+}
 const attr::Field& field(const ast::Container& c, size_t i = 0) {
   return c.data.is_enum() ? c.data.variants.at(0).fields.at(i).attrs : c.data.fields.at(i).attrs;
 }
@@ -69,49 +74,62 @@ TEST(AttrRead, CommonValueForms) {
   run({
       {.name = "a repeated container rename keeps the first and is reported by both names",
        .source = R"(#[wexel(rename = "a", rename = "b")] struct S;)",
-       .errors = {"duplicate wexel attribute `rename` @ rename", "duplicate wexel attribute `rename` @ rename"},
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(container(c).name().serialize_name(), "a");
-         EXPECT_EQ(container(c).name().deserialize_name(), "a");
-       }},
+       .errors = {"duplicate wexel attribute `rename` @ rename",
+                  "duplicate wexel attribute `rename` @ rename"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).name().serialize_name(), "a");
+             EXPECT_EQ(container(c).name().deserialize_name(), "a");
+           }},
       {.name = "two attributes behave like one",
        .source = "#[wexel(rename = \"a\")]\n#[wexel(rename = \"b\")] struct S;",
-       .errors = {"duplicate wexel attribute `rename` @ rename", "duplicate wexel attribute `rename` @ rename"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "a"); }},
+       .errors = {"duplicate wexel attribute `rename` @ rename",
+                  "duplicate wexel attribute `rename` @ rename"},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "a"); }},
       {.name = "duplicate inside the split form points at the second serialize",
        .source = R"(#[wexel(rename(serialize = "a", serialize = "b"))] struct S;)",
        .errors = {"duplicate wexel attribute `rename` @ serialize"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "S"); }},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "S"); }},
       {.name = "only the serialize duplicate is reported when both sides repeat",
-       .source = R"(#[wexel(rename(serialize = "a", deserialize = "c", serialize = "b", deserialize = "d"))] struct S;)",
+       .source =
+           R"(#[wexel(rename(serialize = "a", deserialize = "c", serialize = "b", deserialize = "d"))] struct S;)",
        .errors = {"duplicate wexel attribute `rename` @ serialize"}},
       {.name = "malformed split form",
        .source = R"(#[wexel(rename(serialize = "a", other = "b"))] struct S;)",
-       .errors = {"malformed rename attribute, expected `rename(serialize = ..., deserialize = ...)` @ other = \"b\""},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "S"); }},
+       .errors = {"malformed rename attribute, expected `rename(serialize = ..., deserialize = "
+                  "...)` @ other = \"b\""},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "S"); }},
       {.name = "malformed split form stops at the first bad item",
        .source = R"(#[wexel(bound(x, serialize = 1))] struct S;)",
-       .errors = {"malformed bound attribute, expected `bound(serialize = ..., deserialize = ...)` @ x"}},
+       .errors =
+           {"malformed bound attribute, expected `bound(serialize = ..., deserialize = ...)` @ x"}},
       {.name = "a non-string in the split form names its side",
        .source = R"(#[wexel(rename(deserialize = 1))] struct S;)",
        .errors = {"expected wexel rename attribute to be a string: `deserialize = \"...\"` @ 1"}},
       {.name = "a non-string value",
        .source = R"(#[wexel(rename = 1, expecting = b"x", tag = 'c')] enum E {})",
-       .errors = {"expected wexel rename attribute to be a string: `rename = \"...\"` @ 1",
-                  "expected wexel expecting attribute to be a string: `expecting = \"...\"` @ b\"x\"",
-                  "expected wexel tag attribute to be a string: `tag = \"...\"` @ 'c'"}},
+       .errors =
+           {"expected wexel rename attribute to be a string: `rename = \"...\"` @ 1",
+            "expected wexel expecting attribute to be a string: `expecting = \"...\"` @ b\"x\"",
+            "expected wexel tag attribute to be a string: `tag = \"...\"` @ 'c'"}},
       {.name = "an empty bound clears the bounds",
        .source = R"(#[wexel(bound = "")] struct S<T>(T);)",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(text(container(c).ser_bound()), "");
-         EXPECT_EQ(text(container(c).de_bound()), "");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(container(c).ser_bound()), "");
+             EXPECT_EQ(text(container(c).de_bound()), "");
+           }},
       {.name = "bounds are where-predicates, split per side",
-       .source = R"(#[wexel(bound(serialize = "T: Clone, U: 'a", deserialize = ""))] struct S<T>(T);)",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(text(container(c).ser_bound()), "T : Clone, U : 'a");
-         EXPECT_EQ(text(container(c).de_bound()), "");
-       }},
+       .source =
+           R"(#[wexel(bound(serialize = "T: Clone, U: 'a", deserialize = ""))] struct S<T>(T);)",
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(container(c).ser_bound()), "T : Clone, U : 'a");
+             EXPECT_EQ(text(container(c).de_bound()), "");
+           }},
       {.name = "an unparsable path",
        .source = R"(#[wexel(remote = "a b", crate = "")] struct S;)",
        .errors = {"failed to parse path: \"a b\" @ \"a b\"", "failed to parse path: \"\" @ \"\""}},
@@ -129,20 +147,24 @@ TEST(AttrRead, CommonValueForms) {
       {.name = "contents that do not parse give the parser's error",
        .source = R"(#[wexel(rename = )] #[wexel(a b)] #[wexel(rename = "n")] struct S;)",
        .errors = {"unexpected end of input, expected literal @ (rename = )", "expected `,` @ b"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "n"); }},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "n"); }},
       {.name = "the list must be parenthesised",
        .source = R"(#[wexel{rename = "x"}] #[wexel[tag = "t"]] enum E { A })",
-       .errors = {"expected #[wexel(...)] @ wexel{rename = \"x\"}", "expected #[wexel(...)] @ wexel[tag = \"t\"]"}},
+       .errors = {"expected #[wexel(...)] @ wexel{rename = \"x\"}",
+                  "expected #[wexel(...)] @ wexel[tag = \"t\"]"}},
       {.name = "a bad attribute does not stop the others",
        .source = R"(#[wexel] #[wexel(rename = "n")] struct S;)",
        .errors = {"expected #[wexel(...)] @ wexel"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "n"); }},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(container(c).name().serialize_name(), "n"); }},
       {.name = "raw identifiers lose their prefix in names",
        .source = R"(struct r#type { r#fn: u8 })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(container(c).name().serialize_name(), "type");
-         EXPECT_EQ(field(c).name().serialize_name(), "fn");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).name().serialize_name(), "type");
+             EXPECT_EQ(field(c).name().serialize_name(), "fn");
+           }},
   });
 }
 
@@ -151,13 +173,16 @@ TEST(AttrRead, BorrowedLifetimeStrings) {
       {.name = "a duplicate lifetime is reported once and kept once",
        .source = R"(struct S<'a> { #[wexel(borrow = "'a + 'a")] x: &'a str })",
        .errors = {"duplicate borrowed lifetime `'a` @ \"'a + 'a\""},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a"); }},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a"); }},
       {.name = "lifetimes need a plus between them",
        .source = R"(struct S<'a, 'b> { #[wexel(borrow = "'a 'b")] x: &'a &'b str })",
        .errors = {"failed to parse borrowed lifetimes: \"'a 'b\" @ \"'a 'b\""},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), ""); }},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), ""); }},
       {.name = "no leading or trailing plus",
-       .source = R"(struct S<'a> { #[wexel(borrow = "'a +")] x: &'a str, #[wexel(borrow = "+'a")] y: &'a str })",
+       .source =
+           R"(struct S<'a> { #[wexel(borrow = "'a +")] x: &'a str, #[wexel(borrow = "+'a")] y: &'a str })",
        .errors = {"failed to parse borrowed lifetimes: \"'a +\" @ \"'a +\"",
                   "failed to parse borrowed lifetimes: \"+'a\" @ \"+'a\""}},
       {.name = "an empty string borrows nothing",
@@ -170,106 +195,129 @@ TEST(AttrContainer, MetaItems) {
   run({
       {.name = "split rename sets one side",
        .source = R"(#[wexel(rename(serialize = "a"))] struct S;)",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(container(c).name().serialize_name(), "a");
-         EXPECT_EQ(container(c).name().deserialize_name(), "S");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).name().serialize_name(), "a");
+             EXPECT_EQ(container(c).name().deserialize_name(), "S");
+           }},
       {.name = "an unknown rule on one side still sets the other",
-       .source = R"(#[wexel(rename_all(serialize = "bogus", deserialize = "snake_case"))] struct S { aB: u8 })",
-       .errors = {std::string("unknown rename rule `rename_all = \"bogus\"`, expected one of \"lowercase\", ") +
-                  "\"UPPERCASE\", \"PascalCase\", \"camelCase\", \"snake_case\", \"SCREAMING_SNAKE_CASE\", " +
-                  "\"kebab-case\", \"SCREAMING-KEBAB-CASE\" @ \"bogus\""},
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(container(c).rename_all_rules().serialize, attr::RenameRule::None);
-         EXPECT_EQ(container(c).rename_all_rules().deserialize, attr::RenameRule::SnakeCase);
-       }},
+       .source =
+           R"(#[wexel(rename_all(serialize = "bogus", deserialize = "snake_case"))] struct S { aB: u8 })",
+       .errors =
+           {std::string(
+                "unknown rename rule `rename_all = \"bogus\"`, expected one of \"lowercase\", ") +
+            "\"UPPERCASE\", \"PascalCase\", \"camelCase\", \"snake_case\", "
+            "\"SCREAMING_SNAKE_CASE\", " +
+            "\"kebab-case\", \"SCREAMING-KEBAB-CASE\" @ \"bogus\""},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).rename_all_rules().serialize, attr::RenameRule::None);
+             EXPECT_EQ(container(c).rename_all_rules().deserialize, attr::RenameRule::SnakeCase);
+           }},
       {.name = "rename_all renames the fields of a struct",
-       .source = R"(#[wexel(rename_all = "SCREAMING-KEBAB-CASE")] struct S { field_name: u8, #[wexel(rename = "x")] other: u8 })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(field(c, 0).name().serialize_name(), "FIELD-NAME");
-         EXPECT_EQ(field(c, 0).name().deserialize_name(), "FIELD-NAME");
-         EXPECT_EQ(field(c, 1).name().serialize_name(), "x");
-       }},
+       .source =
+           R"(#[wexel(rename_all = "SCREAMING-KEBAB-CASE")] struct S { field_name: u8, #[wexel(rename = "x")] other: u8 })",
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(field(c, 0).name().serialize_name(), "FIELD-NAME");
+             EXPECT_EQ(field(c, 0).name().deserialize_name(), "FIELD-NAME");
+             EXPECT_EQ(field(c, 1).name().serialize_name(), "x");
+           }},
       {.name = "rename_all on an enum renames variants, not their fields",
        .source = R"(#[wexel(rename_all = "snake_case")] enum E { VariantOne { field_name: u8 } })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(variant(c).name().serialize_name(), "variant_one");
-         EXPECT_EQ(field(c).name().serialize_name(), "field_name");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(variant(c).name().serialize_name(), "variant_one");
+             EXPECT_EQ(field(c).name().serialize_name(), "field_name");
+           }},
       {.name = "an unknown rule name",
        .source = R"(#[wexel(rename_all = "Snake")] struct S;)",
-       .errors = {std::string("unknown rename rule `rename_all = \"Snake\"`, expected one of \"lowercase\", ") +
-                  "\"UPPERCASE\", \"PascalCase\", \"camelCase\", \"snake_case\", \"SCREAMING_SNAKE_CASE\", " +
-                  "\"kebab-case\", \"SCREAMING-KEBAB-CASE\" @ \"Snake\""}},
+       .errors =
+           {std::string(
+                "unknown rename rule `rename_all = \"Snake\"`, expected one of \"lowercase\", ") +
+            "\"UPPERCASE\", \"PascalCase\", \"camelCase\", \"snake_case\", "
+            "\"SCREAMING_SNAKE_CASE\", " +
+            "\"kebab-case\", \"SCREAMING-KEBAB-CASE\" @ \"Snake\""}},
       {.name = "default on structs without named fields and on enums",
        .source = R"(#[wexel(default)] struct S(u8);)",
        .errors = {"#[wexel(default)] can only be used on structs with named fields @ (u8)"}},
       {.name = "default on an enum points at the keyword",
        .source = R"(#[wexel(default, default = "f")] enum E { A })",
-       .errors = {"#[wexel(default)] can only be used on structs with named fields @ enum",
-                  "#[wexel(default = \"...\")] can only be used on structs with named fields @ enum"}},
+       .errors =
+           {"#[wexel(default)] can only be used on structs with named fields @ enum",
+            "#[wexel(default = \"...\")] can only be used on structs with named fields @ enum"}},
       {.name = "default on a unit struct has no field list to point at",
        .source = R"(#[wexel(default = "f")] struct S;)",
-       .errors = {"#[wexel(default = \"...\")] can only be used on structs with named fields @ <call site>"}},
+       .errors = {"#[wexel(default = \"...\")] can only be used on structs with named fields @ "
+                  "<call site>"}},
       {.name = "placement is checked only after the path parsed",
        .source = R"(#[wexel(default = "1 +")] enum E { A })",
        .errors = {"failed to parse path: \"1 +\" @ \"1 +\""}},
       {.name = "defaults on a struct with named fields",
        .source = R"(#[wexel(default = "make::<u8>")] struct S { a: u8 })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(container(c).default_().kind, attr::Default::Kind::Path);
-         EXPECT_EQ(text(&*container(c).default_().path), "make::<u8>");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).default_().kind, attr::Default::Kind::Path);
+             EXPECT_EQ(text(&*container(c).default_().path), "make::<u8>");
+           }},
       {.name = "tag placement",
        .source = R"(#[wexel(tag = "t")] struct S(u8, u8);)",
-       .errors = {"#[wexel(tag = \"...\")] can only be used on enums and structs with named fields @ (u8, u8)"}},
+       .errors = {"#[wexel(tag = \"...\")] can only be used on enums and structs with named fields "
+                  "@ (u8, u8)"}},
       {.name = "tag on a struct with named fields",
        .source = R"(#[wexel(tag = "t")] struct S { a: u8 })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::Internal);
-         EXPECT_EQ(container(c).tag().tag, "t");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::Internal);
+             EXPECT_EQ(container(c).tag().tag, "t");
+           }},
       {.name = "content and untagged only on enums",
        .source = R"(#[wexel(content = "c", untagged)] struct S { a: u8 })",
        .errors = {"#[wexel(content = \"...\")] can only be used on enums @ struct",
                   "#[wexel(untagged)] can only be used on enums @ struct"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::External); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::External);
+           }},
       {.name = "remote Self names the item itself",
        .source = R"(#[wexel(remote = "Self")] struct Local;)",
        .expect = [](const ast::Container& c) { EXPECT_EQ(text(*container(c).remote()), "Local"); }},
       {.name = "remote, crate, from, into, expecting, deny_unknown_fields",
        .source = R"rs(#[wexel(remote = "other::Thing<u8>", crate = "::my::wexel", from = "A",
                     into = "(C, D)", expecting = "a thing", deny_unknown_fields)] struct S;)rs",
-       .expect = [](const ast::Container& c) {
-         const attr::Container& a = container(c);
-         EXPECT_EQ(text(*a.remote()), "other::Thing<u8>");
-         EXPECT_EQ(text(*a.custom_wexel_path()), "::my::wexel");
-         EXPECT_EQ(text(a.wexel_path()), "::my::wexel");
-         EXPECT_EQ(text(a.type_from()), "A");
-         EXPECT_EQ(text(a.type_into()), "(C , D)");
-         EXPECT_EQ(a.expecting().value_or("<none>"), "a thing");
-         EXPECT_FALSE(a.transparent());
-         EXPECT_TRUE(a.deny_unknown_fields());
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             const attr::Container& a = container(c);
+             EXPECT_EQ(text(*a.remote()), "other::Thing<u8>");
+             EXPECT_EQ(text(*a.custom_wexel_path()), "::my::wexel");
+             EXPECT_EQ(text(a.wexel_path()), "::my::wexel");
+             EXPECT_EQ(text(a.type_from()), "A");
+             EXPECT_EQ(text(a.type_into()), "(C , D)");
+             EXPECT_EQ(a.expecting().value_or("<none>"), "a thing");
+             EXPECT_FALSE(a.transparent());
+             EXPECT_TRUE(a.deny_unknown_fields());
+           }},
       {.name = "try_from and transparent",
        .source = R"(#[wexel(try_from = "Vec<B>")] #[wexel(transparent)] struct S(u8);)",
        .errors = {"#[wexel(transparent)] is not allowed with #[wexel(try_from = \"...\")] @ "
                   "#[wexel(try_from = \"Vec<B>\")] #[wexel(transparent)] struct S(u8);"},
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(text(container(c).type_try_from()), "Vec < B >");
-         EXPECT_TRUE(container(c).transparent());
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(container(c).type_try_from()), "Vec < B >");
+             EXPECT_TRUE(container(c).transparent());
+           }},
       {.name = "defaults without attributes",
        .source = "struct S;",
-       .expect = [](const ast::Container& c) {
-         const attr::Container& a = container(c);
-         EXPECT_EQ(text(a.wexel_path()), "_wexel");
-         EXPECT_FALSE(a.custom_wexel_path().has_value());
-         EXPECT_FALSE(a.is_packed());
-         EXPECT_EQ(a.identifier(), attr::Identifier::No);
-         EXPECT_TRUE(a.default_().is_none());
-         EXPECT_EQ(a.ser_bound(), nullptr);
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             const attr::Container& a = container(c);
+             EXPECT_EQ(text(a.wexel_path()), "_wexel");
+             EXPECT_FALSE(a.custom_wexel_path().has_value());
+             EXPECT_FALSE(a.is_packed());
+             EXPECT_EQ(a.identifier(), attr::Identifier::No);
+             EXPECT_TRUE(a.default_().is_none());
+             EXPECT_EQ(a.ser_bound(), nullptr);
+           }},
       {.name = "packed layouts",
        .source = "#[repr(C, packed)] struct S;",
        .expect = [](const ast::Container& c) { EXPECT_TRUE(container(c).is_packed()); }},
@@ -280,7 +328,8 @@ TEST(AttrContainer, MetaItems) {
        .source = "#[repr(C)] #[wexel(rename = \"packed\")] struct S;",
        .expect = [](const ast::Container& c) { EXPECT_FALSE(container(c).is_packed()); }},
       {.name = "a known word in another form is unknown",
-       .source = R"(#[wexel(transparent = "yes", untagged(x), rename_all, tag, wexel::foo, ::rename = "x")] enum E {})",
+       .source =
+           R"(#[wexel(transparent = "yes", untagged(x), rename_all, tag, wexel::foo, ::rename = "x")] enum E {})",
        .errors = {"unknown wexel container attribute `transparent` @ transparent",
                   "unknown wexel container attribute `untagged` @ untagged",
                   "unknown wexel container attribute `rename_all` @ rename_all",
@@ -291,7 +340,8 @@ TEST(AttrContainer, MetaItems) {
        .source = R"(#[wexel("x")] struct S;)",
        .errors = {"unexpected literal in wexel container attribute @ \"x\""}},
       {.name = "duplicates of flags",
-       .source = R"(#[wexel(transparent, transparent, deny_unknown_fields)] #[wexel(deny_unknown_fields)] struct S(u8);)",
+       .source =
+           R"(#[wexel(transparent, transparent, deny_unknown_fields)] #[wexel(deny_unknown_fields)] struct S(u8);)",
        .errors = {"duplicate wexel attribute `transparent` @ transparent",
                   "duplicate wexel attribute `deny_unknown_fields` @ deny_unknown_fields"}},
   });
@@ -302,26 +352,37 @@ TEST(AttrContainer, DecideTagAndIdentifier) {
       {.name = "internal tag rejects the first tuple variant only",
        .source = R"(#[wexel(tag = "t")] enum E { A(u8), B(u8, u8), C(), D { x: u8 }, U })",
        .errors = {"#[wexel(tag = \"...\")] cannot be used with tuple variants @ B(u8, u8)"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::Internal); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::Internal);
+           }},
       {.name = "internal tag with newtype, struct and unit variants",
        .source = R"(#[wexel(tag = "t")] enum E { A(u8), W { x: u8 }, U })"},
       {.name = "internal tag with an empty tuple variant",
        .source = R"(#[wexel(tag = "t")] enum E { #[doc = "d"] A() })",
-       .errors = {"#[wexel(tag = \"...\")] cannot be used with tuple variants @ #[doc = \"d\"] A()"}},
+       .errors =
+           {"#[wexel(tag = \"...\")] cannot be used with tuple variants @ #[doc = \"d\"] A()"}},
       {.name = "adjacent tag",
        .source = R"(#[wexel(tag = "t", content = "c")] enum E { A(u8, u8) })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::Adjacent);
-         EXPECT_EQ(container(c).tag().tag, "t");
-         EXPECT_EQ(container(c).tag().content, "c");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::Adjacent);
+             EXPECT_EQ(container(c).tag().tag, "t");
+             EXPECT_EQ(container(c).tag().content, "c");
+           }},
       {.name = "untagged",
        .source = R"(#[wexel(untagged)] enum E { A(u8, u8) })",
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::None); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::None);
+           }},
       {.name = "content alone",
        .source = R"(#[wexel(content = "c")] enum E {})",
        .errors = {"#[wexel(tag = \"...\", content = \"...\")] must be used together @ content"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::External); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::External);
+           }},
       {.name = "untagged and tag",
        .source = R"(#[wexel(tag = "t", untagged)] enum E {})",
        .errors = {"enum cannot be both untagged and internally tagged @ untagged",
@@ -336,35 +397,55 @@ TEST(AttrContainer, DecideTagAndIdentifier) {
                   "untagged enum cannot have #[wexel(tag = \"...\", content = \"...\")] @ untagged",
                   "untagged enum cannot have #[wexel(tag = \"...\", content = \"...\")] @ tag",
                   "untagged enum cannot have #[wexel(tag = \"...\", content = \"...\")] @ content"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::External); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::External);
+           }},
       {.name = "field identifier",
        .source = R"(#[wexel(field_identifier)] enum E { A })",
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).identifier(), attr::Identifier::Field); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).identifier(), attr::Identifier::Field);
+           }},
       {.name = "variant identifier",
        .source = R"(#[wexel(variant_identifier)] enum E { A })",
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).identifier(), attr::Identifier::Variant); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).identifier(), attr::Identifier::Variant);
+           }},
       {.name = "both identifiers; tag errors come before identifier errors",
        .source = R"(#[wexel(variant_identifier, field_identifier, content = "c")] enum E {})",
        .errors = {"#[wexel(tag = \"...\", content = \"...\")] must be used together @ content",
-                  "#[wexel(field_identifier)] and #[wexel(variant_identifier)] cannot both be set @ field_identifier",
-                  "#[wexel(field_identifier)] and #[wexel(variant_identifier)] cannot both be set @ variant_identifier"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).identifier(), attr::Identifier::No); }},
+                  "#[wexel(field_identifier)] and #[wexel(variant_identifier)] cannot both be set "
+                  "@ field_identifier",
+                  "#[wexel(field_identifier)] and #[wexel(variant_identifier)] cannot both be set "
+                  "@ variant_identifier"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).identifier(), attr::Identifier::No);
+           }},
       {.name = "field identifier on a struct",
        .source = R"(#[wexel(field_identifier)] struct S;)",
        .errors = {"#[wexel(field_identifier)] can only be used on an enum @ struct"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(container(c).identifier(), attr::Identifier::No); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).identifier(), attr::Identifier::No);
+           }},
       {.name = "variant identifier on a struct",
        .source = R"(#[wexel(variant_identifier)] struct S;)",
        .errors = {"#[wexel(variant_identifier)] can only be used on an enum @ struct"}},
       {.name = "a union reads its attributes before it is rejected",
-       .source = R"(#[wexel(default, tag = "t", content = "c", untagged, field_identifier, bogus)] union U { a: u8 })",
+       .source =
+           R"(#[wexel(default, tag = "t", content = "c", untagged, field_identifier, bogus)] union U { a: u8 })",
        .errors = {"#[wexel(default)] can only be used on structs with named fields @ union",
-                  "#[wexel(tag = \"...\")] can only be used on enums and structs with named fields @ union",
+                  "#[wexel(tag = \"...\")] can only be used on enums and structs with named fields "
+                  "@ union",
                   "#[wexel(content = \"...\")] can only be used on enums @ union",
                   "#[wexel(untagged)] can only be used on enums @ union",
                   "unknown wexel container attribute `bogus` @ bogus",
                   "#[wexel(field_identifier)] can only be used on an enum @ union",
-                  "Wexel does not support derive for unions @ #[wexel(default, tag = \"t\", content = \"c\", "
+                  "Wexel does not support derive for unions @ #[wexel(default, tag = \"t\", "
+                  "content = \"c\", "
                   "untagged, field_identifier, bogus)] union U { a: u8 }"}},
   });
 }
@@ -373,66 +454,82 @@ TEST(AttrVariant, MetaItems) {
   run({
       {.name = "several deserialize names: the first is the name, all are aliases",
        .source = R"(enum E { #[wexel(rename(deserialize = "x", deserialize = "y"))] V })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(variant(c).name().serialize_name(), "V");
-         EXPECT_EQ(variant(c).name().deserialize_name(), "x");
-         EXPECT_EQ(variant(c).aliases(), strings({"x", "y"}));
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(variant(c).name().serialize_name(), "V");
+             EXPECT_EQ(variant(c).name().deserialize_name(), "x");
+             EXPECT_EQ(variant(c).aliases(), strings({"x", "y"}));
+           }},
       {.name = "duplicate serialize names set nothing from the list",
-       .source = R"(enum E { #[wexel(rename(serialize = "a", serialize = "b", deserialize = "d"))] V })",
+       .source =
+           R"(enum E { #[wexel(rename(serialize = "a", serialize = "b", deserialize = "d"))] V })",
        .errors = {"duplicate wexel attribute `rename` @ serialize"},
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(variant(c).name().serialize_name(), "V");
-         EXPECT_EQ(variant(c).name().deserialize_name(), "V");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(variant(c).name().serialize_name(), "V");
+             EXPECT_EQ(variant(c).name().deserialize_name(), "V");
+           }},
       {.name = "aliases are sorted and followed by the name",
        .source = R"(enum E { #[wexel(alias = "b", alias = "a", alias = "b")] V })",
-       .expect = [](const ast::Container& c) { EXPECT_EQ(variant(c).aliases(), strings({"a", "b", "V"})); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(variant(c).aliases(), strings({"a", "b", "V"}));
+           }},
       {.name = "a repeated rename is one duplicate and still an alias",
        .source = R"(enum E { #[wexel(rename = "a", rename = "b")] V })",
        .errors = {"duplicate wexel attribute `rename` @ rename"},
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(variant(c).name().serialize_name(), "a");
-         EXPECT_EQ(variant(c).name().deserialize_name(), "a");
-         EXPECT_EQ(variant(c).aliases(), strings({"a", "b"}));
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(variant(c).name().serialize_name(), "a");
+             EXPECT_EQ(variant(c).name().deserialize_name(), "a");
+             EXPECT_EQ(variant(c).aliases(), strings({"a", "b"}));
+           }},
       {.name = "with expands to both functions",
        .source = R"(enum E { #[wexel(with = "my_mod")] V(u8) })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(text(variant(c).serialize_with()), "my_mod::serialize");
-         EXPECT_EQ(text(variant(c).deserialize_with()), "my_mod::deserialize");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(variant(c).serialize_with()), "my_mod::serialize");
+             EXPECT_EQ(text(variant(c).deserialize_with()), "my_mod::deserialize");
+           }},
       {.name = "with and serialize_with collide on the second",
-       .source = R"(enum E { #[wexel(serialize_with = "f", with = "m", deserialize_with = "g")] V(u8) })",
+       .source =
+           R"(enum E { #[wexel(serialize_with = "f", with = "m", deserialize_with = "g")] V(u8) })",
        .errors = {"duplicate wexel attribute `serialize_with` @ with",
                   "duplicate wexel attribute `deserialize_with` @ deserialize_with"},
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(text(variant(c).serialize_with()), "f");
-         EXPECT_EQ(text(variant(c).deserialize_with()), "m::deserialize");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(variant(c).serialize_with()), "f");
+             EXPECT_EQ(text(variant(c).deserialize_with()), "m::deserialize");
+           }},
       {.name = "skip and its halves",
-       .source = R"(enum E { #[wexel(skip, skip_serializing)] A, #[wexel(skip, skip)] B, #[wexel(skip_deserializing, other)] C })",
+       .source =
+           R"(enum E { #[wexel(skip, skip_serializing)] A, #[wexel(skip, skip)] B, #[wexel(skip_deserializing, other)] C })",
        .errors = {"duplicate wexel attribute `skip_serializing` @ skip_serializing",
                   "duplicate wexel attribute `skip_serializing` @ skip",
                   "duplicate wexel attribute `skip_deserializing` @ skip"},
-       .expect = [](const ast::Container& c) {
-         EXPECT_TRUE(variant(c, 0).skip_serializing());
-         EXPECT_TRUE(variant(c, 0).skip_deserializing());
-         EXPECT_FALSE(variant(c, 2).skip_serializing());
-         EXPECT_TRUE(variant(c, 2).skip_deserializing());
-         EXPECT_TRUE(variant(c, 2).other());
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_TRUE(variant(c, 0).skip_serializing());
+             EXPECT_TRUE(variant(c, 0).skip_deserializing());
+             EXPECT_FALSE(variant(c, 2).skip_serializing());
+             EXPECT_TRUE(variant(c, 2).skip_deserializing());
+             EXPECT_TRUE(variant(c, 2).other());
+           }},
       {.name = "borrow on a newtype variant is kept for its field",
        .source = R"(enum E<'a> { #[wexel(borrow)] V(std::borrow::Cow<'a, str>) })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_TRUE(variant(c).borrow().has_value());
-         EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a");
-         EXPECT_EQ(text(field(c).deserialize_with()), "_wexel::__private::de::borrow_cow_str");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_TRUE(variant(c).borrow().has_value());
+             EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a");
+             EXPECT_EQ(text(field(c).deserialize_with()), "_wexel::__private::de::borrow_cow_str");
+           }},
       {.name = "borrow on other variants",
-       .source = R"(enum E<'a> { #[wexel(borrow)] A(&'a str, u8), #[wexel(borrow = "'a")] B { x: &'a str }, #[wexel(borrow(x))] C })",
-       .errors = {"#[wexel(borrow)] may only be used on newtype variants @ #[wexel(borrow)] A(&'a str, u8)",
-                  "#[wexel(borrow)] may only be used on newtype variants @ #[wexel(borrow = \"'a\")] B { x: &'a str }",
+       .source =
+           R"(enum E<'a> { #[wexel(borrow)] A(&'a str, u8), #[wexel(borrow = "'a")] B { x: &'a str }, #[wexel(borrow(x))] C })",
+       .errors = {"#[wexel(borrow)] may only be used on newtype variants @ #[wexel(borrow)] A(&'a "
+                  "str, u8)",
+                  "#[wexel(borrow)] may only be used on newtype variants @ #[wexel(borrow = "
+                  "\"'a\")] B { x: &'a str }",
                   "#[wexel(borrow)] may only be used on newtype variants @ #[wexel(borrow(x))] C"}},
       {.name = "a variant borrow list reaches the field as an unknown attribute",
        .source = R"(enum E<'a> { #[wexel(borrow(x))] A(&'a str) })",
@@ -442,19 +539,22 @@ TEST(AttrVariant, MetaItems) {
        .errors = {"duplicate wexel attribute `borrow` @ borrow"}},
       {.name = "rename_all on a variant renames its fields only",
        .source = R"(enum E { #[wexel(rename_all = "camelCase")] VariantName { field_name: u8 } })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(variant(c).name().serialize_name(), "VariantName");
-         EXPECT_EQ(field(c).name().serialize_name(), "fieldName");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(variant(c).name().serialize_name(), "VariantName");
+             EXPECT_EQ(field(c).name().serialize_name(), "fieldName");
+           }},
       {.name = "split rename_all and bounds on a variant",
-       .source = R"(enum E<T> { #[wexel(rename_all(deserialize = "UPPERCASE"), bound(serialize = "T: A"), bound = "T: B")] V { field_name: T } })",
+       .source =
+           R"(enum E<T> { #[wexel(rename_all(deserialize = "UPPERCASE"), bound(serialize = "T: A"), bound = "T: B")] V { field_name: T } })",
        .errors = {"duplicate wexel attribute `bound` @ bound"},
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(field(c).name().serialize_name(), "field_name");
-         EXPECT_EQ(field(c).name().deserialize_name(), "FIELD_NAME");
-         EXPECT_EQ(text(variant(c).ser_bound()), "T : A");
-         EXPECT_EQ(text(variant(c).de_bound()), "T : B");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(field(c).name().serialize_name(), "field_name");
+             EXPECT_EQ(field(c).name().deserialize_name(), "FIELD_NAME");
+             EXPECT_EQ(text(variant(c).ser_bound()), "T : A");
+             EXPECT_EQ(text(variant(c).de_bound()), "T : B");
+           }},
       {.name = "literals and unknown words",
        .source = R"(enum E { #[wexel(1, skip = "x", other(x), alias(x), tag = "t")] V })",
        .errors = {"unexpected literal in wexel variant attribute @ 1",
@@ -469,40 +569,49 @@ TEST(AttrField, MetaItems) {
   run({
       {.name = "rename and alias",
        .source = R"(struct S { #[wexel(rename = "a", alias = "b")] x: u8 })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(field(c).name().serialize_name(), "a");
-         EXPECT_EQ(field(c).name().deserialize_name(), "a");
-         EXPECT_EQ(field(c).aliases(), strings({"a", "b"}));
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(field(c).name().serialize_name(), "a");
+             EXPECT_EQ(field(c).name().deserialize_name(), "a");
+             EXPECT_EQ(field(c).aliases(), strings({"a", "b"}));
+           }},
       {.name = "aliases without rename end with the field name",
        .source = R"(struct S { #[wexel(alias = "b", alias = "a")] x: u8 })",
-       .expect = [](const ast::Container& c) { EXPECT_EQ(field(c).aliases(), strings({"a", "b", "x"})); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(field(c).aliases(), strings({"a", "b", "x"}));
+           }},
       {.name = "a skipped field defaults to Default",
-       .source = R"(struct S { #[wexel(skip)] x: u8, #[wexel(skip_deserializing, default = "f")] y: u8, #[wexel(skip_serializing)] z: u8 })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(field(c, 0).default_().kind, attr::Default::Kind::Default);
-         EXPECT_EQ(field(c, 1).default_().kind, attr::Default::Kind::Path);
-         EXPECT_TRUE(field(c, 2).default_().is_none());
-       }},
+       .source =
+           R"(struct S { #[wexel(skip)] x: u8, #[wexel(skip_deserializing, default = "f")] y: u8, #[wexel(skip_serializing)] z: u8 })",
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(field(c, 0).default_().kind, attr::Default::Kind::Default);
+             EXPECT_EQ(field(c, 1).default_().kind, attr::Default::Kind::Path);
+             EXPECT_TRUE(field(c, 2).default_().is_none());
+           }},
       {.name = "a container default suppresses the skipped-field default",
        .source = R"(#[wexel(default)] struct S { #[wexel(skip)] x: u8 })",
        .expect = [](const ast::Container& c) { EXPECT_TRUE(field(c).default_().is_none()); }},
       {.name = "the remaining value attributes",
-       .source = R"(#[wexel(remote = "R")] struct S<T> { #[wexel(skip_serializing_if = "Option::is_none", with = "m", getter = "S::x",
+       .source =
+           R"(#[wexel(remote = "R")] struct S<T> { #[wexel(skip_serializing_if = "Option::is_none", with = "m", getter = "S::x",
                     bound = "T: X", flatten, default)] x: T })",
-       .expect = [](const ast::Container& c) {
-         const attr::Field& f = field(c);
-         EXPECT_EQ(text(f.skip_serializing_if()), "Option::is_none");
-         EXPECT_EQ(text(f.serialize_with()), "m::serialize");
-         EXPECT_EQ(text(f.deserialize_with()), "m::deserialize");
-         EXPECT_EQ(text(f.getter()), "S::x");
-         EXPECT_EQ(text(f.ser_bound()), "T : X");
-         EXPECT_EQ(text(f.de_bound()), "T : X");
-         EXPECT_TRUE(f.flatten());
-         EXPECT_EQ(f.default_().kind, attr::Default::Kind::Default);
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             const attr::Field& f = field(c);
+             EXPECT_EQ(text(f.skip_serializing_if()), "Option::is_none");
+             EXPECT_EQ(text(f.serialize_with()), "m::serialize");
+             EXPECT_EQ(text(f.deserialize_with()), "m::deserialize");
+             EXPECT_EQ(text(f.getter()), "S::x");
+             EXPECT_EQ(text(f.ser_bound()), "T : X");
+             EXPECT_EQ(text(f.de_bound()), "T : X");
+             EXPECT_TRUE(f.flatten());
+             EXPECT_EQ(f.default_().kind, attr::Default::Kind::Default);
+           }},
       {.name = "known words in unlisted forms and bare literals",
-       .source = R"(struct S { #[wexel(flatten = "x", skip(x), default(x), rename_all = "camelCase", borrow(x), 'c')] x: u8 })",
+       .source =
+           R"(struct S { #[wexel(flatten = "x", skip(x), default(x), rename_all = "camelCase", borrow(x), 'c')] x: u8 })",
        .errors = {"unknown wexel field attribute `flatten` @ flatten",
                   "unknown wexel field attribute `skip` @ skip",
                   "unknown wexel field attribute `default` @ default",
@@ -510,61 +619,81 @@ TEST(AttrField, MetaItems) {
                   "unknown wexel field attribute `borrow` @ borrow",
                   "unexpected literal in wexel field attribute @ 'c'"}},
       {.name = "several errors come out in recording order",
-       .source = R"(#[wexel(rename = "a")] #[wexel(rename(serialize = "b"))] struct S(#[wexel(bogus, flatten)] u8, u8);)",
-       .errors = {"duplicate wexel attribute `rename` @ rename",
-                  "unknown wexel field attribute `bogus` @ bogus",
-                  "#[wexel(flatten)] cannot be used on tuple structs @ #[wexel(bogus, flatten)] u8"}},
+       .source =
+           R"(#[wexel(rename = "a")] #[wexel(rename(serialize = "b"))] struct S(#[wexel(bogus, flatten)] u8, u8);)",
+       .errors =
+           {"duplicate wexel attribute `rename` @ rename",
+            "unknown wexel field attribute `bogus` @ bogus",
+            "#[wexel(flatten)] cannot be used on tuple structs @ #[wexel(bogus, flatten)] u8"}},
   });
 }
 
 TEST(AttrField, Borrowing) {
   run({
       {.name = "implicit borrows",
-       .source = R"(struct S<'a, 'b> { a: &'a str, b: &'b [u8], c: Option<&'a [u8]>, d: core::option::Option<&'b str>,
+       .source =
+           R"(struct S<'a, 'b> { a: &'a str, b: &'b [u8], c: Option<&'a [u8]>, d: core::option::Option<&'b str>,
                     e: &'a mut str, f: &'static String, g: Option<Option<&'a str>>, h: Cow<'a, str>, i: &str })",
-       .expect = [](const ast::Container& c) {
-         const char* expected[] = {"'a", "'b", "'a", "'b", "", "", "", "", ""};
-         for (size_t i = 0; i < 9; ++i) EXPECT_EQ(text(field(c, i).borrowed_lifetimes()), expected[i]) << i;
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             const char* expected[] = {"'a", "'b", "'a", "'b", "", "", "", "", ""};
+             for (size_t i = 0; i < 9; ++i)
+               EXPECT_EQ(text(field(c, i).borrowed_lifetimes()), expected[i]) << i;
+           }},
       {.name = "borrowed Cow gets its special function",
-       .source = R"(struct S<'a> { #[wexel(borrow)] a: Cow<'a, str>, #[wexel(borrow)] b: std::borrow::Cow<'a, [u8]>,
+       .source =
+           R"(struct S<'a> { #[wexel(borrow)] a: Cow<'a, str>, #[wexel(borrow)] b: std::borrow::Cow<'a, [u8]>,
                     #[wexel(borrow)] c: Cow<'a, Vec<u8>>, #[wexel(borrow, deserialize_with = "f")] d: Cow<'a, str>,
                     e: Cow<'a, str> })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(text(field(c, 0).borrowed_lifetimes()), "'a");
-         EXPECT_EQ(text(field(c, 0).deserialize_with()), "_wexel::__private::de::borrow_cow_str");
-         EXPECT_EQ(text(field(c, 1).deserialize_with()), "_wexel::__private::de::borrow_cow_bytes");
-         EXPECT_EQ(text(field(c, 2).borrowed_lifetimes()), "'a");
-         EXPECT_EQ(text(field(c, 2).deserialize_with()), "<none>");
-         EXPECT_EQ(text(field(c, 3).deserialize_with()), "f");
-         EXPECT_EQ(text(field(c, 4).borrowed_lifetimes()), "");
-         EXPECT_EQ(text(field(c, 4).deserialize_with()), "<none>");
-       }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(field(c, 0).borrowed_lifetimes()), "'a");
+             EXPECT_EQ(text(field(c, 0).deserialize_with()),
+                       "_wexel::__private::de::borrow_cow_str");
+             EXPECT_EQ(text(field(c, 1).deserialize_with()),
+                       "_wexel::__private::de::borrow_cow_bytes");
+             EXPECT_EQ(text(field(c, 2).borrowed_lifetimes()), "'a");
+             EXPECT_EQ(text(field(c, 2).deserialize_with()), "<none>");
+             EXPECT_EQ(text(field(c, 3).deserialize_with()), "f");
+             EXPECT_EQ(text(field(c, 4).borrowed_lifetimes()), "");
+             EXPECT_EQ(text(field(c, 4).deserialize_with()), "<none>");
+           }},
       {.name = "nothing to borrow",
        .source = R"(struct S { #[wexel(borrow)] x: u32 })",
        .errors = {"field `x` has no lifetimes to borrow @ #[wexel(borrow)] x: u32"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), ""); }},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), ""); }},
       {.name = "nothing to borrow in a tuple field",
        .source = R"(struct S(#[wexel(borrow = "'a")] u32);)",
        .errors = {"field `0` has no lifetimes to borrow @ #[wexel(borrow = \"'a\")] u32"}},
       {.name = "a lifetime the field does not have is reported and still borrowed",
        .source = R"(struct S<'a, 'b> { #[wexel(borrow = "'c + 'b")] x: &'a str })",
-       .errors = {"field `x` does not have lifetime 'b @ #[wexel(borrow = \"'c + 'b\")] x: &'a str",
-                  "field `x` does not have lifetime 'c @ #[wexel(borrow = \"'c + 'b\")] x: &'a str"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'b 'c"); }},
+       .errors =
+           {"field `x` does not have lifetime 'b @ #[wexel(borrow = \"'c + 'b\")] x: &'a str",
+            "field `x` does not have lifetime 'c @ #[wexel(borrow = \"'c + 'b\")] x: &'a str"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'b 'c");
+           }},
       {.name = "explicit and whole-type borrows agree",
-       .source = R"(struct S<'a, 'b> { #[wexel(borrow = "'a + 'b")] x: Wrapper<'a, 'b>, #[wexel(borrow)] y: Wrapper<'b, 'a> })",
-       .expect = [](const ast::Container& c) {
-         EXPECT_EQ(text(field(c, 0).borrowed_lifetimes()), "'a 'b");
-         EXPECT_EQ(text(field(c, 1).borrowed_lifetimes()), "'a 'b");
-       }},
+       .source =
+           R"(struct S<'a, 'b> { #[wexel(borrow = "'a + 'b")] x: Wrapper<'a, 'b>, #[wexel(borrow)] y: Wrapper<'b, 'a> })",
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(field(c, 0).borrowed_lifetimes()), "'a 'b");
+             EXPECT_EQ(text(field(c, 1).borrowed_lifetimes()), "'a 'b");
+           }},
       {.name = "lifetimes inside a macro type",
        .source = R"(struct S<'a> { #[wexel(borrow)] x: my_type!('a, [&'b u8]) })",
-       .expect = [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a 'b"); }},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a 'b");
+           }},
       {.name = "a duplicate borrow keeps the first",
        .source = R"(struct S<'a, 'b> { #[wexel(borrow = "'a", borrow)] x: &'a &'b str })",
        .errors = {"duplicate wexel attribute `borrow` @ borrow"},
-       .expect = [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a"); }},
+       .expect =
+           [](const ast::Container& c) { EXPECT_EQ(text(field(c).borrowed_lifetimes()), "'a"); }},
   });
 }
 

@@ -16,9 +16,15 @@ using case_::RenameRule;
 // The results under, in this order: no-op, lowercase, UPPERCASE, PascalCase, camelCase,
 // snake_case, SCREAMING_SNAKE_CASE, kebab-case, SCREAMING-KEBAB-CASE.
 constexpr RenameRule kRules[] = {
-    RenameRule::None,      RenameRule::LowerCase,          RenameRule::UpperCase,
-    RenameRule::PascalCase, RenameRule::CamelCase,         RenameRule::SnakeCase,
-    RenameRule::ScreamingSnakeCase, RenameRule::KebabCase, RenameRule::ScreamingKebabCase,
+    RenameRule::None,
+    RenameRule::LowerCase,
+    RenameRule::UpperCase,
+    RenameRule::PascalCase,
+    RenameRule::CamelCase,
+    RenameRule::SnakeCase,
+    RenameRule::ScreamingSnakeCase,
+    RenameRule::KebabCase,
+    RenameRule::ScreamingKebabCase,
 };
 
 struct Conversion {
@@ -29,33 +35,37 @@ struct Conversion {
 TEST(RenameRule, VariantNames) {
   const Conversion cases[] = {
       {.name = "VariantName",
-       .results = {"VariantName", "variantname", "VARIANTNAME", "VariantName", "variantName", "variant_name",
-                   "VARIANT_NAME", "variant-name", "VARIANT-NAME"}},
+       .results = {"VariantName", "variantname", "VARIANTNAME", "VariantName", "variantName",
+                   "variant_name", "VARIANT_NAME", "variant-name", "VARIANT-NAME"}},
       {.name = "Get", .results = {"Get", "get", "GET", "Get", "get", "get", "GET", "get", "GET"}},
       {.name = "IOError",
-       .results = {"IOError", "ioerror", "IOERROR", "IOError", "iOError", "i_o_error", "I_O_ERROR", "i-o-error",
-                   "I-O-ERROR"}},
+       .results = {"IOError", "ioerror", "IOERROR", "IOError", "iOError", "i_o_error", "I_O_ERROR",
+                   "i-o-error", "I-O-ERROR"}},
       {.name = "ABCDef",
-       .results = {"ABCDef", "abcdef", "ABCDEF", "ABCDef", "aBCDef", "a_b_c_def", "A_B_C_DEF", "a-b-c-def",
-                   "A-B-C-DEF"}},
-      {.name = "A1B", .results = {"A1B", "a1b", "A1B", "A1B", "a1B", "a1_b", "A1_B", "a1-b", "A1-B"}},
+       .results = {"ABCDef", "abcdef", "ABCDEF", "ABCDef", "aBCDef", "a_b_c_def", "A_B_C_DEF",
+                   "a-b-c-def", "A-B-C-DEF"}},
+      {.name = "A1B",
+       .results = {"A1B", "a1b", "A1B", "A1B", "a1B", "a1_b", "A1_B", "a1-b", "A1-B"}},
       // A leading non-ASCII letter keeps its case; a later one starts a word but keeps its case.
       {.name = "ÉtatCivil",
-       .results = {"ÉtatCivil", "Étatcivil", "ÉTATCIVIL", "ÉtatCivil", "ÉtatCivil", "État_civil", "ÉTAT_CIVIL",
-                   "État-civil", "ÉTAT-CIVIL"}},
+       .results = {"ÉtatCivil", "Étatcivil", "ÉTATCIVIL", "ÉtatCivil", "ÉtatCivil", "État_civil",
+                   "ÉTAT_CIVIL", "État-civil", "ÉTAT-CIVIL"}},
       {.name = "FooÉtat",
-       .results = {"FooÉtat", "fooÉtat", "FOOÉTAT", "FooÉtat", "fooÉtat", "foo_État", "FOO_ÉTAT", "foo-État",
-                   "FOO-ÉTAT"}},
+       .results = {"FooÉtat", "fooÉtat", "FOOÉTAT", "FooÉtat", "fooÉtat", "foo_État", "FOO_ÉTAT",
+                   "foo-État", "FOO-ÉTAT"}},
       {.name = "ΣigmaΔ",
-       .results = {"ΣigmaΔ", "ΣigmaΔ", "ΣIGMAΔ", "ΣigmaΔ", "ΣigmaΔ", "Σigma_Δ", "ΣIGMA_Δ", "Σigma-Δ", "ΣIGMA-Δ"}},
+       .results = {"ΣigmaΔ", "ΣigmaΔ", "ΣIGMAΔ", "ΣigmaΔ", "ΣigmaΔ", "Σigma_Δ", "ΣIGMA_Δ",
+                   "Σigma-Δ", "ΣIGMA-Δ"}},
       {.name = "already_snake",
-       .results = {"already_snake", "already_snake", "ALREADY_SNAKE", "already_snake", "already_snake",
-                   "already_snake", "ALREADY_SNAKE", "already-snake", "ALREADY-SNAKE"}},
+       .results = {"already_snake", "already_snake", "ALREADY_SNAKE", "already_snake",
+                   "already_snake", "already_snake", "ALREADY_SNAKE", "already-snake",
+                   "ALREADY-SNAKE"}},
       {.name = "", .results = {"", "", "", "", "", "", "", "", ""}},
   };
   for (const Conversion& c : cases) {
     for (size_t i = 0; i < std::size(kRules); ++i) {
-      EXPECT_EQ(case_::apply_to_variant(kRules[i], c.name), c.results[i]) << c.name << " rule #" << i;
+      EXPECT_EQ(case_::apply_to_variant(kRules[i], c.name), c.results[i])
+          << c.name << " rule #" << i;
     }
   }
 }
@@ -63,19 +73,22 @@ TEST(RenameRule, VariantNames) {
 TEST(RenameRule, FieldNames) {
   const Conversion cases[] = {
       {.name = "field_name",
-       .results = {"field_name", "field_name", "FIELD_NAME", "FieldName", "fieldName", "field_name", "FIELD_NAME",
-                   "field-name", "FIELD-NAME"}},
+       .results = {"field_name", "field_name", "FIELD_NAME", "FieldName", "fieldName", "field_name",
+                   "FIELD_NAME", "field-name", "FIELD-NAME"}},
       {.name = "__", .results = {"__", "__", "__", "", "", "__", "__", "--", "--"}},
       {.name = "_private_field",
-       .results = {"_private_field", "_private_field", "_PRIVATE_FIELD", "PrivateField", "privateField",
-                   "_private_field", "_PRIVATE_FIELD", "-private-field", "-PRIVATE-FIELD"}},
-      {.name = "a__b_", .results = {"a__b_", "a__b_", "A__B_", "AB", "aB", "a__b_", "A__B_", "a--b-", "A--B-"}},
+       .results = {"_private_field", "_private_field", "_PRIVATE_FIELD", "PrivateField",
+                   "privateField", "_private_field", "_PRIVATE_FIELD", "-private-field",
+                   "-PRIVATE-FIELD"}},
+      {.name = "a__b_",
+       .results = {"a__b_", "a__b_", "A__B_", "AB", "aB", "a__b_", "A__B_", "a--b-", "A--B-"}},
       // Not lowercased by "lowercase": field names are taken to be snake_case already.
       {.name = "mixedCase_x",
-       .results = {"mixedCase_x", "mixedCase_x", "MIXEDCASE_X", "MixedCaseX", "mixedCaseX", "mixedCase_x",
-                   "MIXEDCASE_X", "mixedCase-x", "MIXEDCASE-X"}},
+       .results = {"mixedCase_x", "mixedCase_x", "MIXEDCASE_X", "MixedCaseX", "mixedCaseX",
+                   "mixedCase_x", "MIXEDCASE_X", "mixedCase-x", "MIXEDCASE-X"}},
       {.name = "épée_x",
-       .results = {"épée_x", "épée_x", "éPéE_X", "épéeX", "épéeX", "épée_x", "éPéE_X", "épée-x", "éPéE-X"}},
+       .results = {"épée_x", "épée_x", "éPéE_X", "épéeX", "épéeX", "épée_x", "éPéE_X", "épée-x",
+                   "éPéE-X"}},
       {.name = "0", .results = {"0", "0", "0", "0", "0", "0", "0", "0", "0"}},
       {.name = "", .results = {"", "", "", "", "", "", "", "", ""}},
   };
@@ -114,10 +127,11 @@ TEST(RenameRule, FromStrIsExactAndCaseSensitive) {
 }
 
 TEST(RenameRule, ParseErrorListsEveryRuleInTableOrder) {
-  EXPECT_EQ(case_::from_str("Snake").error->to_string(),
-            "unknown rename rule `rename_all = \"Snake\"`, expected one of \"lowercase\", \"UPPERCASE\", "
-            "\"PascalCase\", \"camelCase\", \"snake_case\", \"SCREAMING_SNAKE_CASE\", \"kebab-case\", "
-            "\"SCREAMING-KEBAB-CASE\"");
+  EXPECT_EQ(
+      case_::from_str("Snake").error->to_string(),
+      "unknown rename rule `rename_all = \"Snake\"`, expected one of \"lowercase\", \"UPPERCASE\", "
+      "\"PascalCase\", \"camelCase\", \"snake_case\", \"SCREAMING_SNAKE_CASE\", \"kebab-case\", "
+      "\"SCREAMING-KEBAB-CASE\"");
   std::string quoted_name = case_::from_str("a\"b\\\n").error->to_string();
   EXPECT_EQ(quoted_name.substr(0, quoted_name.find(',')),
             "unknown rename rule `rename_all = \"a\\\"b\\\\\\n\"`");

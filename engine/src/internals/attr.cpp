@@ -58,7 +58,8 @@ namespace {
 
 // The meta items of every `#[wexel(...)]` among `attrs`, in source order; malformed
 // attributes have recorded their error and contribute nothing.
-std::vector<NestedMeta> wexel_meta_items(const Ctxt& cx, const std::vector<syntax::Attribute>& attrs) {
+std::vector<NestedMeta> wexel_meta_items(const Ctxt& cx,
+                                         const std::vector<syntax::Attribute>& attrs) {
   std::vector<NestedMeta> out;
   for (const syntax::Attribute& attr : attrs) {
     if (auto items = get_wexel_meta_items(cx, attr)) {
@@ -71,7 +72,8 @@ std::vector<NestedMeta> wexel_meta_items(const Ctxt& cx, const std::vector<synta
 // `#[repr(...)]` whose top-level arguments contain the identifier `packed` (`packed`,
 // `packed(2)`, `C, packed`). Arguments that are not one delimited group are ignored.
 bool is_packed_repr(const syntax::Attribute& attr) {
-  if (!attr.path.is_ident("repr") || attr.args.size() != 1 || !attr.args[0].is_group()) return false;
+  if (!attr.path.is_ident("repr") || attr.args.size() != 1 || !attr.args[0].is_group())
+    return false;
   for (const auto& token : attr.args[0].stream)
     if (token.is_ident("packed")) return true;
   return false;
@@ -155,8 +157,10 @@ TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& 
   if (!untagged && tag && !content) {
     if (const auto* e = std::get_if<syntax::DataEnum>(&item.data.value)) {
       for (const syntax::Variant& variant : e->variants) {
-        if (variant.fields.kind == syntax::FieldsKind::Unnamed && variant.fields.fields.size() != 1) {
-          cx.error_spanned_by(variant, "#[wexel(tag = \"...\")] cannot be used with tuple variants");
+        if (variant.fields.kind == syntax::FieldsKind::Unnamed &&
+            variant.fields.fields.size() != 1) {
+          cx.error_spanned_by(variant,
+                              "#[wexel(tag = \"...\")] cannot be used with tuple variants");
           break;
         }
       }
@@ -200,8 +204,9 @@ Identifier decide_identifier(const Ctxt& cx, const syntax::DeriveInput& item, co
   }
   if (!field && !variant) return Identifier::No;
   if (auto keyword = not_enum(item)) {
-    cx.error_spanned_by(*keyword, field ? "#[wexel(field_identifier)] can only be used on an enum"
-                                        : "#[wexel(variant_identifier)] can only be used on an enum");
+    cx.error_spanned_by(*keyword, field
+                                      ? "#[wexel(field_identifier)] can only be used on an enum"
+                                      : "#[wexel(variant_identifier)] can only be used on an enum");
     return Identifier::No;
   }
   return field ? Identifier::Field : Identifier::Variant;
@@ -270,7 +275,8 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
         if (const Lit* s = get_lit_str(cx, TAG, nv->lit)) {
           if (auto at = not_named_struct(item, /*allow_enum=*/true)) {
             cx.error_spanned_by(
-                *at, "#[wexel(tag = \"...\")] can only be used on enums and structs with named fields");
+                *at,
+                "#[wexel(tag = \"...\")] can only be used on enums and structs with named fields");
           } else {
             internal_tag.set(path, s->value);
           }
@@ -326,7 +332,8 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
         deny_unknown_fields.set_true(path);
       } else if (path == DEFAULT) {
         if (auto at = not_named_struct(item, /*allow_enum=*/false)) {
-          cx.error_spanned_by(*at, "#[wexel(default)] can only be used on structs with named fields");
+          cx.error_spanned_by(*at,
+                              "#[wexel(default)] can only be used on structs with named fields");
         } else {
           default_.set(path, Default{Default::Kind::Default, std::nullopt});
         }
@@ -347,12 +354,15 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
   }
 
   Container attrs;
-  attrs.name_ = Name::from_attrs(unraw(item.ident), std::move(ser_name).get(), std::move(de_name).get());
+  attrs.name_ =
+      Name::from_attrs(unraw(item.ident), std::move(ser_name).get(), std::move(de_name).get());
   attrs.transparent_ = std::move(transparent).get();
   attrs.deny_unknown_fields_ = std::move(deny_unknown_fields).get();
   attrs.default_value_ = std::move(default_).get().value_or(Default{});
-  attrs.rename_all_rules_.serialize = std::move(rename_all_ser_rule).get().value_or(RenameRule::None);
-  attrs.rename_all_rules_.deserialize = std::move(rename_all_de_rule).get().value_or(RenameRule::None);
+  attrs.rename_all_rules_.serialize =
+      std::move(rename_all_ser_rule).get().value_or(RenameRule::None);
+  attrs.rename_all_rules_.deserialize =
+      std::move(rename_all_de_rule).get().value_or(RenameRule::None);
   attrs.ser_bound_ = std::move(ser_bound).get();
   attrs.de_bound_ = std::move(de_bound).get();
   {
@@ -485,8 +495,10 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
   Variant attrs;
   attrs.name_ = Name::from_attrs(unraw(variant.ident), std::move(ser_name).get(),
                                  std::move(de_name).get(), alias_set(std::move(de_aliases).get()));
-  attrs.rename_all_rules_.serialize = std::move(rename_all_ser_rule).get().value_or(RenameRule::None);
-  attrs.rename_all_rules_.deserialize = std::move(rename_all_de_rule).get().value_or(RenameRule::None);
+  attrs.rename_all_rules_.serialize =
+      std::move(rename_all_ser_rule).get().value_or(RenameRule::None);
+  attrs.rename_all_rules_.deserialize =
+      std::move(rename_all_de_rule).get().value_or(RenameRule::None);
   attrs.ser_bound_ = std::move(ser_bound).get();
   attrs.de_bound_ = std::move(de_bound).get();
   attrs.skip_deserializing_ = std::move(skip_deserializing).get();
@@ -519,7 +531,8 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
 
   std::vector<NestedMeta> items = wexel_meta_items(cx, field.attrs);
   // A `borrow` on the newtype variant is read as if written last on its one field.
-  if (variant != nullptr && variant->borrow()) items.push_back(NestedMeta{syntax::Box<Meta>(*variant->borrow())});
+  if (variant != nullptr && variant->borrow())
+    items.push_back(NestedMeta{syntax::Box<Meta>(*variant->borrow())});
 
   for (const NestedMeta& item_meta : items) {
     if (const Lit* lit = std::get_if<Lit>(&item_meta.value)) {
@@ -577,8 +590,8 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
         if (auto borrowable = borrowable_lifetimes(cx, ident, field)) {
           for (const syntax::Lifetime& lifetime : *requested) {
             if (!borrowable->count(lifetime)) {
-              cx.error_spanned_by(field, "field `" + ident + "` does not have lifetime '" +
-                                             lifetime.ident.text);
+              cx.error_spanned_by(
+                  field, "field `" + ident + "` does not have lifetime '" + lifetime.ident.text);
             }
           }
           borrowed_lifetimes.set(path, std::move(*requested));

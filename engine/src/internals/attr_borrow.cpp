@@ -67,8 +67,9 @@ void collect(const Type& ty, Lifetimes& out, int depth) {
   std::visit(
       [&](const auto& t) {
         using T = std::decay_t<decltype(t)>;
-        if constexpr (std::is_same_v<T, syntax::TypeSlice> || std::is_same_v<T, syntax::TypeArray> ||
-                      std::is_same_v<T, syntax::TypePtr> || std::is_same_v<T, syntax::TypeParen> ||
+        if constexpr (std::is_same_v<T, syntax::TypeSlice> ||
+                      std::is_same_v<T, syntax::TypeArray> || std::is_same_v<T, syntax::TypePtr> ||
+                      std::is_same_v<T, syntax::TypeParen> ||
                       std::is_same_v<T, syntax::TypeGroup>) {
           collect(*t.elem, out, depth + 1);
         } else if constexpr (std::is_same_v<T, syntax::TypeReference>) {

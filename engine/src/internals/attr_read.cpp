@@ -15,7 +15,7 @@ using syntax::NestedMeta;
 using syntax::Punctuated;
 
 std::optional<std::vector<NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
-                                                              const syntax::Attribute& attr) {
+                                                            const syntax::Attribute& attr) {
   if (!(attr.path == WEXEL)) return std::vector<NestedMeta>{};
   syntax::Result<syntax::Meta> meta = syntax::parse_meta(attr);
   if (!meta) {
@@ -25,7 +25,8 @@ std::optional<std::vector<NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
   // Only the parenthesised list is the attribute language; `#[wexel{...}]` and `#[wexel[...]]`
   // are rejected like the other forms.
   auto* list = std::get_if<syntax::MetaList>(&meta->value);
-  if (list != nullptr && list->delim == syntax::Delimiter::Parenthesis) return std::move(list->nested.items);
+  if (list != nullptr && list->delim == syntax::Delimiter::Parenthesis)
+    return std::move(list->nested.items);
   cx.error_spanned_by(*meta, "expected #[wexel(...)]");
   return std::nullopt;
 }
@@ -73,8 +74,8 @@ std::optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, 
   if (string == nullptr) return std::nullopt;
   syntax::Result<syntax::Type> ty = parse_lit_str<syntax::Type>(*string, syntax::parse_type);
   if (ty) return std::move(*ty);
-  cx.error_spanned_by(lit, "failed to parse type: " + std::string(attr_name.text) + " = " +
-                               quoted(string->value));
+  cx.error_spanned_by(
+      lit, "failed to parse type: " + std::string(attr_name.text) + " = " + quoted(string->value));
   return std::nullopt;
 }
 

@@ -121,7 +121,7 @@ using Lifetimes = std::set<syntax::Lifetime>;
 // The nested meta items of one `#[wexel(...)]` attribute; empty for any other attribute.
 // Empty optional: the attribute is `wexel` but malformed (error recorded).
 std::optional<std::vector<syntax::NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
-                                                                      const syntax::Attribute& attr);
+                                                                    const syntax::Attribute& attr);
 
 // The literal if it is a string literal, else "expected wexel {attr} attribute to be a
 // string: `{meta} = \"...\"`" at the literal.

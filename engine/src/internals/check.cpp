@@ -50,9 +50,9 @@ void check_getter(const Ctxt& cx, const ast::Container& cont) {
     if (cont.data.has_getter())
       cx.error_spanned_by(*cont.original, "#[wexel(getter = \"...\")] is not allowed in an enum");
   } else if (cont.data.has_getter() && cont.attrs.remote() == nullptr) {
-    cx.error_spanned_by(
-        *cont.original,
-        "#[wexel(getter = \"...\")] can only be used in structs that have #[wexel(remote = \"...\")]");
+    cx.error_spanned_by(*cont.original,
+                        "#[wexel(getter = \"...\")] can only be used in structs that have "
+                        "#[wexel(remote = \"...\")]");
   }
 }
 
@@ -61,7 +61,8 @@ void check_flatten(const Ctxt& cx, const ast::Container& cont) {
     for (const ast::Variant& variant : cont.data.variants)
       for (const ast::Field& field : variant.fields) check_flatten_field(cx, variant.style, field);
   } else {
-    for (const ast::Field& field : cont.data.fields) check_flatten_field(cx, cont.data.style, field);
+    for (const ast::Field& field : cont.data.fields)
+      check_flatten_field(cx, cont.data.style, field);
   }
 }
 
@@ -115,7 +116,8 @@ void check_variant_skip_attrs(const Ctxt& cx, const ast::Container& cont) {
     const syntax::Variant& input = *variant.original;
     if (variant.attrs.serialize_with() != nullptr) {
       if (variant.attrs.skip_serializing())
-        cx.error_spanned_by(input, prefix + "#[wexel(serialize_with)] and #[wexel(skip_serializing)]");
+        cx.error_spanned_by(input,
+                            prefix + "#[wexel(serialize_with)] and #[wexel(skip_serializing)]");
       for (const ast::Field& field : variant.fields) {
         const std::string member = member_message(field.member);
         if (field.attrs.skip_serializing())
@@ -177,12 +179,14 @@ void check_transparent(const Ctxt& cx, ast::Container& cont, Derive derive) {
   if (!cont.attrs.transparent()) return;
   const syntax::DeriveInput& input = *cont.original;
   if (cont.attrs.type_from() != nullptr)
-    cx.error_spanned_by(input, "#[wexel(transparent)] is not allowed with #[wexel(from = \"...\")]");
+    cx.error_spanned_by(input,
+                        "#[wexel(transparent)] is not allowed with #[wexel(from = \"...\")]");
   if (cont.attrs.type_try_from() != nullptr)
     cx.error_spanned_by(input,
                         "#[wexel(transparent)] is not allowed with #[wexel(try_from = \"...\")]");
   if (cont.attrs.type_into() != nullptr)
-    cx.error_spanned_by(input, "#[wexel(transparent)] is not allowed with #[wexel(into = \"...\")]");
+    cx.error_spanned_by(input,
+                        "#[wexel(transparent)] is not allowed with #[wexel(into = \"...\")]");
   if (cont.data.is_enum()) {
     cx.error_spanned_by(input, "#[wexel(transparent)] is not allowed on an enum");
     return;
@@ -195,8 +199,8 @@ void check_transparent(const Ctxt& cx, ast::Container& cont, Derive derive) {
   for (ast::Field& field : cont.data.fields) {
     if (!allow_transparent(field, derive)) continue;
     if (transparent != nullptr) {
-      cx.error_spanned_by(input,
-                          "#[wexel(transparent)] requires struct to have at most one transparent field");
+      cx.error_spanned_by(
+          input, "#[wexel(transparent)] requires struct to have at most one transparent field");
       return;
     }
     transparent = &field;
@@ -204,17 +208,20 @@ void check_transparent(const Ctxt& cx, ast::Container& cont, Derive derive) {
   if (transparent != nullptr) {
     transparent->attrs.mark_transparent();
   } else if (derive == Derive::Serialize) {
-    cx.error_spanned_by(input, "#[wexel(transparent)] requires at least one field that is not skipped");
+    cx.error_spanned_by(input,
+                        "#[wexel(transparent)] requires at least one field that is not skipped");
   } else {
-    cx.error_spanned_by(
-        input, "#[wexel(transparent)] requires at least one field that is neither skipped nor has a default");
+    cx.error_spanned_by(input,
+                        "#[wexel(transparent)] requires at least one field that is neither skipped "
+                        "nor has a default");
   }
 }
 
 void check_from_and_try_from(const Ctxt& cx, const ast::Container& cont) {
   if (cont.attrs.type_from() != nullptr && cont.attrs.type_try_from() != nullptr) {
-    cx.error_spanned_by(*cont.original,
-                        "#[wexel(from = \"...\")] and #[wexel(try_from = \"...\")] conflict with each other");
+    cx.error_spanned_by(
+        *cont.original,
+        "#[wexel(from = \"...\")] and #[wexel(try_from = \"...\")] conflict with each other");
   }
 }
 
