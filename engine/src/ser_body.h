@@ -4,6 +4,8 @@
 //
 // Built here so far: every field shape with `skip_serializing` and `skip_serializing_if`,
 // flattened fields, remote definitions (getters, packed structs), and externally tagged enums.
+// Custom serializing functions and the other enum representations end the derive with an
+// internal error until their generators exist, rather than emit code that ignores them.
 #pragma once
 
 #include <optional>
