@@ -47,7 +47,8 @@ class FindTyParams {
  public:
   explicit FindTyParams(const Generics& generics) {
     for (const GenericParam& param : generics.params)
-      if (const auto* t = std::get_if<TypeParam>(&param.value)) type_param_idents_.insert(t->ident.text);
+      if (const auto* t = std::get_if<TypeParam>(&param.value))
+        type_param_idents_.insert(t->ident.text);
   }
 
   void visit_field(const Field& field) {
@@ -204,9 +205,11 @@ Generics with_bound(const ast::Container& cont, const Generics& generics, const 
   Generics out = generics;
   for (const GenericParam& param : generics.params) {
     const auto* t = std::get_if<TypeParam>(&param.value);
-    if (t != nullptr && visitor.used(t->ident)) append_predicate(out, predicate(ident_type(t->ident), bound));
+    if (t != nullptr && visitor.used(t->ident))
+      append_predicate(out, predicate(ident_type(t->ident), bound));
   }
-  for (const TypePath* path : visitor.assoc_type_paths()) append_predicate(out, predicate(Type{*path}, bound));
+  for (const TypePath* path : visitor.assoc_type_paths())
+    append_predicate(out, predicate(Type{*path}, bound));
   return out;
 }
 
@@ -245,7 +248,9 @@ Type type_of_item(const ast::Container& cont) {
   AngleBracketedGenericArguments args;
   for (const GenericParam& param : cont.generics->params) {
     std::visit(Overload{
-                   [&](const TypeParam& p) { args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))}); },
+                   [&](const TypeParam& p) {
+                     args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))});
+                   },
                    [&](const LifetimeParam& p) { args.args.push(GenericArgument{p.lifetime}); },
                    [](const ConstParam&) { fault("Wexel does not support const generics yet"); },
                },

@@ -140,13 +140,15 @@ syntax::Generics build_generics(const ast::Container& cont) {
 bool needs_serialize_bound(const attr::Field& field, const attr::Variant* variant) {
   return !field.skip_serializing() && field.serialize_with() == nullptr &&
          field.ser_bound() == nullptr &&
-         (variant == nullptr || (!variant->skip_serializing() && variant->serialize_with() == nullptr &&
-                                 variant->ser_bound() == nullptr));
+         (variant == nullptr ||
+          (!variant->skip_serializing() && variant->serialize_with() == nullptr &&
+           variant->ser_bound() == nullptr));
 }
 
 Fragment serialize_body(const ast::Container& cont, const Parameters& params) {
   if (cont.attrs.transparent()) return serialize_transparent(cont, params);
-  if (const syntax::Type* type_into = cont.attrs.type_into()) return serialize_into(params, *type_into);
+  if (const syntax::Type* type_into = cont.attrs.type_into())
+    return serialize_into(params, *type_into);
   if (cont.data.is_enum()) return serialize_enum(params, cont.data.variants, cont.attrs);
   switch (cont.data.style) {
     case ast::Style::Struct:
@@ -177,10 +179,9 @@ Fragment serialize_transparent(const ast::Container& cont, const Parameters& par
       transparent->attrs.serialize_with() != nullptr
           ? syntax::tokens_of(*transparent->attrs.serialize_with())
           : internals::respan(quote("_wexel::Serialize::serialize"), field_span(*transparent));
-  return Fragment::block(quote("#path(&#self_var.#member, __serializer)",
-                               {{"path", std::move(path)},
-                                {"self_var", params.self_var},
-                                {"member", transparent->member}}));
+  return Fragment::block(quote(
+      "#path(&#self_var.#member, __serializer)",
+      {{"path", std::move(path)}, {"self_var", params.self_var}, {"member", transparent->member}}));
 }
 
 Fragment serialize_into(const Parameters& params, const syntax::Type& type_into) {
@@ -193,9 +194,8 @@ Fragment serialize_into(const Parameters& params, const syntax::Type& type_into)
 }
 
 Fragment serialize_unit_struct(const attr::Container& cattrs) {
-  return Fragment::expr(
-      quote("_wexel::Serializer::serialize_unit_struct(__serializer, #name)",
-            {{"name", syntax::string_literal(cattrs.name().serialize_name())}}));
+  return Fragment::expr(quote("_wexel::Serializer::serialize_unit_struct(__serializer, #name)",
+                              {{"name", syntax::string_literal(cattrs.name().serialize_name())}}));
 }
 
 syntax::Span field_span(const ast::Field& field) {

@@ -84,8 +84,8 @@ Fragment serialize_tuple_variant(const ExternalTuple& context, const Parameters&
                                  const std::vector<ast::Field>& fields) {
   std::vector<TokenStream> elements = serialize_tuple_struct_visitor(
       fields, params, /*is_enum=*/true, TupleTrait::SerializeTupleVariant);
-  TokenStream len = length_fold(quote("0"), fields,
-                                [](size_t i, const ast::Field&) { return field_binding(i); });
+  TokenStream len =
+      length_fold(quote("0"), fields, [](size_t i, const ast::Field&) { return field_binding(i); });
   return Fragment::block(quote(R"(
     let #mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_variant(
         __serializer, #name, #index, #variant, #len));
@@ -192,13 +192,13 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const ast
     case ast::Style::Newtype: {
       const ast::Field& field = variant.fields.front();
       require_no_serialize_with(field.attrs.serialize_with());
-      return Fragment::expr(
-          quote("#func(__serializer, #name, #index, #variant, #value,)",
-                {{"func", spanned("_wexel::Serializer::serialize_newtype_variant", field_span(field))},
-                 {"name", name},
-                 {"index", std::move(index_lit)},
-                 {"variant", std::move(variant_name)},
-                 {"value", field_binding(0)}}));
+      return Fragment::expr(quote(
+          "#func(__serializer, #name, #index, #variant, #value,)",
+          {{"func", spanned("_wexel::Serializer::serialize_newtype_variant", field_span(field))},
+           {"name", name},
+           {"index", std::move(index_lit)},
+           {"variant", std::move(variant_name)},
+           {"value", field_binding(0)}}));
     }
     case ast::Style::Tuple:
       return serialize_tuple_variant(
@@ -260,7 +260,8 @@ TokenStream serialize_variant(const Parameters& params, const ast::Variant& vari
     }
     case ast::Style::Struct: {
       std::vector<TokenStream> members;
-      for (const ast::Field& field : variant.fields) members.push_back(syntax::tokens_of(field.member));
+      for (const ast::Field& field : variant.fields)
+        members.push_back(syntax::tokens_of(field.member));
       case_ = quote("#this_value::#variant_ident { #(ref #member),* }",
                     {{"this_value", params.this_value},
                      {"variant_ident", variant.ident},
@@ -281,7 +282,8 @@ TokenStream serialize_variant(const Parameters& params, const ast::Variant& vari
       // representation generators still to come; until then no output beats a wrong one.
       fault("internal error: this enum representation is not generated yet");
   }
-  return quote("#case => #body", {{"case", std::move(case_)}, {"body", fragment::Match{std::move(body)}}});
+  return quote("#case => #body",
+               {{"case", std::move(case_)}, {"body", fragment::Match{std::move(body)}}});
 }
 
 }  // namespace
@@ -324,7 +326,8 @@ std::optional<TokenStream> skip_field(StructTrait struct_trait, syntax::Span spa
 
 TokenStream mut_if(bool is_mut) { return is_mut ? quote("mut") : TokenStream{}; }
 
-TokenStream get_member(const Parameters& params, const ast::Field& field, const ast::Member& member) {
+TokenStream get_member(const Parameters& params, const ast::Field& field,
+                       const ast::Member& member) {
   const syntax::ExprPath* getter = field.attrs.getter();
   if (!params.is_remote) {
     if (getter != nullptr)
@@ -353,12 +356,12 @@ std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::F
     const ast::Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     require_no_serialize_with(field.attrs.serialize_with());
-    TokenStream field_expr =
-        is_enum ? field_binding(i) : get_member(params, field, ast::Member{i});
+    TokenStream field_expr = is_enum ? field_binding(i) : get_member(params, field, ast::Member{i});
     TokenStream func = serialize_element(tuple_trait, field_span(field));
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if()) {
-      out.push_back(quote("if !#path(#field_expr) { try!(#func(&mut __wexel_state, #field_expr)); }",
-                          {{"path", *path}, {"field_expr", std::move(field_expr)}, {"func", std::move(func)}}));
+      out.push_back(quote(
+          "if !#path(#field_expr) { try!(#func(&mut __wexel_state, #field_expr)); }",
+          {{"path", *path}, {"field_expr", std::move(field_expr)}, {"func", std::move(func)}}));
     } else {
       out.push_back(quote("try!(#func(&mut __wexel_state, #field_expr));",
                           {{"func", std::move(func)}, {"field_expr", std::move(field_expr)}}));
@@ -379,12 +382,16 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
     TokenStream key{syntax::string_literal(field.attrs.name().serialize_name())};
     const syntax::Span span = field_span(field);
 
-    TokenStream stmt =
-        field.attrs.flatten()
-            ? quote("try!(#ser(&#field_expr, _wexel::__private::ser::FlatMapSerializer(&mut __wexel_state)));",
-                    {{"ser", spanned("_wexel::Serialize::serialize", span)}, {"field_expr", field_expr}})
-            : quote("try!(#func(&mut __wexel_state, #key, #field_expr));",
-                    {{"func", serialize_field(struct_trait, span)}, {"key", key}, {"field_expr", field_expr}});
+    TokenStream stmt = field.attrs.flatten()
+                           ? quote(
+                                 "try!(#ser(&#field_expr, "
+                                 "_wexel::__private::ser::FlatMapSerializer(&mut __wexel_state)));",
+                                 {{"ser", spanned("_wexel::Serialize::serialize", span)},
+                                  {"field_expr", field_expr}})
+                           : quote("try!(#func(&mut __wexel_state, #key, #field_expr));",
+                                   {{"func", serialize_field(struct_trait, span)},
+                                    {"key", key},
+                                    {"field_expr", field_expr}});
 
     const syntax::ExprPath* skip_if = field.attrs.skip_serializing_if();
     if (skip_if == nullptr) {
@@ -398,8 +405,9 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
            {"skip_func", std::move(*skip_func)},
            {"key", std::move(key)}}));
     } else {
-      out.push_back(quote("if !#path(#field_expr) { #stmt }",
-                          {{"path", *skip_if}, {"field_expr", std::move(field_expr)}, {"stmt", std::move(stmt)}}));
+      out.push_back(quote(
+          "if !#path(#field_expr) { #stmt }",
+          {{"path", *skip_if}, {"field_expr", std::move(field_expr)}, {"stmt", std::move(stmt)}}));
     }
   }
   return out;
@@ -417,11 +425,11 @@ Fragment serialize_newtype_struct(const Parameters& params, const ast::Field& fi
                                   const attr::Container& cattrs) {
   // A newtype struct always serializes its one field: skip attributes do not apply.
   require_no_serialize_with(field.attrs.serialize_with());
-  return Fragment::expr(quote(
-      "#func(__serializer, #name, #field_expr)",
-      {{"func", spanned("_wexel::Serializer::serialize_newtype_struct", field_span(field))},
-       {"name", name_literal(cattrs)},
-       {"field_expr", get_member(params, field, ast::Member{size_t{0}})}}));
+  return Fragment::expr(
+      quote("#func(__serializer, #name, #field_expr)",
+            {{"func", spanned("_wexel::Serializer::serialize_newtype_struct", field_span(field))},
+             {"name", name_literal(cattrs)},
+             {"field_expr", get_member(params, field, ast::Member{size_t{0}})}}));
 }
 
 Fragment serialize_tuple_struct(const Parameters& params, const std::vector<ast::Field>& fields,
@@ -451,10 +459,9 @@ Fragment serialize_struct_as_struct(const Parameters& params, const std::vector<
       serialize_struct_visitor(fields, params, /*is_enum=*/false, StructTrait::SerializeStruct);
   TokenStream tag_field = serialize_struct_tag_field(cattrs, StructTrait::SerializeStruct);
   const bool tag_exists = !tag_field.empty();
-  TokenStream len = length_fold(quote(tag_exists ? "true as usize" : "false as usize"), fields,
-                                [&](size_t, const ast::Field& field) {
-                                  return get_member(params, field, field.member);
-                                });
+  TokenStream len = length_fold(
+      quote(tag_exists ? "true as usize" : "false as usize"), fields,
+      [&](size_t, const ast::Field& field) { return get_member(params, field, field.member); });
   return Fragment::block(quote(R"(
     let #mut __wexel_state = try!(_wexel::Serializer::serialize_struct(
         __serializer, #name, #len));

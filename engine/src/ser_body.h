@@ -24,7 +24,8 @@ fragment::Fragment serialize_tuple_struct(const Parameters& params,
                                           const attr::Container& cattrs);
 fragment::Fragment serialize_newtype_struct(const Parameters& params, const ast::Field& field,
                                             const attr::Container& cattrs);
-fragment::Fragment serialize_enum(const Parameters& params, const std::vector<ast::Variant>& variants,
+fragment::Fragment serialize_enum(const Parameters& params,
+                                  const std::vector<ast::Variant>& variants,
                                   const attr::Container& cattrs);
 
 // The framework trait through which one element of a tuple-like body is serialized.

@@ -28,7 +28,8 @@ syntax::Path this_value(const internals::ast::Container& cont) {
   if (remote == nullptr) return own_ident(cont);
   syntax::Path path = *remote;
   for (syntax::PathSegment& segment : path.segments) {
-    if (auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.value)) {
+    if (auto* args =
+            std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.value)) {
       if (!args->colon2) args->colon2 = args->lt;
     }
   }

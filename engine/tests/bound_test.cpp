@@ -91,7 +91,8 @@ Path path_of(std::string_view src) {
 
 std::string test_name(const char* text) {
   std::string name;
-  for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = text; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -164,7 +165,8 @@ const Case kCases[] = {
      .impl_generics = "<T>",
      .where_clause = ""},
     {.name = "arrays, pointers, slices, parens, bindings",
-     .item = "struct S<A, B, C, D> { f: [A; 3], g: *const [B], h: (C), i: Box<dyn Iterator<Item = D>> }",
+     .item = "struct S<A, B, C, D> { f: [A; 3], g: *const [B], h: (C), i: Box<dyn Iterator<Item = "
+             "D>> }",
      .impl_generics = "<A, B, C, D>",
      .where_clause = "where A: _wexel::Serialize, B: _wexel::Serialize, C: _wexel::Serialize, "
                      "D: _wexel::Serialize"},
@@ -197,7 +199,8 @@ const Case kCases[] = {
      .impl_generics = "<T>",
      .where_clause = "where T: _wexel::Serialize"},
     {.name = "container bound: fields' bounds, then the container's, nothing inferred",
-     .item = "#[wexel(bound = \"T: Debug\")] struct S<T, U> { f: T, #[wexel(bound = \"U: Clone\")] g: U }",
+     .item = "#[wexel(bound = \"T: Debug\")] struct S<T, U> { f: T, #[wexel(bound = \"U: Clone\")] "
+             "g: U }",
      .impl_generics = "<T, U>",
      .where_clause = "where U: Clone, T: Debug"},
     {.name = "serialize side of a split bound",
@@ -221,7 +224,8 @@ const Case kCases[] = {
      .impl_generics = "<T, U, V>",
      .where_clause = "where T: _wexel::Serialize, V: _wexel::Serialize"},
     {.name = "variant bound and variant function",
-     .item = "enum E<T, U> { #[wexel(bound = \"T: Clone\")] A(T), #[wexel(serialize_with = \"f\")] B(U) }",
+     .item = "enum E<T, U> { #[wexel(bound = \"T: Clone\")] A(T), #[wexel(serialize_with = \"f\")] "
+             "B(U) }",
      .impl_generics = "<T, U>",
      .where_clause = "where T: Clone"},
     {.name = "field bounds before variant bounds",
@@ -246,7 +250,9 @@ TEST_P(BuildGenerics, PrintsImplGenericsAndWhereClause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, BuildGenerics, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return test_name(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return test_name(info.param.name);
+                         });
 
 TEST(Bound, OperationsLeaveTheirInputUnchanged) {
   const DeriveInput item = parse_item("struct S<T = u8> where T: Copy { f: T }");
@@ -259,7 +265,8 @@ TEST(Bound, OperationsLeaveTheirInputUnchanged) {
 }
 
 TEST(Bound, WithoutDefaultsDropsOnlyTypeParameterDefaults) {
-  const Generics generics = bound::without_defaults(generics_of("<'a, T = String, const N: usize = 3>"));
+  const Generics generics =
+      bound::without_defaults(generics_of("<'a, T = String, const N: usize = 3>"));
   EXPECT_EQ(shape(tokens_of(generics)), shape_of("<'a, T, const N: usize = 3>"));
 }
 
@@ -308,7 +315,8 @@ TEST(Bound, TypeOfItemAlwaysWritesAngleBrackets) {
 
 TEST(Bound, WithSelfBoundNamesTheItem) {
   const DeriveInput item = parse_item("struct S<'a, T> where T: Copy { a: &'a T }");
-  const Generics out = bound::with_self_bound(model(item), item.generics, path_of("_wexel::Serialize"));
+  const Generics out =
+      bound::with_self_bound(model(item), item.generics, path_of("_wexel::Serialize"));
   EXPECT_EQ(shape(where_clause(out)), shape_of("where T: Copy, S<'a, T>: _wexel::Serialize"));
 }
 

@@ -79,7 +79,8 @@ std::string shape_of(std::string_view src) { return shape(lex_ok(src)); }
 
 std::string test_name(const char* text) {
   std::string name;
-  for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = text; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -135,7 +136,8 @@ const Case kCases[] = {
     {.name = "custom crate path in header and signature only",
      .input = "#[wexel(crate = \"x::y\")] struct S;",
      .impl = "#[automatically_derived] impl x::y::Serialize for S { "
-             "fn serialize<__S>(&self, __serializer: __S) -> x::y::__private::Result<__S::Ok, __S::Error> "
+             "fn serialize<__S>(&self, __serializer: __S) -> x::y::__private::Result<__S::Ok, "
+             "__S::Error> "
              "where __S: x::y::Serializer, { "
              "_wexel::Serializer::serialize_unit_struct(__serializer, \"S\") } }"},
     {.name = "generic struct",
@@ -149,14 +151,17 @@ const Case kCases[] = {
          "_wexel::ser::SerializeStruct::end(__wexel_state)")},
     {.name = "renamed fields and skip_serializing_if",
      .input = "#[wexel(rename_all = \"camelCase\")] struct S { a_b: u8, "
-              "#[wexel(skip_serializing_if = \"Option::is_none\")] c: Option<u8>, #[wexel(skip)] d: u8 }",
+              "#[wexel(skip_serializing_if = \"Option::is_none\")] c: Option<u8>, #[wexel(skip)] "
+              "d: u8 }",
      .impl = normal_impl(
          "_wexel::Serialize for S",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
          "false as usize + 1 + if Option::is_none(&self.c) { 0 } else { 1 }));"
-         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"aB\", &self.a_b));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"aB\", "
+         "&self.a_b));"
          "if !Option::is_none(&self.c) {"
-         "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"c\", &self.c));"
+         "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"c\", "
+         "&self.c));"
          "} else {"
          "  try!(_wexel::ser::SerializeStruct::skip_field(&mut __wexel_state, \"c\"));"
          "}"
@@ -167,27 +172,30 @@ const Case kCases[] = {
          "_wexel::Serialize for P",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
          "false as usize + 1));"
-         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", &{self.a}));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", "
+         "&{self.a}));"
          "_wexel::ser::SerializeStruct::end(__wexel_state)")},
     {.name = "newtype struct",
      .input = "struct N(u8);",
-     .impl = normal_impl("_wexel::Serialize for N",
-                         "_wexel::Serializer::serialize_newtype_struct(__serializer, \"N\", &self.0)")},
+     .impl =
+         normal_impl("_wexel::Serialize for N",
+                     "_wexel::Serializer::serialize_newtype_struct(__serializer, \"N\", &self.0)")},
     {.name = "tuple struct with a skipped field",
      .input = "struct T(u8, #[wexel(skip_serializing)] u16, u32);",
      .impl = normal_impl(
          "_wexel::Serialize for T",
-         "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct(__serializer, \"T\", "
+         "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct(__serializer, "
+         "\"T\", "
          "0 + 1 + 1));"
          "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &self.0));"
          "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &self.2));"
          "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
     {.name = "tuple struct with every field skipped",
      .input = "struct T(#[wexel(skip_serializing)] u8, #[wexel(skip_serializing)] u8);",
-     .impl = normal_impl(
-         "_wexel::Serialize for T",
-         "let __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct(__serializer, \"T\", 0));"
-         "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
+     .impl = normal_impl("_wexel::Serialize for T",
+                         "let __wexel_state = "
+                         "try!(_wexel::Serializer::serialize_tuple_struct(__serializer, \"T\", 0));"
+                         "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
     {.name = "transparent",
      .input = "#[wexel(transparent)] struct W { a: u8, #[wexel(skip)] b: u8 }",
      .impl = normal_impl("_wexel::Serialize for W",
@@ -216,27 +224,31 @@ const Case kCases[] = {
          "  E::C { ref x } => {"
          "    let mut __wexel_state = try!(_wexel::Serializer::serialize_struct_variant("
          "        __serializer, \"E\", 2u32, \"C\", 0 + 1,));"
-         "    try!(_wexel::ser::SerializeStructVariant::serialize_field(&mut __wexel_state, \"x\", x));"
+         "    try!(_wexel::ser::SerializeStructVariant::serialize_field(&mut __wexel_state, \"x\", "
+         "x));"
          "    _wexel::ser::SerializeStructVariant::end(__wexel_state)"
          "  }"
          "}")},
     {.name = "enum newtype and tuple variants",
-     .input = "enum E<T> { N(T), S(#[wexel(skip_serializing)] u8), V(u8, #[wexel(skip_serializing)] u16, T) }",
-     .impl = normal_impl(
-         "<T> _wexel::Serialize for E<T> where T: _wexel::Serialize",
-         "match *self {"
-         "  E::N(ref __field0) => _wexel::Serializer::serialize_newtype_variant("
-         "      __serializer, \"E\", 0u32, \"N\", __field0,),"
-         "  E::S(ref __field0) => _wexel::Serializer::serialize_unit_variant("
-         "      __serializer, \"E\", 1u32, \"S\",),"
-         "  E::V(ref __field0, ref __field1, ref __field2) => {"
-         "    let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_variant("
-         "        __serializer, \"E\", 2u32, \"V\", 0 + 1 + 1));"
-         "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut __wexel_state, __field0));"
-         "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut __wexel_state, __field2));"
-         "    _wexel::ser::SerializeTupleVariant::end(__wexel_state)"
-         "  }"
-         "}")},
+     .input = "enum E<T> { N(T), S(#[wexel(skip_serializing)] u8), V(u8, "
+              "#[wexel(skip_serializing)] u16, T) }",
+     .impl =
+         normal_impl("<T> _wexel::Serialize for E<T> where T: _wexel::Serialize",
+                     "match *self {"
+                     "  E::N(ref __field0) => _wexel::Serializer::serialize_newtype_variant("
+                     "      __serializer, \"E\", 0u32, \"N\", __field0,),"
+                     "  E::S(ref __field0) => _wexel::Serializer::serialize_unit_variant("
+                     "      __serializer, \"E\", 1u32, \"S\",),"
+                     "  E::V(ref __field0, ref __field1, ref __field2) => {"
+                     "    let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_variant("
+                     "        __serializer, \"E\", 2u32, \"V\", 0 + 1 + 1));"
+                     "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut "
+                     "__wexel_state, __field0));"
+                     "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut "
+                     "__wexel_state, __field2));"
+                     "    _wexel::ser::SerializeTupleVariant::end(__wexel_state)"
+                     "  }"
+                     "}")},
     {.name = "enum without variants",
      .input = "enum E {}",
      .impl = normal_impl("_wexel::Serialize for E", "match *self {}")},
@@ -248,7 +260,8 @@ const Case kCases[] = {
              "    _wexel::__private::Some(Local { a: __v0 }) => {}"
              "    _ => {}"
              "  }"
-             "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"Local\", "
+             "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
+             "\"Local\", "
              "      false as usize + 1));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", "
              "      _wexel::__private::ser::constrain::<u8>(&__self.a)));"
@@ -264,7 +277,8 @@ const Case kCases[] = {
              "    _wexel::__private::Some(PairDef { left: __v0, next: __v1 }) => {}"
              "    _ => {}"
              "  }"
-             "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"PairDef\", "
+             "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
+             "\"PairDef\", "
              "      false as usize + 1 + 1));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"left\", "
              "      _wexel::__private::ser::constrain::<T>(&ext::Pair::left(__self))));"
@@ -286,7 +300,8 @@ const Case kCases[] = {
              "    _ => {}"
              "  }"
              "  match *__self {"
-             "    ext::E::A => _wexel::Serializer::serialize_unit_variant(__serializer, \"D\", 0u32, \"A\",),"
+             "    ext::E::A => _wexel::Serializer::serialize_unit_variant(__serializer, \"D\", "
+             "0u32, \"A\",),"
              "    ext::E::B(ref __field0) => _wexel::Serializer::serialize_newtype_variant("
              "        __serializer, \"D\", 1u32, \"B\", __field0,),"
              "  }"
@@ -302,13 +317,18 @@ TEST_P(Expand, Impl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, Expand, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return test_name(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return test_name(info.param.name);
+                         });
 
 TEST(SerFrame, ImportsTheFrameworkThroughTheCustomPath) {
-  EXPECT_EQ(shape(split_output(derive_serialize(lex_ok("#[wexel(crate = \"x::y\")] struct S;"))).use_wexel),
-            shape_of("use x::y as _wexel;"));
+  EXPECT_EQ(
+      shape(
+          split_output(derive_serialize(lex_ok("#[wexel(crate = \"x::y\")] struct S;"))).use_wexel),
+      shape_of("use x::y as _wexel;"));
   EXPECT_EQ(shape(split_output(derive_serialize(lex_ok("struct S;"))).use_wexel),
-            shape_of("#[allow(unused_extern_crates, clippy::useless_attribute)] extern crate wexel as _wexel;"));
+            shape_of("#[allow(unused_extern_crates, clippy::useless_attribute)] extern crate wexel "
+                     "as _wexel;"));
 }
 
 struct ErrorCase {
@@ -372,7 +392,8 @@ TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
     const char* input;
     const char* path;
   } cases[] = {
-      {"#[wexel(transparent)] struct W { #[doc = \"x\"] pub a: u8 }", "_wexel::Serialize::serialize"},
+      {"#[wexel(transparent)] struct W { #[doc = \"x\"] pub a: u8 }",
+       "_wexel::Serialize::serialize"},
       {"struct N(pub u8);", "_wexel::Serializer::serialize_newtype_struct"},
       {"struct S { a: u8 }", "_wexel::ser::SerializeStruct::serialize_field"},
       {"struct T(u8, u8);", "_wexel::ser::SerializeTupleStruct::serialize_field"},
@@ -393,10 +414,12 @@ TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
       for (size_t i = 0; i + want.size() <= s.size() && !found; ++i) {
         bool same = true;
         for (size_t k = 0; k < want.size() && same; ++k)
-          same = s[i + k].kind == want[k].kind && s[i + k].text == want[k].text && s[i + k].ch == want[k].ch;
+          same = s[i + k].kind == want[k].kind && s[i + k].text == want[k].text &&
+                 s[i + k].ch == want[k].ch;
         if (!same) continue;
         found = true;
-        for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(s[i + k].span, field_span) << c.input << " @" << k;
+        for (size_t k = 0; k < want.size(); ++k)
+          EXPECT_EQ(s[i + k].span, field_span) << c.input << " @" << k;
       }
       for (const TokenTree& t : s)
         if (t.is_group() && !found) find(t.stream);
@@ -422,8 +445,9 @@ std::string read_file(const std::filesystem::path& path) {
 TokenStream without_derive_attributes(const TokenStream& tokens) {
   TokenStream out;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].is_punct('#') && i + 1 < tokens.size() && tokens[i + 1].is_group(Delimiter::Bracket) &&
-        !tokens[i + 1].stream.empty() && tokens[i + 1].stream.front().is_ident("derive")) {
+    if (tokens[i].is_punct('#') && i + 1 < tokens.size() &&
+        tokens[i + 1].is_group(Delimiter::Bracket) && !tokens[i + 1].stream.empty() &&
+        tokens[i + 1].stream.front().is_ident("derive")) {
       ++i;
       continue;
     }
@@ -437,16 +461,19 @@ TEST(SerGolden, Expansions) {
   std::vector<std::filesystem::path> inputs;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string file = entry.path().filename().string();
-    if (file.rfind("ser_", 0) == 0 && entry.path().extension() == ".rs") inputs.push_back(entry.path());
+    if (file.rfind("ser_", 0) == 0 && entry.path().extension() == ".rs")
+      inputs.push_back(entry.path());
   }
   std::sort(inputs.begin(), inputs.end());
   ASSERT_FALSE(inputs.empty()) << dir;
-  const bool bless = std::getenv("WEXEL_BLESS") != nullptr && std::string(std::getenv("WEXEL_BLESS")) == "1";
+  const bool bless =
+      std::getenv("WEXEL_BLESS") != nullptr && std::string(std::getenv("WEXEL_BLESS")) == "1";
 
   for (const auto& input : inputs) {
     auto tokens = lex(read_file(input));
     ASSERT_TRUE(tokens.ok()) << input;
-    const std::string actual = to_string(derive_serialize(without_derive_attributes(*tokens))) + "\n";
+    const std::string actual =
+        to_string(derive_serialize(without_derive_attributes(*tokens))) + "\n";
     std::filesystem::path expected_path = input;
     expected_path.replace_extension(".expanded");
     if (bless) {

@@ -79,7 +79,8 @@ ast::Container model(const DeriveInput& item) {
 
 std::string test_name(const char* text) {
   std::string name;
-  for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = text; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -147,10 +148,7 @@ const PretendCase kPretend[] = {
                  "  _wexel::__private::Some(Def {}) => {}"
                  "  _ => {}"
                  "}"},
-    {.name = "tuple struct",
-     .item = "struct Def(u8, u16);",
-     .is_packed = false,
-     .expected = ""},
+    {.name = "tuple struct", .item = "struct Def(u8, u16);", .is_packed = false, .expected = ""},
     {.name = "newtype and unit structs",
      .item = "struct Def(u8);",
      .is_packed = true,
