@@ -1,0 +1,980 @@
+//! Writing any `Serialize` type as JSON.
+//!
+//! Conventions: structs become objects in field order, newtype structs
+//! their inner value, tuples and tuple structs arrays, unit and `None`
+//! `null`; a unit variant is its name as a string and every other variant an
+//! object `{"Name": content}`; maps become objects whose keys are strings,
+//! integers, booleans or characters written as text; bytes become arrays of
+//! numbers; floats are written in their shortest round-trip form, and
+//! non-finite floats as `null`.
+
+use std::fmt::Display;
+use std::io;
+
+use wexel::ser::{self, Impossible, Serialize};
+
+use crate::error::{Error, Result};
+
+/// How JSON text is laid out: compact or indented.
+///
+/// Each method writes one piece of syntax; the defaults write compact JSON.
+pub trait Formatter {
+    /// Writes `null`.
+    fn write_null<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"null")
+    }
+    /// Writes `true` or `false`.
+    fn write_bool<W: ?Sized + io::Write>(&mut self, writer: &mut W, value: bool) -> io::Result<()> {
+        writer.write_all(if value { b"true" } else { b"false" })
+    }
+    /// Writes an integer given as its decimal digits.
+    fn write_integer<W: ?Sized + io::Write>(
+        &mut self,
+        writer: &mut W,
+        digits: &[u8],
+    ) -> io::Result<()> {
+        writer.write_all(digits)
+    }
+    /// Writes a finite float given as its shortest round-trip text.
+    fn write_float<W: ?Sized + io::Write>(&mut self, writer: &mut W, text: &str) -> io::Result<()> {
+        writer.write_all(text.as_bytes())
+    }
+    /// Writes the opening quote of a string.
+    fn begin_string<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"\"")
+    }
+    /// Writes the closing quote of a string.
+    fn end_string<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"\"")
+    }
+    /// Writes a run of string content that needs no escaping.
+    fn write_string_fragment<W: ?Sized + io::Write>(
+        &mut self,
+        writer: &mut W,
+        fragment: &str,
+    ) -> io::Result<()> {
+        writer.write_all(fragment.as_bytes())
+    }
+    /// Writes the escape of one character of string content.
+    fn write_char_escape<W: ?Sized + io::Write>(
+        &mut self,
+        writer: &mut W,
+        byte: u8,
+    ) -> io::Result<()> {
+        let escape: &[u8] = match byte {
+            b'"' => b"\\\"",
+            b'\\' => b"\\\\",
+            b'\n' => b"\\n",
+            b'\r' => b"\\r",
+            b'\t' => b"\\t",
+            0x08 => b"\\b",
+            0x0c => b"\\f",
+            _ => {
+                const HEX: &[u8; 16] = b"0123456789abcdef";
+                let bytes = [
+                    b'\\',
+                    b'u',
+                    b'0',
+                    b'0',
+                    HEX[usize::from(byte >> 4)],
+                    HEX[usize::from(byte & 0xf)],
+                ];
+                return writer.write_all(&bytes);
+            }
+        };
+        writer.write_all(escape)
+    }
+    /// Writes `[`.
+    fn begin_array<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"[")
+    }
+    /// Writes `]`.
+    fn end_array<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"]")
+    }
+    /// Writes what precedes an array element (a comma unless it is the first).
+    fn begin_array_value<W: ?Sized + io::Write>(
+        &mut self,
+        writer: &mut W,
+        first: bool,
+    ) -> io::Result<()> {
+        if first {
+            Ok(())
+        } else {
+            writer.write_all(b",")
+        }
+    }
+    /// Called after an array element.
+    fn end_array_value<W: ?Sized + io::Write>(&mut self, _writer: &mut W) -> io::Result<()> {
+        Ok(())
+    }
+    /// Writes `{`.
+    fn begin_object<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"{")
+    }
+    /// Writes `}`.
+    fn end_object<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"}")
+    }
+    /// Writes what precedes an object key (a comma unless it is the first).
+    fn begin_object_key<W: ?Sized + io::Write>(
+        &mut self,
+        writer: &mut W,
+        first: bool,
+    ) -> io::Result<()> {
+        if first {
+            Ok(())
+        } else {
+            writer.write_all(b",")
+        }
+    }
+    /// Writes what separates a key from its value.
+    fn begin_object_value<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b":")
+    }
+    /// Called after an object value.
+    fn end_object_value<W: ?Sized + io::Write>(&mut self, _writer: &mut W) -> io::Result<()> {
+        Ok(())
+    }
+}
+
+/// Writes JSON without any whitespace.
+#[derive(Clone, Copy, Debug, Default)]
+pub struct CompactFormatter;
+
+impl Formatter for CompactFormatter {}
+
+/// Writes JSON with one element or entry per line, indented.
+#[derive(Clone, Debug)]
+pub struct PrettyFormatter<'a> {
+    current_indent: usize,
+    has_value: bool,
+    indent: &'a [u8],
+}
+
+impl<'a> PrettyFormatter<'a> {
+    /// Indents by two spaces.
+    pub fn new() -> Self {
+        PrettyFormatter::with_indent(b"  ")
+    }
+
+    /// Indents by the given bytes.
+    pub fn with_indent(indent: &'a [u8]) -> Self {
+        PrettyFormatter {
+            current_indent: 0,
+            has_value: false,
+            indent,
+        }
+    }
+
+    fn newline_and_indent<W: ?Sized + io::Write>(&self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b"\n")?;
+        for _ in 0..self.current_indent {
+            writer.write_all(self.indent)?;
+        }
+        Ok(())
+    }
+}
+
+impl Default for PrettyFormatter<'_> {
+    fn default() -> Self {
+        PrettyFormatter::new()
+    }
+}
+
+impl Formatter for PrettyFormatter<'_> {
+    fn begin_array<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        self.current_indent += 1;
+        self.has_value = false;
+        writer.write_all(b"[")
+    }
+    fn end_array<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        self.current_indent -= 1;
+        if self.has_value {
+            self.newline_and_indent(writer)?;
+        }
+        writer.write_all(b"]")
+    }
+    fn begin_array_value<W: ?Sized + io::Write>(
+        &mut self,
+        writer: &mut W,
+        first: bool,
+    ) -> io::Result<()> {
+        if !first {
+            writer.write_all(b",")?;
+        }
+        self.newline_and_indent(writer)
+    }
+    fn end_array_value<W: ?Sized + io::Write>(&mut self, _writer: &mut W) -> io::Result<()> {
+        self.has_value = true;
+        Ok(())
+    }
+    fn begin_object<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        self.current_indent += 1;
+        self.has_value = false;
+        writer.write_all(b"{")
+    }
+    fn end_object<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        self.current_indent -= 1;
+        if self.has_value {
+            self.newline_and_indent(writer)?;
+        }
+        writer.write_all(b"}")
+    }
+    fn begin_object_key<W: ?Sized + io::Write>(
+        &mut self,
+        writer: &mut W,
+        first: bool,
+    ) -> io::Result<()> {
+        if !first {
+            writer.write_all(b",")?;
+        }
+        self.newline_and_indent(writer)
+    }
+    fn begin_object_value<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
+        writer.write_all(b": ")
+    }
+    fn end_object_value<W: ?Sized + io::Write>(&mut self, _writer: &mut W) -> io::Result<()> {
+        self.has_value = true;
+        Ok(())
+    }
+}
+
+/// A JSON serializer writing into `W`.
+pub struct Serializer<W, F = CompactFormatter> {
+    writer: W,
+    formatter: F,
+}
+
+impl<W: io::Write> Serializer<W> {
+    /// A serializer writing compact JSON.
+    pub fn new(writer: W) -> Self {
+        Serializer::with_formatter(writer, CompactFormatter)
+    }
+}
+
+impl<'a, W: io::Write> Serializer<W, PrettyFormatter<'a>> {
+    /// A serializer writing indented JSON.
+    pub fn pretty(writer: W) -> Self {
+        Serializer::with_formatter(writer, PrettyFormatter::new())
+    }
+}
+
+impl<W: io::Write, F: Formatter> Serializer<W, F> {
+    /// A serializer writing with the given formatter.
+    pub fn with_formatter(writer: W, formatter: F) -> Self {
+        Serializer { writer, formatter }
+    }
+
+    /// Gives back the writer.
+    pub fn into_inner(self) -> W {
+        self.writer
+    }
+
+    fn write_str(&mut self, value: &str) -> Result<()> {
+        format_escaped_str(&mut self.writer, &mut self.formatter, value).map_err(Error::io)
+    }
+
+    fn write_integer(&mut self, digits: &[u8]) -> Result<()> {
+        self.formatter
+            .write_integer(&mut self.writer, digits)
+            .map_err(Error::io)
+    }
+}
+
+// Which bytes need an escape inside a JSON string.
+fn needs_escape(byte: u8) -> bool {
+    byte < 0x20 || byte == b'"' || byte == b'\\'
+}
+
+fn format_escaped_str<W, F>(writer: &mut W, formatter: &mut F, value: &str) -> io::Result<()>
+where
+    W: ?Sized + io::Write,
+    F: ?Sized + Formatter,
+{
+    formatter.begin_string(writer)?;
+    let bytes = value.as_bytes();
+    let mut start = 0;
+    for (index, &byte) in bytes.iter().enumerate() {
+        if !needs_escape(byte) {
+            continue;
+        }
+        if start < index {
+            formatter.write_string_fragment(writer, &value[start..index])?;
+        }
+        formatter.write_char_escape(writer, byte)?;
+        start = index + 1;
+    }
+    if start < bytes.len() {
+        formatter.write_string_fragment(writer, &value[start..])?;
+    }
+    formatter.end_string(writer)
+}
+
+// Decimal digits of an integer, written right to left into a stack buffer.
+struct Digits {
+    buf: [u8; 40],
+    start: usize,
+}
+
+impl Digits {
+    fn unsigned(mut value: u128, negative: bool) -> Digits {
+        let mut digits = Digits {
+            buf: [0; 40],
+            start: 40,
+        };
+        loop {
+            digits.start -= 1;
+            digits.buf[digits.start] = b'0' + (value % 10) as u8;
+            value /= 10;
+            if value == 0 {
+                break;
+            }
+        }
+        if negative {
+            digits.start -= 1;
+            digits.buf[digits.start] = b'-';
+        }
+        digits
+    }
+
+    fn of_u64(value: u64) -> Digits {
+        let mut digits = Digits {
+            buf: [0; 40],
+            start: 40,
+        };
+        let mut value = value;
+        loop {
+            digits.start -= 1;
+            digits.buf[digits.start] = b'0' + (value % 10) as u8;
+            value /= 10;
+            if value == 0 {
+                break;
+            }
+        }
+        digits
+    }
+
+    fn of_i64(value: i64) -> Digits {
+        if value < 0 {
+            let mut digits = Digits::of_u64(value.unsigned_abs());
+            digits.start -= 1;
+            digits.buf[digits.start] = b'-';
+            digits
+        } else {
+            Digits::of_u64(value as u64)
+        }
+    }
+
+    fn as_bytes(&self) -> &[u8] {
+        &self.buf[self.start..]
+    }
+}
+
+/// Where a compound value is: before its first element or after one.
+#[derive(Clone, Copy, PartialEq, Eq)]
+enum State {
+    Empty,
+    First,
+    Rest,
+}
+
+/// The state of an array or object being written.
+pub struct Compound<'a, W, F> {
+    ser: &'a mut Serializer<W, F>,
+    state: State,
+    // Closes the object wrapped around a tuple or struct variant.
+    variant: bool,
+}
+
+impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F> {
+    type Ok = ();
+    type Error = Error;
+    type SerializeSeq = Compound<'a, W, F>;
+    type SerializeTuple = Compound<'a, W, F>;
+    type SerializeTupleStruct = Compound<'a, W, F>;
+    type SerializeTupleVariant = Compound<'a, W, F>;
+    type SerializeMap = Compound<'a, W, F>;
+    type SerializeStruct = Compound<'a, W, F>;
+    type SerializeStructVariant = Compound<'a, W, F>;
+
+    fn serialize_bool(self, value: bool) -> Result<()> {
+        self.formatter
+            .write_bool(&mut self.writer, value)
+            .map_err(Error::io)
+    }
+    fn serialize_i8(self, value: i8) -> Result<()> {
+        self.write_integer(Digits::of_i64(i64::from(value)).as_bytes())
+    }
+    fn serialize_i16(self, value: i16) -> Result<()> {
+        self.write_integer(Digits::of_i64(i64::from(value)).as_bytes())
+    }
+    fn serialize_i32(self, value: i32) -> Result<()> {
+        self.write_integer(Digits::of_i64(i64::from(value)).as_bytes())
+    }
+    fn serialize_i64(self, value: i64) -> Result<()> {
+        self.write_integer(Digits::of_i64(value).as_bytes())
+    }
+    fn serialize_i128(self, value: i128) -> Result<()> {
+        self.write_integer(Digits::unsigned(value.unsigned_abs(), value < 0).as_bytes())
+    }
+    fn serialize_u8(self, value: u8) -> Result<()> {
+        self.write_integer(Digits::of_u64(u64::from(value)).as_bytes())
+    }
+    fn serialize_u16(self, value: u16) -> Result<()> {
+        self.write_integer(Digits::of_u64(u64::from(value)).as_bytes())
+    }
+    fn serialize_u32(self, value: u32) -> Result<()> {
+        self.write_integer(Digits::of_u64(u64::from(value)).as_bytes())
+    }
+    fn serialize_u64(self, value: u64) -> Result<()> {
+        self.write_integer(Digits::of_u64(value).as_bytes())
+    }
+    fn serialize_u128(self, value: u128) -> Result<()> {
+        self.write_integer(Digits::unsigned(value, false).as_bytes())
+    }
+    fn serialize_f32(self, value: f32) -> Result<()> {
+        if value.is_finite() {
+            let text = format!("{:?}", value);
+            self.formatter
+                .write_float(&mut self.writer, &text)
+                .map_err(Error::io)
+        } else {
+            self.formatter
+                .write_null(&mut self.writer)
+                .map_err(Error::io)
+        }
+    }
+    fn serialize_f64(self, value: f64) -> Result<()> {
+        if value.is_finite() {
+            let text = format!("{:?}", value);
+            self.formatter
+                .write_float(&mut self.writer, &text)
+                .map_err(Error::io)
+        } else {
+            self.formatter
+                .write_null(&mut self.writer)
+                .map_err(Error::io)
+        }
+    }
+    fn serialize_char(self, value: char) -> Result<()> {
+        self.write_str(value.encode_utf8(&mut [0u8; 4]))
+    }
+    fn serialize_str(self, value: &str) -> Result<()> {
+        self.write_str(value)
+    }
+    fn serialize_bytes(self, value: &[u8]) -> Result<()> {
+        use ser::SerializeSeq;
+        let mut seq = self.serialize_seq(Some(value.len()))?;
+        for byte in value {
+            seq.serialize_element(byte)?;
+        }
+        seq.end()
+    }
+    fn serialize_none(self) -> Result<()> {
+        self.serialize_unit()
+    }
+    fn serialize_some<T: ?Sized + Serialize>(self, value: &T) -> Result<()> {
+        value.serialize(self)
+    }
+    fn serialize_unit(self) -> Result<()> {
+        self.formatter
+            .write_null(&mut self.writer)
+            .map_err(Error::io)
+    }
+    fn serialize_unit_struct(self, _name: &'static str) -> Result<()> {
+        self.serialize_unit()
+    }
+    fn serialize_unit_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        variant: &'static str,
+    ) -> Result<()> {
+        self.write_str(variant)
+    }
+    fn serialize_newtype_struct<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        value: &T,
+    ) -> Result<()> {
+        value.serialize(self)
+    }
+    fn serialize_newtype_variant<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        _index: u32,
+        variant: &'static str,
+        value: &T,
+    ) -> Result<()> {
+        self.begin_variant(variant)?;
+        value.serialize(&mut *self)?;
+        self.formatter
+            .end_object_value(&mut self.writer)
+            .map_err(Error::io)?;
+        self.formatter
+            .end_object(&mut self.writer)
+            .map_err(Error::io)
+    }
+    fn serialize_seq(self, len: Option<usize>) -> Result<Compound<'a, W, F>> {
+        self.formatter
+            .begin_array(&mut self.writer)
+            .map_err(Error::io)?;
+        if len == Some(0) {
+            self.formatter
+                .end_array(&mut self.writer)
+                .map_err(Error::io)?;
+            Ok(Compound {
+                ser: self,
+                state: State::Empty,
+                variant: false,
+            })
+        } else {
+            Ok(Compound {
+                ser: self,
+                state: State::First,
+                variant: false,
+            })
+        }
+    }
+    fn serialize_tuple(self, len: usize) -> Result<Compound<'a, W, F>> {
+        self.serialize_seq(Some(len))
+    }
+    fn serialize_tuple_struct(self, _name: &'static str, len: usize) -> Result<Compound<'a, W, F>> {
+        self.serialize_seq(Some(len))
+    }
+    fn serialize_tuple_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        variant: &'static str,
+        len: usize,
+    ) -> Result<Compound<'a, W, F>> {
+        self.begin_variant(variant)?;
+        let mut compound = self.serialize_seq(Some(len))?;
+        compound.variant = true;
+        Ok(compound)
+    }
+    fn serialize_map(self, len: Option<usize>) -> Result<Compound<'a, W, F>> {
+        self.formatter
+            .begin_object(&mut self.writer)
+            .map_err(Error::io)?;
+        if len == Some(0) {
+            self.formatter
+                .end_object(&mut self.writer)
+                .map_err(Error::io)?;
+            Ok(Compound {
+                ser: self,
+                state: State::Empty,
+                variant: false,
+            })
+        } else {
+            Ok(Compound {
+                ser: self,
+                state: State::First,
+                variant: false,
+            })
+        }
+    }
+    fn serialize_struct(self, _name: &'static str, len: usize) -> Result<Compound<'a, W, F>> {
+        self.serialize_map(Some(len))
+    }
+    fn serialize_struct_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        variant: &'static str,
+        len: usize,
+    ) -> Result<Compound<'a, W, F>> {
+        self.begin_variant(variant)?;
+        let mut compound = self.serialize_map(Some(len))?;
+        compound.variant = true;
+        Ok(compound)
+    }
+    fn collect_str<T: ?Sized + Display>(self, value: &T) -> Result<()> {
+        self.write_str(&value.to_string())
+    }
+}
+
+impl<W: io::Write, F: Formatter> Serializer<W, F> {
+    // Writes `{"variant":` around the content of a non-unit variant.
+    fn begin_variant(&mut self, variant: &str) -> Result<()> {
+        self.formatter
+            .begin_object(&mut self.writer)
+            .map_err(Error::io)?;
+        self.formatter
+            .begin_object_key(&mut self.writer, true)
+            .map_err(Error::io)?;
+        self.write_str(variant)?;
+        self.formatter
+            .begin_object_value(&mut self.writer)
+            .map_err(Error::io)
+    }
+
+    fn end_variant(&mut self) -> Result<()> {
+        self.formatter
+            .end_object_value(&mut self.writer)
+            .map_err(Error::io)?;
+        self.formatter
+            .end_object(&mut self.writer)
+            .map_err(Error::io)
+    }
+}
+
+impl<W: io::Write, F: Formatter> Compound<'_, W, F> {
+    fn element<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
+        self.ser
+            .formatter
+            .begin_array_value(&mut self.ser.writer, self.state == State::First)
+            .map_err(Error::io)?;
+        self.state = State::Rest;
+        value.serialize(&mut *self.ser)?;
+        self.ser
+            .formatter
+            .end_array_value(&mut self.ser.writer)
+            .map_err(Error::io)
+    }
+
+    fn end_array(self) -> Result<()> {
+        if self.state != State::Empty {
+            self.ser
+                .formatter
+                .end_array(&mut self.ser.writer)
+                .map_err(Error::io)?;
+        }
+        if self.variant {
+            self.ser.end_variant()?;
+        }
+        Ok(())
+    }
+
+    fn key<T: ?Sized + Serialize>(&mut self, key: &T) -> Result<()> {
+        self.ser
+            .formatter
+            .begin_object_key(&mut self.ser.writer, self.state == State::First)
+            .map_err(Error::io)?;
+        self.state = State::Rest;
+        key.serialize(MapKeySerializer {
+            ser: &mut *self.ser,
+        })?;
+        self.ser
+            .formatter
+            .begin_object_value(&mut self.ser.writer)
+            .map_err(Error::io)
+    }
+
+    fn value<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
+        value.serialize(&mut *self.ser)?;
+        self.ser
+            .formatter
+            .end_object_value(&mut self.ser.writer)
+            .map_err(Error::io)
+    }
+
+    fn end_object(self) -> Result<()> {
+        if self.state != State::Empty {
+            self.ser
+                .formatter
+                .end_object(&mut self.ser.writer)
+                .map_err(Error::io)?;
+        }
+        if self.variant {
+            self.ser.end_variant()?;
+        }
+        Ok(())
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::SerializeSeq for Compound<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    fn serialize_element<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
+        self.element(value)
+    }
+    fn end(self) -> Result<()> {
+        self.end_array()
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::SerializeTuple for Compound<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    fn serialize_element<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
+        self.element(value)
+    }
+    fn end(self) -> Result<()> {
+        self.end_array()
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::SerializeTupleStruct for Compound<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
+        self.element(value)
+    }
+    fn end(self) -> Result<()> {
+        self.end_array()
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::SerializeTupleVariant for Compound<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
+        self.element(value)
+    }
+    fn end(self) -> Result<()> {
+        self.end_array()
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::SerializeMap for Compound<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    fn serialize_key<T: ?Sized + Serialize>(&mut self, key: &T) -> Result<()> {
+        self.key(key)
+    }
+    fn serialize_value<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<()> {
+        self.value(value)
+    }
+    fn end(self) -> Result<()> {
+        self.end_object()
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::SerializeStruct for Compound<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    fn serialize_field<T: ?Sized + Serialize>(
+        &mut self,
+        key: &'static str,
+        value: &T,
+    ) -> Result<()> {
+        self.key(key)?;
+        self.value(value)
+    }
+    fn end(self) -> Result<()> {
+        self.end_object()
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::SerializeStructVariant for Compound<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    fn serialize_field<T: ?Sized + Serialize>(
+        &mut self,
+        key: &'static str,
+        value: &T,
+    ) -> Result<()> {
+        self.key(key)?;
+        self.value(value)
+    }
+    fn end(self) -> Result<()> {
+        self.end_object()
+    }
+}
+
+pub(crate) fn key_must_be_a_string() -> Error {
+    Error::message(String::from(
+        "key must be a string, an integer, a boolean or a char",
+    ))
+}
+
+/// Writes an object key: strings as they are, integers, booleans and
+/// characters as their text, unit variants as their name.
+struct MapKeySerializer<'a, W, F> {
+    ser: &'a mut Serializer<W, F>,
+}
+
+impl<W: io::Write, F: Formatter> MapKeySerializer<'_, W, F> {
+    fn quoted_integer(self, digits: &[u8]) -> Result<()> {
+        let ser = self.ser;
+        ser.formatter
+            .begin_string(&mut ser.writer)
+            .map_err(Error::io)?;
+        ser.formatter
+            .write_integer(&mut ser.writer, digits)
+            .map_err(Error::io)?;
+        ser.formatter.end_string(&mut ser.writer).map_err(Error::io)
+    }
+}
+
+impl<W: io::Write, F: Formatter> ser::Serializer for MapKeySerializer<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    type SerializeSeq = Impossible<(), Error>;
+    type SerializeTuple = Impossible<(), Error>;
+    type SerializeTupleStruct = Impossible<(), Error>;
+    type SerializeTupleVariant = Impossible<(), Error>;
+    type SerializeMap = Impossible<(), Error>;
+    type SerializeStruct = Impossible<(), Error>;
+    type SerializeStructVariant = Impossible<(), Error>;
+
+    fn serialize_str(self, value: &str) -> Result<()> {
+        self.ser.write_str(value)
+    }
+    fn serialize_char(self, value: char) -> Result<()> {
+        self.ser.write_str(value.encode_utf8(&mut [0u8; 4]))
+    }
+    fn serialize_bool(self, value: bool) -> Result<()> {
+        self.ser.write_str(if value { "true" } else { "false" })
+    }
+    fn serialize_i8(self, value: i8) -> Result<()> {
+        self.quoted_integer(Digits::of_i64(i64::from(value)).as_bytes())
+    }
+    fn serialize_i16(self, value: i16) -> Result<()> {
+        self.quoted_integer(Digits::of_i64(i64::from(value)).as_bytes())
+    }
+    fn serialize_i32(self, value: i32) -> Result<()> {
+        self.quoted_integer(Digits::of_i64(i64::from(value)).as_bytes())
+    }
+    fn serialize_i64(self, value: i64) -> Result<()> {
+        self.quoted_integer(Digits::of_i64(value).as_bytes())
+    }
+    fn serialize_i128(self, value: i128) -> Result<()> {
+        self.quoted_integer(Digits::unsigned(value.unsigned_abs(), value < 0).as_bytes())
+    }
+    fn serialize_u8(self, value: u8) -> Result<()> {
+        self.quoted_integer(Digits::of_u64(u64::from(value)).as_bytes())
+    }
+    fn serialize_u16(self, value: u16) -> Result<()> {
+        self.quoted_integer(Digits::of_u64(u64::from(value)).as_bytes())
+    }
+    fn serialize_u32(self, value: u32) -> Result<()> {
+        self.quoted_integer(Digits::of_u64(u64::from(value)).as_bytes())
+    }
+    fn serialize_u64(self, value: u64) -> Result<()> {
+        self.quoted_integer(Digits::of_u64(value).as_bytes())
+    }
+    fn serialize_u128(self, value: u128) -> Result<()> {
+        self.quoted_integer(Digits::unsigned(value, false).as_bytes())
+    }
+    fn serialize_f32(self, _value: f32) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_f64(self, _value: f64) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_bytes(self, _value: &[u8]) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_none(self) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_some<T: ?Sized + Serialize>(self, _value: &T) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_unit(self) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_unit_struct(self, _name: &'static str) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_unit_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        variant: &'static str,
+    ) -> Result<()> {
+        self.ser.write_str(variant)
+    }
+    fn serialize_newtype_struct<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        value: &T,
+    ) -> Result<()> {
+        value.serialize(self)
+    }
+    fn serialize_newtype_variant<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _value: &T,
+    ) -> Result<()> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_seq(self, _len: Option<usize>) -> Result<Impossible<(), Error>> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_tuple(self, _len: usize) -> Result<Impossible<(), Error>> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_tuple_struct(
+        self,
+        _name: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_tuple_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_map(self, _len: Option<usize>) -> Result<Impossible<(), Error>> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_struct(self, _name: &'static str, _len: usize) -> Result<Impossible<(), Error>> {
+        Err(key_must_be_a_string())
+    }
+    fn serialize_struct_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(key_must_be_a_string())
+    }
+    fn collect_str<T: ?Sized + Display>(self, value: &T) -> Result<()> {
+        self.ser.write_str(&value.to_string())
+    }
+}
+
+/// Writes `value` as compact JSON into `writer`.
+pub fn to_writer<W: io::Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
+    let mut ser = Serializer::new(writer);
+    value.serialize(&mut ser)
+}
+
+/// Writes `value` as indented JSON into `writer`.
+pub fn to_writer_pretty<W: io::Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
+    let mut ser = Serializer::pretty(writer);
+    value.serialize(&mut ser)
+}
+
+/// Serializes `value` as compact JSON bytes.
+pub fn to_vec<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
+    let mut bytes = Vec::with_capacity(128);
+    to_writer(&mut bytes, value)?;
+    Ok(bytes)
+}
+
+/// Serializes `value` as indented JSON bytes.
+pub fn to_vec_pretty<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
+    let mut bytes = Vec::with_capacity(128);
+    to_writer_pretty(&mut bytes, value)?;
+    Ok(bytes)
+}
+
+/// Serializes `value` as a compact JSON string.
+///
+/// ```
+/// assert_eq!(wexel_json::to_string(&(1, "a", None::<u8>)).unwrap(), r#"[1,"a",null]"#);
+/// ```
+pub fn to_string<T: ?Sized + Serialize>(value: &T) -> Result<String> {
+    let bytes = to_vec(value)?;
+    String::from_utf8(bytes).map_err(|e| Error::message(e.to_string()))
+}
+
+/// Serializes `value` as an indented JSON string.
+pub fn to_string_pretty<T: ?Sized + Serialize>(value: &T) -> Result<String> {
+    let bytes = to_vec_pretty(value)?;
+    String::from_utf8(bytes).map_err(|e| Error::message(e.to_string()))
+}
