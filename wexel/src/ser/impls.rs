@@ -92,7 +92,7 @@ impl Serialize for CString {
     }
 }
 
-impl<T: ?Sized + Serialize> Serialize for PhantomData<T> {
+impl<T: ?Sized> Serialize for PhantomData<T> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         serializer.serialize_unit_struct("PhantomData")
     }
