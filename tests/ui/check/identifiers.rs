@@ -11,7 +11,7 @@ enum Other {
     Last,
 }
 
-#[derive(wexel::Deserialize)]
+#[derive(wexel::Serialize)]
 #[wexel(untagged)]
 enum Untagged {
     A,

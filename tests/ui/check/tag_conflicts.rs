@@ -9,7 +9,7 @@ enum Internal {
     B { r#type: u8 },
 }
 
-#[derive(wexel::Deserialize)]
+#[derive(wexel::Serialize)]
 #[wexel(tag = "kind")]
 enum InternalAlias {
     A {

@@ -22,6 +22,11 @@ struct NotAString;
 struct Malformed;
 
 #[derive(wexel::Serialize)]
+#[wexel{rename = "x"}]
+#[wexel[rename = "x"]]
+struct NotParenthesised;
+
+#[derive(wexel::Serialize)]
 #[wexel(rename = )]
 #[wexel(rename "x")]
 struct Unparsable;
