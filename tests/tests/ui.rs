@@ -53,7 +53,7 @@ fn candidates(dir: &Path, prefix: &str, extension: &str) -> Vec<PathBuf> {
             Some((modified, path))
         })
         .collect();
-    found.sort_by(|a, b| b.0.cmp(&a.0));
+    found.sort_by_key(|(modified, _)| std::cmp::Reverse(*modified));
     found.into_iter().map(|(_, path)| path).collect()
 }
 
@@ -75,7 +75,7 @@ fn artifacts() -> Artifacts {
     let wexels = candidates(&deps, "libwexel-", "rlib");
     let wexel = wexels
         .iter()
-        .find(|path| fs::read(path).map_or(false, |bytes| contains(&bytes, b"wexel_derive")))
+        .find(|path| fs::read(path).is_ok_and(|bytes| contains(&bytes, b"wexel_derive")))
         .or_else(|| wexels.first())
         .unwrap_or_else(|| panic!("no libwexel-*.rlib in {}", deps.display()))
         .clone();
@@ -256,7 +256,7 @@ fn ui() {
     let cases = cases(&ui_dir);
     assert!(!cases.is_empty(), "no cases in {}", ui_dir.display());
     let artifacts = artifacts();
-    let bless = env::var_os("WEXEL_BLESS").map_or(false, |v| v == "1");
+    let bless = env::var_os("WEXEL_BLESS").is_some_and(|v| v == "1");
     let out_dir = env::temp_dir().join(format!("wexel-ui-{}", std::process::id()));
     fs::create_dir_all(&out_dir).expect("a scratch directory for the compiler's output");
 
