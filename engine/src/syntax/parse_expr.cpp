@@ -184,176 +184,212 @@ Result<Expr> parse_path_expr(Parser& p, ParseStream& s) {
   return Expr{std::move(e)};
 }
 
+WEXEL_PARSE_COLD Result<Expr> parse_lit_expr(ParseStream& s) {
+  WEXEL_PARSE_TRY(Lit lit, parse_lit(*s.peek()));
+  s.next();
+  return Expr{ExprLit{std::move(lit)}};
+}
+
+// ParenthesizedExpression : `(` Expr `)` ; a tuple `(a, b)` is kept as written
+WEXEL_PARSE_COLD Result<Expr> parse_paren_expr(Parser& p, ParseStream& s) {
+  const TokenTree& group = s.next();
+  ParseStream inner(group.stream, group.span);
+  WEXEL_PARSE_TRY(Expr e, parse_expr(p, inner));
+  if (inner.is_empty()) return Expr{ExprParen{group.span, std::move(e)}};
+  if (!peek_single(inner, ',')) return inner.error_here("expected `,` or `)`");
+  return Expr{ExprVerbatim{TokenStream{group}}};
+}
+
+// A labeled loop or block: `'a: loop { ... }`, kept as written.
+WEXEL_PARSE_COLD Result<Expr> parse_labeled_expr(Parser& p, ParseStream& s) {
+  size_t start = s.position();
+  s.next();
+  s.next();
+  s.next();
+  const TokenTree* u = s.peek();
+  if (u && u->is_group(Delimiter::Brace)) {
+    s.next();
+  } else if (u && u->is_ident()) {
+    WEXEL_PARSE_TRY(Expr body, parse_keyword_expr(p, s, u->text));
+    (void)body;
+  } else {
+    return s.error_here("expected `{`");
+  }
+  return verbatim(s, start);
+}
+
 // Primary : Literal | Path | `(` Expr `)` | Tuple | Array | Block | keyword-led forms | Closure
 Result<Expr> parse_primary(Parser& p, ParseStream& s) {
   const TokenTree* t = s.peek();
   if (!t) return s.error_here("expected expression");
   switch (t->kind) {
-    case TokenKind::Literal: {
-      WEXEL_PARSE_TRY(Lit lit, parse_lit(*t));
-      s.next();
-      return Expr{ExprLit{std::move(lit)}};
-    }
-    case TokenKind::Group: {
+    case TokenKind::Literal: return parse_lit_expr(s);
+    case TokenKind::Group:
       if (t->delim != Delimiter::Parenthesis || t->stream.empty()) return verbatim_token(s);
-      const TokenTree& group = s.next();
-      ParseStream inner(group.stream, group.span);
-      WEXEL_PARSE_TRY(Expr e, parse_expr(p, inner));
-      if (inner.is_empty()) return Expr{ExprParen{group.span, std::move(e)}};
-      // A tuple: kept as written.
-      if (!peek_single(inner, ',')) return inner.error_here("expected `,` or `)`");
-      return Expr{ExprVerbatim{TokenStream{group}}};
-    }
-    case TokenKind::Punct: {
+      return parse_paren_expr(p, s);
+    case TokenKind::Punct:
       if (t->is_punct('<') || s.peek_puncts("::")) return parse_path_expr(p, s);
       if (t->is_punct('|')) return parse_closure(p, s, s.position());
-      if (s.peek_lifetime() && peek_single(s, ':', 2)) {
-        // A labeled loop or block: `'a: loop { ... }`.
-        size_t start = s.position();
-        s.next();
-        s.next();
-        s.next();
-        const TokenTree* u = s.peek();
-        if (u && u->is_group(Delimiter::Brace)) {
-          s.next();
-        } else if (u && u->is_ident()) {
-          WEXEL_PARSE_TRY(Expr body, parse_keyword_expr(p, s, u->text));
-          (void)body;
-        } else {
-          return s.error_here("expected `{`");
-        }
-        return verbatim(s, start);
-      }
+      if (s.peek_lifetime() && peek_single(s, ':', 2)) return parse_labeled_expr(p, s);
       return s.error_here("expected expression");
-    }
     case TokenKind::Ident: break;
   }
   if (!t->raw) {
-    if (t->text == "true" || t->text == "false") {
-      WEXEL_PARSE_TRY(Lit lit, parse_lit(*t));
-      s.next();
-      return Expr{ExprLit{std::move(lit)}};
-    }
+    if (t->text == "true" || t->text == "false") return parse_lit_expr(s);
     if (t->text == "_") return s.error_here("expected expression");
     if (is_keyword(t->text) && !is_path_keyword(t->text)) return parse_keyword_expr(p, s, t->text);
   }
   return parse_path_expr(p, s);
 }
 
+// CallExpression : Expr `(` (Expr `,`)* Expr? `)`   (the callee is `e`)
+WEXEL_PARSE_COLD Result<bool> parse_call(Parser& p, ParseStream& s, Expr& e) {
+  const TokenTree& group = s.next();
+  ExprCall call;
+  call.func = std::move(e);
+  call.paren = group.span;
+  ParseStream inner(group.stream, group.span);
+  while (!inner.is_empty()) {
+    WEXEL_PARSE_TRY(Expr arg, parse_expr(p, inner));
+    call.args.items.push_back(std::move(arg));
+    if (inner.is_empty()) break;
+    WEXEL_PARSE_TRY(Span comma, expect_single(inner, ','));
+    call.args.seps.push_back(comma);
+  }
+  e = Expr{std::move(call)};
+  return true;
+}
+
+// IndexExpression : Expr `[` Expr `]`
+WEXEL_PARSE_COLD Result<bool> parse_index(Parser& p, ParseStream& s, Expr& e) {
+  const TokenTree& group = s.next();
+  ParseStream inner(group.stream, group.span);
+  WEXEL_PARSE_TRY(Expr index, parse_expr(p, inner));
+  WEXEL_PARSE_TRY(bool ended, expect_end(inner));
+  (void)ended;
+  e = Expr{ExprIndex{std::move(e), group.span, std::move(index)}};
+  return true;
+}
+
+// FieldExpression : Expr `.` (IDENTIFIER | INTEGER) ; method calls and `.await` are kept as
+// written from `start`. False when the `.` does not continue the expression.
+WEXEL_PARSE_COLD Result<bool> parse_dot(Parser& p, ParseStream& s, Expr& e, size_t start) {
+  const TokenTree* m = s.peek(1);
+  if (m && m->is_ident()) {
+    bool turbofish = s.peek_punct(':', 2) && s.peek_punct(':', 3) && s.peek(2)->spacing == Spacing::Joint;
+    if (m->is_ident("await") || turbofish || peek_group(s, Delimiter::Parenthesis, 2)) {
+      s.next();
+      s.next();
+      if (turbofish) {
+        Span colon2 = s.next().span;
+        s.next();
+        WEXEL_PARSE_TRY(AngleBracketedGenericArguments args, parse_angle_args(p, s, colon2));
+        (void)args;
+      }
+      if (!m->is_ident("await")) {
+        if (!peek_group(s, Delimiter::Parenthesis)) return s.error_here("expected `(`");
+        s.next();
+      }
+      e = verbatim(s, start);
+      return true;
+    }
+  } else if (!m || !m->is_literal()) {
+    return false;
+  }
+  Span dot = s.next().span;
+  e = Expr{ExprField{std::move(e), dot, s.next()}};
+  return true;
+}
+
 // Postfix : Primary (CallArgs | Index | `.` Member | `.` MethodCall | `.await` | `?`)*
 Result<Expr> parse_postfix(Parser& p, ParseStream& s) {
   size_t start = s.position();
-  WEXEL_PARSE_TRY(Expr e, parse_primary(p, s));
-  while (true) {
-    const TokenTree* t = s.peek();
-    if (!t) break;
+  Result<Expr> e = parse_primary(p, s);
+  if (!e.ok()) return e;
+  DepthGuard links(p, 0);
+  while (const TokenTree* t = s.peek()) {
+    Result<bool> step = false;
     if (t->is_group(Delimiter::Parenthesis)) {
-      const TokenTree& group = s.next();
-      ExprCall call;
-      call.func = std::move(e);
-      call.paren = group.span;
-      ParseStream inner(group.stream, group.span);
-      while (!inner.is_empty()) {
-        WEXEL_PARSE_TRY(Expr arg, parse_expr(p, inner));
-        call.args.items.push_back(std::move(arg));
-        if (inner.is_empty()) break;
-        WEXEL_PARSE_TRY(Span comma, expect_single(inner, ','));
-        call.args.seps.push_back(comma);
-      }
-      e = Expr{std::move(call)};
-      continue;
-    }
-    if (t->is_group(Delimiter::Bracket)) {
-      const TokenTree& group = s.next();
-      ParseStream inner(group.stream, group.span);
-      WEXEL_PARSE_TRY(Expr index, parse_expr(p, inner));
-      WEXEL_PARSE_TRY(bool ended, expect_end(inner));
-      (void)ended;
-      e = Expr{ExprIndex{std::move(e), group.span, std::move(index)}};
-      continue;
-    }
-    if (peek_single(s, '.')) {
-      const TokenTree* m = s.peek(1);
-      if (m && m->is_ident()) {
-        bool turbofish = s.peek_punct(':', 2) && s.peek_punct(':', 3) && s.peek(2)->spacing == Spacing::Joint;
-        if (m->is_ident("await") || turbofish || peek_group(s, Delimiter::Parenthesis, 2)) {
-          // Method calls and `.await`: kept as written.
-          s.next();
-          s.next();
-          if (turbofish) {
-            Span colon2 = s.next().span;
-            s.next();
-            WEXEL_PARSE_TRY(AngleBracketedGenericArguments args, parse_angle_args(p, s, colon2));
-            (void)args;
-          }
-          if (!m->is_ident("await")) {
-            if (!peek_group(s, Delimiter::Parenthesis)) return s.error_here("expected `(`");
-            s.next();
-          }
-          e = verbatim(s, start);
-          continue;
-        }
-        Span dot = s.next().span;
-        e = Expr{ExprField{std::move(e), dot, s.next()}};
-        continue;
-      }
-      if (m && m->is_literal()) {
-        Span dot = s.next().span;
-        e = Expr{ExprField{std::move(e), dot, s.next()}};
-        continue;
-      }
-      break;
-    }
-    if (t->is_punct('?')) {
+      if (links.bump()) return too_deep(s);
+      step = parse_call(p, s, *e);
+    } else if (t->is_group(Delimiter::Bracket)) {
+      if (links.bump()) return too_deep(s);
+      step = parse_index(p, s, *e);
+    } else if (peek_single(s, '.')) {
+      if (links.bump()) return too_deep(s);
+      step = parse_dot(p, s, *e, start);
+    } else if (t->is_punct('?')) {
       s.next();
-      e = verbatim(s, start);
-      continue;
+      *e = verbatim(s, start);
+      step = true;
     }
-    break;
+    if (!step.ok()) return std::move(step.error());
+    if (!*step) break;
   }
   return e;
+}
+
+// `-` `!` `*` Unary
+WEXEL_PARSE_COLD Result<Expr> parse_prefix_op(Parser& p, ParseStream& s) {
+  TokenTree op = s.next();
+  WEXEL_PARSE_TRY(Expr operand, parse_unary(p, s));
+  return Expr{ExprUnary{std::move(op), std::move(operand)}};
+}
+
+// BorrowExpression : `&` `mut`? Unary, kept as written
+WEXEL_PARSE_COLD Result<Expr> parse_borrow(Parser& p, ParseStream& s) {
+  size_t start = s.position();
+  s.next();
+  if (peek_keyword(s, "mut")) s.next();
+  WEXEL_PARSE_TRY(Expr operand, parse_unary(p, s));
+  (void)operand;
+  return verbatim(s, start);
 }
 
 // Unary : (`-` | `!` | `*`) Unary | `&` `mut`? Unary | Postfix
 Result<Expr> parse_unary(Parser& p, ParseStream& s) {
   DepthGuard guard(p);
   if (guard.exceeded()) return too_deep(s);
-  if (peek_single(s, '-') || peek_single(s, '!') || peek_single(s, '*')) {
-    TokenTree op = s.next();
-    WEXEL_PARSE_TRY(Expr operand, parse_unary(p, s));
-    return Expr{ExprUnary{std::move(op), std::move(operand)}};
-  }
-  if (s.peek_punct('&')) {
-    // Borrows are kept as written.
-    size_t start = s.position();
-    s.next();
-    if (peek_keyword(s, "mut")) s.next();
-    WEXEL_PARSE_TRY(Expr operand, parse_unary(p, s));
-    (void)operand;
-    return verbatim(s, start);
-  }
+  if (peek_single(s, '-') || peek_single(s, '!') || peek_single(s, '*')) return parse_prefix_op(p, s);
+  if (s.peek_punct('&')) return parse_borrow(p, s);
   return parse_postfix(p, s);
+}
+
+// `as` TypeNoBounds after `lhs`
+WEXEL_PARSE_COLD Result<bool> parse_cast(Parser& p, ParseStream& s, Expr& lhs) {
+  Span as_token = s.next().span;
+  WEXEL_PARSE_TRY(Type ty, parse_type(p, s, TypeCtx{.allow_plus = false, .allow_bare = false}));
+  lhs = Expr{ExprCast{std::move(lhs), as_token, std::move(ty)}};
+  return true;
+}
+
+// BinOp Binary after `lhs`, the right operand binding tighter than `op`
+WEXEL_PARSE_COLD Result<bool> parse_binop(Parser& p, ParseStream& s, Expr& lhs, BinOp op) {
+  TokenStream op_tokens;
+  for (size_t i = 0; i < op.len; ++i) op_tokens.push_back(s.next());
+  WEXEL_PARSE_TRY(Expr rhs, parse_binary(p, s, op.prec + 1));
+  lhs = Expr{ExprBinary{std::move(lhs), std::move(op_tokens), std::move(rhs)}};
+  return true;
 }
 
 // Binary : Unary ((BinOp Binary) | (`as` TypeNoBounds))*   by precedence climbing
 Result<Expr> parse_binary(Parser& p, ParseStream& s, int min_prec) {
-  DepthGuard guard(p);
-  if (guard.exceeded()) return too_deep(s);
-  WEXEL_PARSE_TRY(Expr lhs, parse_unary(p, s));
+  Result<Expr> lhs = parse_unary(p, s);
+  if (!lhs.ok()) return lhs;
+  DepthGuard links(p, 0);
   while (true) {
+    Result<bool> step = false;
     if (peek_keyword(s, "as")) {
       if (kCast < min_prec) break;
-      Span as_token = s.next().span;
-      WEXEL_PARSE_TRY(Type ty, parse_type(p, s, TypeCtx{.allow_plus = false, .allow_bare = false}));
-      lhs = Expr{ExprCast{std::move(lhs), as_token, std::move(ty)}};
-      continue;
+      if (links.bump()) return too_deep(s);
+      step = parse_cast(p, s, *lhs);
+    } else {
+      BinOp op = peek_binop(s);
+      if (op.len == 0 || op.prec < min_prec) break;
+      if (links.bump()) return too_deep(s);
+      step = parse_binop(p, s, *lhs, op);
     }
-    BinOp op = peek_binop(s);
-    if (op.len == 0 || op.prec < min_prec) break;
-    TokenStream op_tokens;
-    for (size_t i = 0; i < op.len; ++i) op_tokens.push_back(s.next());
-    WEXEL_PARSE_TRY(Expr rhs, parse_binary(p, s, op.prec + 1));
-    lhs = Expr{ExprBinary{std::move(lhs), std::move(op_tokens), std::move(rhs)}};
+    if (!step.ok()) return std::move(step.error());
   }
   return lhs;
 }
@@ -403,6 +439,7 @@ Result<Expr> parse_embedded_expr(Parser& p, ParseStream& s) {
   size_t start = s.position();
   Result<Expr> e = parse_expr(p, s);
   if (e.ok() && (s.is_empty() || peek_single(s, ','))) return e;
+  if (p.overflowed) return e.ok() ? too_deep(s) : std::move(e.error());
   // Outside the modelled subset (or malformed): the tokens up to the list separator.
   s.reset(start);
   if (s.is_empty() || peek_single(s, ',')) return s.error_here("expected expression");

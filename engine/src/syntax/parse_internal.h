@@ -27,6 +27,11 @@
   lhs = std::move(tmp.value())
 #define WEXEL_PARSE_TRY(lhs, expr) WEXEL_PARSE_TRY_IMPL(WEXEL_PARSE_CAT(parse_try_, __LINE__), lhs, expr)
 
+// Productions on the recursive path (type -> path -> generic argument -> type, expression ->
+// operand -> expression) keep their frames small: a branch with sizeable temporaries lives in
+// a helper of its own that the compiler must not merge back into the recursive caller.
+#define WEXEL_PARSE_COLD [[gnu::noinline]]
+
 namespace wexel::syntax::parse_detail {
 
 // Beyond this many nested types, expressions, bounds or meta lists the parser gives up with
@@ -35,19 +40,33 @@ inline constexpr int kMaxDepth = 128;
 
 struct Parser {
   int depth = 0;
+  // Set once the depth limit was hit: the places that fall back to verbatim tokens after a
+  // failed parse must pass this error on instead.
+  bool overflowed = false;
 };
 
-// Counts one nesting level for as long as it lives.
+// Counts nesting levels (one unless told otherwise) for as long as it lives. `bump` adds a
+// level: a left-nested chain such as `a + b + c` or `a.b.c` builds a tree as deep as it is
+// long, so each link counts like a nested level.
 class DepthGuard {
  public:
-  explicit DepthGuard(Parser& p) : p_(p) { ++p_.depth; }
-  ~DepthGuard() { --p_.depth; }
+  explicit DepthGuard(Parser& p, int levels = 1) : p_(p), levels_(levels) { p_.depth += levels_; }
+  ~DepthGuard() { p_.depth -= levels_; }
+  bool bump() {
+    ++levels_;
+    ++p_.depth;
+    return exceeded();
+  }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
-  bool exceeded() const { return p_.depth > kMaxDepth; }
+  bool exceeded() const {
+    if (p_.depth > kMaxDepth) p_.overflowed = true;
+    return p_.overflowed;
+  }
 
  private:
   Parser& p_;
+  int levels_;
 };
 
 Error too_deep(const ParseStream& s);

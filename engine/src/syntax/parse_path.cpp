@@ -48,33 +48,43 @@ Result<ParenthesizedGenericArguments> parse_paren_args(Parser& p, ParseStream& s
   return args;
 }
 
+WEXEL_PARSE_COLD Result<bool> parse_angle_segment_args(Parser& p, ParseStream& s, std::optional<Span> colon2,
+                                                       PathSegment& seg) {
+  WEXEL_PARSE_TRY(AngleBracketedGenericArguments args, parse_angle_args(p, s, colon2));
+  seg.arguments.value = std::move(args);
+  return true;
+}
+
+WEXEL_PARSE_COLD Result<bool> parse_paren_segment_args(Parser& p, ParseStream& s, PathSegment& seg) {
+  WEXEL_PARSE_TRY(ParenthesizedGenericArguments args, parse_paren_args(p, s));
+  seg.arguments.value = std::move(args);
+  return true;
+}
+
 // PathSegment : PathIdent GenericArgs?
-Result<PathSegment> parse_segment(Parser& p, ParseStream& s, PathStyle style) {
-  PathSegment seg;
-  WEXEL_PARSE_TRY(seg.ident, parse_segment_ident(s, style));
-  if (style == PathStyle::Mod) return seg;
+Result<bool> parse_segment(Parser& p, ParseStream& s, PathStyle style, PathSegment& seg) {
+  Result<Ident> ident = parse_segment_ident(s, style);
+  if (!ident.ok()) return std::move(ident.error());
+  seg.ident = std::move(ident.value());
+  if (style == PathStyle::Mod) return true;
   if (peek_turbofish(s)) {
     Span colon2 = s.next().span;
     s.next();
-    WEXEL_PARSE_TRY(AngleBracketedGenericArguments args, parse_angle_args(p, s, colon2));
-    seg.arguments.value = std::move(args);
-  } else if (style == PathStyle::Type && s.peek_punct('<')) {
-    WEXEL_PARSE_TRY(AngleBracketedGenericArguments args, parse_angle_args(p, s, std::nullopt));
-    seg.arguments.value = std::move(args);
-  } else if (style == PathStyle::Type && s.peek() && s.peek()->is_group(Delimiter::Parenthesis)) {
-    DepthGuard guard(p);
-    if (guard.exceeded()) return too_deep(s);
-    WEXEL_PARSE_TRY(ParenthesizedGenericArguments args, parse_paren_args(p, s));
-    seg.arguments.value = std::move(args);
+    return parse_angle_segment_args(p, s, colon2, seg);
   }
-  return seg;
+  if (style == PathStyle::Type && s.peek_punct('<')) return parse_angle_segment_args(p, s, std::nullopt, seg);
+  if (style == PathStyle::Type && s.peek() && s.peek()->is_group(Delimiter::Parenthesis)) {
+    return parse_paren_segment_args(p, s, seg);
+  }
+  return true;
 }
 
 // Segments : PathSegment (`::` PathSegment)*
 Result<bool> parse_segments(Parser& p, ParseStream& s, PathStyle style, Path& path) {
   while (true) {
-    WEXEL_PARSE_TRY(PathSegment seg, parse_segment(p, s, style));
-    path.segments.items.push_back(std::move(seg));
+    path.segments.items.emplace_back();
+    Result<bool> seg = parse_segment(p, s, style, path.segments.items.back());
+    if (!seg.ok()) return seg;
     if (!peek_colon2_ident(s)) return true;
     path.segments.seps.push_back(s.next().span);
     s.next();
@@ -105,51 +115,68 @@ bool peek_assoc_binding(const ParseStream& s) {
   return peek_single(s, '=', i) || peek_single(s, ':', i);
 }
 
+WEXEL_PARSE_COLD Result<GenericArgument> parse_lifetime_arg(ParseStream& s) {
+  WEXEL_PARSE_TRY(Lifetime lt, parse_lifetime(s));
+  return GenericArgument{std::move(lt)};
+}
+
+WEXEL_PARSE_COLD Result<GenericArgument> parse_const_generic_arg(Parser& p, ParseStream& s) {
+  WEXEL_PARSE_TRY(Expr e, parse_const_arg(p, s, false));
+  return GenericArgument{Box<Expr>(std::move(e))};
+}
+
+// A fragment variable: a type when its contents are one, else a const expression.
+WEXEL_PARSE_COLD Result<GenericArgument> parse_group_arg(Parser& p, ParseStream& s) {
+  size_t start = s.position();
+  Result<Type> ty = parse_type(p, s, TypeCtx{.allow_plus = true, .allow_bare = true});
+  if (ty.ok()) return GenericArgument{Box<Type>(std::move(ty.value()))};
+  if (p.overflowed) return std::move(ty.error());
+  s.reset(start);
+  return GenericArgument{Box<Expr>(Expr{ExprVerbatim{TokenStream{s.next()}}})};
+}
+
+// AssocBinding : IDENTIFIER GenericArgs? (`=` Type | `=` ConstArg | `:` Bounds?)
+WEXEL_PARSE_COLD Result<GenericArgument> parse_assoc_arg(Parser& p, ParseStream& s) {
+  // Bounds nest through constraints without passing a type: count the level here.
+  DepthGuard guard(p);
+  if (guard.exceeded()) return too_deep(s);
+  WEXEL_PARSE_TRY(Ident ident, s.expect_ident());
+  std::optional<AngleBracketedGenericArguments> generics;
+  if (s.peek_punct('<')) {
+    WEXEL_PARSE_TRY(generics, parse_angle_args(p, s, std::nullopt));
+  }
+  if (peek_single(s, '=')) {
+    Span eq = s.next().span;
+    if (peek_const_arg(s)) {
+      AssocConst c{.ident = std::move(ident), .generics = std::move(generics), .eq = eq, .value = {}};
+      WEXEL_PARSE_TRY(Expr e, parse_const_arg(p, s, false));
+      c.value = std::move(e);
+      return GenericArgument{Box<AssocConst>(std::move(c))};
+    }
+    AssocType a{.ident = std::move(ident), .generics = std::move(generics), .eq = eq, .ty = {}};
+    WEXEL_PARSE_TRY(Type ty, parse_type(p, s, TypeCtx{.allow_plus = true, .allow_bare = true}));
+    a.ty = std::move(ty);
+    return GenericArgument{Box<AssocType>(std::move(a))};
+  }
+  Constraint c{.ident = std::move(ident), .generics = std::move(generics), .colon = s.next().span, .bounds = {}};
+  WEXEL_PARSE_TRY(c.bounds, parse_bounds(p, s, true, true));
+  return GenericArgument{Box<Constraint>(std::move(c))};
+}
+
+Result<GenericArgument> parse_type_arg(Parser& p, ParseStream& s) {
+  Result<Type> ty = parse_type(p, s, TypeCtx{.allow_plus = true, .allow_bare = true});
+  if (!ty.ok()) return std::move(ty.error());
+  return GenericArgument{Box<Type>(std::move(ty.value()))};
+}
+
 // GenericArg : Lifetime | ConstArg | AssocBinding | Type
-// AssocBinding : IDENTIFIER GenericArgs? (`=` Type | `=` ConstArg | `:` Bounds)
 Result<GenericArgument> parse_generic_arg(Parser& p, ParseStream& s) {
-  if (s.peek_lifetime()) {
-    WEXEL_PARSE_TRY(Lifetime lt, parse_lifetime(s));
-    return GenericArgument{std::move(lt)};
-  }
-  if (peek_const_arg(s)) {
-    WEXEL_PARSE_TRY(Expr e, parse_const_arg(p, s, false));
-    return GenericArgument{Box<Expr>(std::move(e))};
-  }
+  if (s.peek_lifetime()) return parse_lifetime_arg(s);
+  if (peek_const_arg(s)) return parse_const_generic_arg(p, s);
   const TokenTree* t = s.peek();
-  if (t && t->is_group(Delimiter::None)) {
-    // A fragment variable: a type when its contents are one, else a const expression.
-    size_t start = s.position();
-    Result<Type> ty = parse_type(p, s, TypeCtx{.allow_plus = true, .allow_bare = true});
-    if (ty.ok()) return GenericArgument{Box<Type>(std::move(ty.value()))};
-    s.reset(start);
-    return GenericArgument{Box<Expr>(Expr{ExprVerbatim{TokenStream{s.next()}}})};
-  }
-  if (peek_assoc_binding(s)) {
-    WEXEL_PARSE_TRY(Ident ident, s.expect_ident());
-    std::optional<AngleBracketedGenericArguments> generics;
-    if (s.peek_punct('<')) {
-      WEXEL_PARSE_TRY(generics, parse_angle_args(p, s, std::nullopt));
-    }
-    if (peek_single(s, '=')) {
-      Span eq = s.next().span;
-      if (peek_const_arg(s)) {
-        AssocConst c{.ident = std::move(ident), .generics = std::move(generics), .eq = eq, .value = {}};
-        WEXEL_PARSE_TRY(Expr e, parse_const_arg(p, s, false));
-        c.value = std::move(e);
-        return GenericArgument{Box<AssocConst>(std::move(c))};
-      }
-      AssocType a{.ident = std::move(ident), .generics = std::move(generics), .eq = eq, .ty = {}};
-      WEXEL_PARSE_TRY(Type ty, parse_type(p, s, TypeCtx{.allow_plus = true, .allow_bare = true}));
-      a.ty = std::move(ty);
-      return GenericArgument{Box<AssocType>(std::move(a))};
-    }
-    Constraint c{.ident = std::move(ident), .generics = std::move(generics), .colon = s.next().span, .bounds = {}};
-    WEXEL_PARSE_TRY(c.bounds, parse_bounds(p, s, true, true));
-    return GenericArgument{Box<Constraint>(std::move(c))};
-  }
-  WEXEL_PARSE_TRY(Type ty, parse_type(p, s, TypeCtx{.allow_plus = true, .allow_bare = true}));
-  return GenericArgument{Box<Type>(std::move(ty))};
+  if (t && t->is_group(Delimiter::None)) return parse_group_arg(p, s);
+  if (peek_assoc_binding(s)) return parse_assoc_arg(p, s);
+  return parse_type_arg(p, s);
 }
 
 }  // namespace
@@ -168,8 +195,6 @@ Result<Path> parse_path(Parser& p, ParseStream& s, PathStyle style) {
 
 // GenericArgs : `::`? `<` (GenericArg `,`)* GenericArg? `>`
 Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& s, std::optional<Span> colon2) {
-  DepthGuard guard(p);
-  if (guard.exceeded()) return too_deep(s);
   AngleBracketedGenericArguments args;
   args.colon2 = colon2;
   if (!s.peek_punct('<')) return s.error_here("expected `<`");
@@ -190,8 +215,6 @@ Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& 
 
 // QualifiedPath : `<` Type (`as` TypePath)? `>` `::` Segments
 Result<std::pair<QSelf, Path>> parse_qpath(Parser& p, ParseStream& s, PathStyle style) {
-  DepthGuard guard(p);
-  if (guard.exceeded()) return too_deep(s);
   QSelf q;
   if (!s.peek_punct('<')) return s.error_here("expected `<`");
   q.lt = s.next().span;
@@ -273,8 +296,6 @@ Result<TraitBound> parse_trait_bound(Parser& p, ParseStream& s) {
 
 // TypeParamBound : Lifetime | `(` TraitBound `)` | TraitBound | `use` `<` ... `>`
 Result<TypeParamBound> parse_bound(Parser& p, ParseStream& s) {
-  DepthGuard guard(p);
-  if (guard.exceeded()) return too_deep(s);
   if (s.peek_lifetime()) {
     WEXEL_PARSE_TRY(Lifetime lt, parse_lifetime(s));
     return TypeParamBound{std::move(lt)};

@@ -25,34 +25,40 @@ Result<bool> parse_more_bounds(Parser& p, ParseStream& s, Punctuated<TypeParamBo
   return true;
 }
 
-// TypePath : Path ; MacroType : SimplePath `!` DelimitedGroup ;
-// bare TraitObject : TypePath `+` Bounds (only where bounds are allowed)
+// MacroType : SimplePath `!` DelimitedGroup   (the path is read, `!` is next)
+WEXEL_PARSE_COLD Result<Type> parse_macro_type(ParseStream& s, Path&& path) {
+  TypeMacro m;
+  m.mac.path = std::move(path);
+  m.mac.bang = s.next().span;
+  const TokenTree* g = s.peek();
+  if (!g || !g->is_group() || g->delim == Delimiter::None) return s.error_here("expected `(`, `[` or `{`");
+  const TokenTree& group = s.next();
+  m.mac.delim = group.delim;
+  m.mac.delim_span = group.span;
+  m.mac.tokens = group.stream;
+  return Type{std::move(m)};
+}
+
+// A trait object without `dyn`: TypePath `+` Bounds   (the path is read, `+` is next)
+WEXEL_PARSE_COLD Result<Type> parse_bare_trait_object(Parser& p, ParseStream& s, Path&& path) {
+  TypeTraitObject obj;
+  obj.bounds.items.push_back(TypeParamBound{TraitBound{.paren = {}, .modifier = {}, .lifetimes = {}, .path = std::move(path)}});
+  WEXEL_PARSE_TRY(bool ok, parse_more_bounds(p, s, obj.bounds));
+  (void)ok;
+  return Type{std::move(obj)};
+}
+
+// TypePath : Path ; then a macro invocation or, where bounds are allowed, a bare trait object
 Result<Type> parse_path_type(Parser& p, ParseStream& s, TypeCtx ctx) {
-  WEXEL_PARSE_TRY(Path path, parse_path(p, s, PathStyle::Type));
-  if (peek_single(s, '!') && !has_arguments(path)) {
-    TypeMacro m;
-    m.mac.path = std::move(path);
-    m.mac.bang = s.next().span;
-    const TokenTree* g = s.peek();
-    if (!g || !g->is_group() || g->delim == Delimiter::None) return s.error_here("expected `(`, `[` or `{`");
-    const TokenTree& group = s.next();
-    m.mac.delim = group.delim;
-    m.mac.delim_span = group.span;
-    m.mac.tokens = group.stream;
-    return Type{std::move(m)};
-  }
-  if (ctx.allow_bare && peek_single(s, '+')) {
-    TypeTraitObject obj;
-    obj.bounds.items.push_back(TypeParamBound{TraitBound{.paren = {}, .modifier = {}, .lifetimes = {}, .path = std::move(path)}});
-    WEXEL_PARSE_TRY(bool ok, parse_more_bounds(p, s, obj.bounds));
-    (void)ok;
-    return Type{std::move(obj)};
-  }
-  return Type{TypePath{std::nullopt, std::move(path)}};
+  Result<Path> path = parse_path(p, s, PathStyle::Type);
+  if (!path.ok()) return std::move(path.error());
+  if (peek_single(s, '!') && !has_arguments(*path)) return parse_macro_type(s, std::move(*path));
+  if (ctx.allow_bare && peek_single(s, '+')) return parse_bare_trait_object(p, s, std::move(*path));
+  return Type{TypePath{std::nullopt, std::move(*path)}};
 }
 
 // GroupType : invisible-delimited Type (a `$t:ty` fragment)
-Result<Type> parse_group_type(Parser& p, ParseStream& s) {
+WEXEL_PARSE_COLD Result<Type> parse_group_type(Parser& p, ParseStream& s) {
   const TokenTree& group = s.next();
   ParseStream inner(group.stream, group.span);
   WEXEL_PARSE_TRY(Type elem, parse_type(p, inner, kBoundsContext));
@@ -62,7 +68,7 @@ Result<Type> parse_group_type(Parser& p, ParseStream& s) {
 }
 
 // ParenthesizedType : `(` Type `)` ; TupleType : `(` `)` | `(` (Type `,`)+ Type? `)`
-Result<Type> parse_paren_type(Parser& p, ParseStream& s) {
+WEXEL_PARSE_COLD Result<Type> parse_paren_type(Parser& p, ParseStream& s) {
   const TokenTree& group = s.next();
   ParseStream inner(group.stream, group.span);
   if (inner.is_empty()) return Type{TypeTuple{group.span, {}}};
@@ -83,7 +89,7 @@ Result<Type> parse_paren_type(Parser& p, ParseStream& s) {
 }
 
 // SliceType : `[` Type `]` ; ArrayType : `[` Type `;` Expression `]`
-Result<Type> parse_bracket_type(Parser& p, ParseStream& s) {
+WEXEL_PARSE_COLD Result<Type> parse_bracket_type(Parser& p, ParseStream& s) {
   const TokenTree& group = s.next();
   ParseStream inner(group.stream, group.span);
   WEXEL_PARSE_TRY(Type elem, parse_type(p, inner, kFullType));
@@ -97,6 +103,8 @@ Result<Type> parse_bracket_type(Parser& p, ParseStream& s) {
   Result<Expr> len = parse_expr(p, inner);
   if (len.ok() && inner.is_empty()) {
     array.len = std::move(len.value());
+  } else if (p.overflowed) {
+    return std::move(len.error());
   } else {
     // A length outside the modelled expression subset is kept as written.
     inner.reset(start);
@@ -109,7 +117,7 @@ Result<Type> parse_bracket_type(Parser& p, ParseStream& s) {
 }
 
 // RawPointerType : `*` (`mut` | `const`) TypeNoBounds
-Result<Type> parse_ptr_type(Parser& p, ParseStream& s) {
+WEXEL_PARSE_COLD Result<Type> parse_ptr_type(Parser& p, ParseStream& s) {
   TypePtr ptr;
   ptr.star = s.next().span;
   if (peek_keyword(s, "const")) {
@@ -127,7 +135,7 @@ Result<Type> parse_ptr_type(Parser& p, ParseStream& s) {
 
 // ReferenceType : `&` Lifetime? `mut`? TypeNoBounds
 // `&&T` arrives as two `&` puncts and so reads as a reference to a reference.
-Result<Type> parse_ref_type(Parser& p, ParseStream& s) {
+WEXEL_PARSE_COLD Result<Type> parse_ref_type(Parser& p, ParseStream& s) {
   TypeReference ref;
   ref.and_token = s.next().span;
   if (s.peek_lifetime()) {
@@ -146,7 +154,7 @@ bool peek_bare_fn_start(const ParseStream& s) {
 // BareFunctionType : ForLifetimes? `unsafe`? (`extern` Abi?)? `fn` `(` Params? `)` (`->` TypeNoBounds)?
 // Params : (Param `,`)* (Param | Variadic)? ; Param : ((IDENTIFIER | `_`) `:`)? Type
 // Variadic : ((IDENTIFIER | `_`) `:`)? `...`
-Result<Type> parse_bare_fn(Parser& p, ParseStream& s, std::optional<BoundLifetimes> lifetimes) {
+WEXEL_PARSE_COLD Result<Type> parse_bare_fn(Parser& p, ParseStream& s, std::optional<BoundLifetimes> lifetimes) {
   TypeBareFn f;
   f.lifetimes = std::move(lifetimes);
   if (peek_keyword(s, "unsafe")) f.prefix.push_back(s.next());
@@ -196,7 +204,7 @@ Result<Type> parse_bare_fn(Parser& p, ParseStream& s, std::optional<BoundLifetim
 }
 
 // `for<'a>` then a bare function type or a trait object without `dyn`
-Result<Type> parse_for_type(Parser& p, ParseStream& s, TypeCtx ctx) {
+WEXEL_PARSE_COLD Result<Type> parse_for_type(Parser& p, ParseStream& s, TypeCtx ctx) {
   WEXEL_PARSE_TRY(BoundLifetimes lifetimes, parse_bound_lifetimes(s));
   if (peek_bare_fn_start(s)) return parse_bare_fn(p, s, std::move(lifetimes));
   TypeTraitObject obj;
@@ -211,6 +219,28 @@ Result<Type> parse_for_type(Parser& p, ParseStream& s, TypeCtx ctx) {
   return Type{std::move(obj)};
 }
 
+WEXEL_PARSE_COLD Result<Type> parse_qpath_type(Parser& p, ParseStream& s) {
+  WEXEL_PARSE_TRY(auto qpath, parse_qpath(p, s, PathStyle::Type));
+  return Type{TypePath{std::move(qpath.first), std::move(qpath.second)}};
+}
+
+// ImplTraitType : `impl` Bounds ; TraitObjectType : `dyn` Bounds
+WEXEL_PARSE_COLD Result<Type> parse_impl_or_dyn(Parser& p, ParseStream& s, TypeCtx ctx) {
+  bool is_impl = peek_keyword(s, "impl");
+  Span kw = s.next().span;
+  WEXEL_PARSE_TRY(Punctuated<TypeParamBound> bounds, parse_bounds(p, s, false, ctx.allow_plus));
+  if (is_impl) return Type{TypeImplTrait{kw, std::move(bounds)}};
+  return Type{TypeTraitObject{kw, std::move(bounds)}};
+}
+
+WEXEL_PARSE_COLD Error not_a_type(const ParseStream& s) {
+  const TokenTree* t = s.peek();
+  if (t && t->is_ident() && !t->raw && is_keyword(t->text)) {
+    return s.error_here("expected type, found keyword `" + t->text + "`");
+  }
+  return s.error_here("expected type");
+}
+
 }  // namespace
 
 // Type : every alternative of the tree; `ctx` says whether `+` may continue it here.
@@ -218,41 +248,32 @@ Result<Type> parse_type(Parser& p, ParseStream& s, TypeCtx ctx) {
   DepthGuard guard(p);
   if (guard.exceeded()) return too_deep(s);
   const TokenTree* t = s.peek();
-  if (!t) return s.error_here("expected type");
+  if (!t) return not_a_type(s);
   switch (t->kind) {
     case TokenKind::Group:
       switch (t->delim) {
         case Delimiter::None: return parse_group_type(p, s);
         case Delimiter::Parenthesis: return parse_paren_type(p, s);
         case Delimiter::Bracket: return parse_bracket_type(p, s);
-        case Delimiter::Brace: return s.error_here("expected type");
+        case Delimiter::Brace: return not_a_type(s);
       }
-      return s.error_here("expected type");
+      return not_a_type(s);
     case TokenKind::Punct:
       if (peek_single(s, '!')) return Type{TypeNever{s.next().span}};
       if (t->is_punct('*')) return parse_ptr_type(p, s);
       if (t->is_punct('&')) return parse_ref_type(p, s);
-      if (t->is_punct('<')) {
-        WEXEL_PARSE_TRY(auto qpath, parse_qpath(p, s, PathStyle::Type));
-        return Type{TypePath{std::move(qpath.first), std::move(qpath.second)}};
-      }
+      if (t->is_punct('<')) return parse_qpath_type(p, s);
       if (s.peek_puncts("::")) return parse_path_type(p, s, ctx);
-      return s.error_here("expected type");
-    case TokenKind::Literal: return s.error_here("expected type");
+      return not_a_type(s);
+    case TokenKind::Literal: return not_a_type(s);
     case TokenKind::Ident: break;
   }
   if (t->raw) return parse_path_type(p, s, ctx);
-  const std::string& word = t->text;
-  if (word == "_") return Type{TypeInfer{s.next().span}};
+  if (t->text == "_") return Type{TypeInfer{s.next().span}};
   if (peek_bare_fn_start(s)) return parse_bare_fn(p, s, std::nullopt);
-  if (word == "for") return parse_for_type(p, s, ctx);
-  if (word == "impl" || word == "dyn") {
-    Span kw = s.next().span;
-    WEXEL_PARSE_TRY(Punctuated<TypeParamBound> bounds, parse_bounds(p, s, false, ctx.allow_plus));
-    if (word == "impl") return Type{TypeImplTrait{kw, std::move(bounds)}};
-    return Type{TypeTraitObject{kw, std::move(bounds)}};
-  }
-  if (is_keyword(word) && !is_path_keyword(word)) return s.error_here("expected type, found keyword `" + word + "`");
+  if (t->text == "for") return parse_for_type(p, s, ctx);
+  if (t->text == "impl" || t->text == "dyn") return parse_impl_or_dyn(p, s, ctx);
+  if (is_keyword(t->text) && !is_path_keyword(t->text)) return not_a_type(s);
   return parse_path_type(p, s, ctx);
 }
 
