@@ -1,5 +1,5 @@
 //! Deserializers over values held in memory, built with
-//! [`IntoDeserializer`](super::IntoDeserializer) or directly.
+//! [`IntoDeserializer`] or directly.
 //!
 //! ```
 //! use wexel::de::{value, Deserialize, IntoDeserializer};
