@@ -243,10 +243,9 @@ syntax::Generics build_generics(const ast::Container& cont, const BorrowedLifeti
   const syntax::Path default_path = bound_path(quote("_wexel::__private::Default"));
   if (cont.attrs.default_().kind == attr::Default::Kind::Default)
     out = bound::with_self_bound(cont, out, default_path);
-  out = bound::with_bound(
-      cont, out, needs_deserialize_bound,
-      bound_path(quote("_wexel::Deserialize<#de_lifetime>",
-                       {{"de_lifetime", borrowed.de_lifetime()}})));
+  out = bound::with_bound(cont, out, needs_deserialize_bound,
+                          bound_path(quote("_wexel::Deserialize<#de_lifetime>",
+                                           {{"de_lifetime", borrowed.de_lifetime()}})));
   return bound::with_bound(cont, out, requires_default, default_path);
 }
 
@@ -318,12 +317,12 @@ Fragment deserialize_transparent(const ast::Container& cont, const Parameters& p
             quote("#member: _wexel::__private::PhantomData", {{"member", field.member}}));
         break;
       case attr::Default::Kind::Default:
-        initializers.push_back(quote("#member: _wexel::__private::Default::default()",
-                                     {{"member", field.member}}));
+        initializers.push_back(
+            quote("#member: _wexel::__private::Default::default()", {{"member", field.member}}));
         break;
       case attr::Default::Kind::Path:
-        initializers.push_back(quote("#member: #path()",
-                                     {{"member", field.member}, {"path", *default_value.path}}));
+        initializers.push_back(
+            quote("#member: #path()", {{"member", field.member}, {"path", *default_value.path}}));
         break;
     }
   }

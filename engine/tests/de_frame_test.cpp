@@ -96,7 +96,8 @@ const HeaderCase kHeaderCases[] = {
      .header = "<'de, T> _wexel::Deserialize<'de> for S<T>"},
     {.name = "variants with a custom function get no bound",
      .input = "enum E<T, U> { #[wexel(deserialize_with = \"f\")] A(T), B(U) }",
-     .header = "<'de, T, U> _wexel::Deserialize<'de> for E<T, U> where U: _wexel::Deserialize<'de>"},
+     .header =
+         "<'de, T, U> _wexel::Deserialize<'de> for E<T, U> where U: _wexel::Deserialize<'de>"},
     {.name = "custom crate path in the header only",
      .input = "#[wexel(crate = \"x::y\")] struct S;",
      .header = "<'de> x::y::Deserialize<'de> for S"},
@@ -115,7 +116,8 @@ TEST_P(DeHeader, Prints) {
 
 std::string case_name(const char* text) {
   std::string name;
-  for (const char* p = text; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = text; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -154,7 +156,8 @@ TEST(DeFrame, RemoteFormHasVisibilityPretenceAndRemoteType) {
        "_wexel::__private::Result<ext::Pair, __D::Error> where __D: _wexel::Deserializer<'de>,",
        "match _wexel::__private::None::<&PairDef> { _wexel::__private::Some(PairDef { left: __v0, "
        "right: __v1 }) => {} _ => {} }",
-       "type Value = ext::Pair;", "_wexel::__private::Ok(ext::Pair { left: __field0, right: __field1 })"},
+       "type Value = ext::Pair;",
+       "_wexel::__private::Ok(ext::Pair { left: __field0, right: __field1 })"},
       {"automatically_derived", "Deserialize<'de> for PairDef"}, "remote");
 }
 
@@ -317,8 +320,7 @@ TEST(DeFrame, SliceBehindAnInvisibleGroupIsReported) {
 
 TEST(DeFrame, AttributeErrorsYieldOnlyCompileErrors) {
   const TokenStream output = expand("#[wexel(rename = 3)] struct S { a: u8 }");
-  EXPECT_TRUE(const_block(output).empty() ||
-              shape(output).find("impl") == std::string::npos);
+  EXPECT_TRUE(const_block(output).empty() || shape(output).find("impl") == std::string::npos);
   EXPECT_NE(shape(output).find("compile_error"), std::string::npos);
 }
 
@@ -387,7 +389,8 @@ TEST(DeGolden, Expansions) {
   std::vector<std::filesystem::path> inputs;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string file = entry.path().filename().string();
-    if (file.rfind("de_", 0) == 0 && entry.path().extension() == ".rs") inputs.push_back(entry.path());
+    if (file.rfind("de_", 0) == 0 && entry.path().extension() == ".rs")
+      inputs.push_back(entry.path());
   }
   std::sort(inputs.begin(), inputs.end());
   ASSERT_FALSE(inputs.empty()) << dir;
@@ -398,7 +401,8 @@ TEST(DeGolden, Expansions) {
     auto tokens = wexel::syntax::lex(read_file(input));
     ASSERT_TRUE(tokens.ok()) << input;
     const std::string actual =
-        wexel::syntax::to_string(wexel::derive_deserialize(without_derive_attributes(*tokens))) + "\n";
+        wexel::syntax::to_string(wexel::derive_deserialize(without_derive_attributes(*tokens))) +
+        "\n";
     std::filesystem::path expected_path = input;
     expected_path.replace_extension(".expanded");
     if (bless) {

@@ -61,12 +61,47 @@ inline TokenStream lex_ok(std::string_view src) {
 // A distinct span handle per token (1, 2, ...), so tests can tell which token a span names.
 inline TokenStream lex_spanned(std::string_view src) {
   uint32_t next = 1;
-  auto tokens = wexel::syntax::lex(src, [&](uint32_t, uint32_t) { return wexel::syntax::Span{next++}; });
+  auto tokens =
+      wexel::syntax::lex(src, [&](uint32_t, uint32_t) { return wexel::syntax::Span{next++}; });
   EXPECT_TRUE(tokens.ok()) << src;
   return tokens.ok() ? *tokens : TokenStream{};
 }
 
 inline std::string shape_of(std::string_view src) { return shape(lex_ok(src)); }
+
+// The shape of a snippet that may leave delimiters open at its end (`impl X for Y {`): closed
+// for lexing, and the closers taken off the shape again.
+inline std::string piece_shape(std::string_view piece) {
+  std::string closers;
+  char quote = 0;
+  for (size_t i = 0; i < piece.size(); ++i) {
+    const char ch = piece[i];
+    if (quote != 0) {
+      if (ch == '\\')
+        ++i;
+      else if (ch == quote)
+        quote = 0;
+      continue;
+    }
+    if (ch == '"')
+      quote = ch;
+    else if (ch == '(')
+      closers.push_back(')');
+    else if (ch == '[')
+      closers.push_back(']');
+    else if (ch == '{')
+      closers.push_back('}');
+    else if ((ch == ')' || ch == ']' || ch == '}') && !closers.empty())
+      closers.pop_back();
+  }
+  std::string closed(piece);
+  for (auto it = closers.rbegin(); it != closers.rend(); ++it) closed += *it;
+  std::string out = shape_of(closed);
+  for (size_t k = 0; k < closers.size(); ++k) {
+    if (out.size() >= 2) out.resize(out.size() - 2);
+  }
+  return out;
+}
 
 inline TokenStream expand(std::string_view src) { return wexel::derive_deserialize(lex_ok(src)); }
 
@@ -101,15 +136,15 @@ inline Impl find_impl(const TokenStream& output) {
 }
 
 // Every piece of `wanted` occurs in `code`, and no piece of `unwanted` does; pieces are Rust
-// snippets with balanced delimiters.
+// snippets (see piece_shape).
 inline void expect_pieces(const std::string& code, const std::vector<std::string>& wanted,
                           const std::vector<std::string>& unwanted, const std::string& context) {
   for (const std::string& piece : wanted)
-    EXPECT_NE(code.find(shape_of(piece)), std::string::npos)
-        << context << "\nmissing: " << shape_of(piece) << "\nin: " << code;
+    EXPECT_NE(code.find(piece_shape(piece)), std::string::npos)
+        << context << "\nmissing: " << piece_shape(piece) << "\nin: " << code;
   for (const std::string& piece : unwanted)
-    EXPECT_EQ(code.find(shape_of(piece)), std::string::npos)
-        << context << "\nunexpected: " << shape_of(piece) << "\nin: " << code;
+    EXPECT_EQ(code.find(piece_shape(piece)), std::string::npos)
+        << context << "\nunexpected: " << piece_shape(piece) << "\nin: " << code;
 }
 
 }  // namespace de_test

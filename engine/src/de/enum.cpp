@@ -55,8 +55,8 @@ Fragment deserialize_enum(const Parameters& params, const std::vector<ast::Varia
   fault("internal error: entered unreachable code");
 }
 
-std::pair<TokenStream, Fragment> prepare_enum_variant_enum(const std::vector<ast::Variant>& variants,
-                                                           const attr::Container& cattrs) {
+std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
+    const std::vector<ast::Variant>& variants, const attr::Container& cattrs) {
   std::vector<IdentifierEntry> entries;
   entries.reserve(variants.size());
   std::optional<size_t> other_position;
@@ -69,11 +69,12 @@ std::pair<TokenStream, Fragment> prepare_enum_variant_enum(const std::vector<ast
   }
   std::vector<TokenStream> names;
   names.reserve(entries.size());
-  for (const IdentifierEntry& entry : entries) names.push_back({syntax::string_literal(entry.name)});
+  for (const IdentifierEntry& entry : entries)
+    names.push_back({syntax::string_literal(entry.name)});
   TokenStream variants_const = quote("const VARIANTS: &'static [&'static str] = &[#(#name),*];",
                                      {{"name", std::move(names)}});
-  return {std::move(variants_const),
-          deserialize_generated_identifier(entries, cattrs, /*variant_names=*/true, other_position)};
+  return {std::move(variants_const), deserialize_generated_identifier(
+                                         entries, cattrs, /*variant_names=*/true, other_position)};
 }
 
 Fragment deserialize_externally_tagged_enum(const Parameters& params,
@@ -153,12 +154,12 @@ Fragment deserialize_externally_tagged_variant(const Parameters& params,
   }
   switch (variant.style) {
     case ast::Style::Unit:
-      return Fragment::block(quote(R"(
+      return Fragment::block(
+          quote(R"(
         try!(_wexel::de::VariantAccess::unit_variant(__variant));
         _wexel::__private::Ok(#this_value::#variant_ident)
       )",
-                                   {{"this_value", params.this_value},
-                                    {"variant_ident", variant.ident}}));
+                {{"this_value", params.this_value}, {"variant_ident", variant.ident}}));
     case ast::Style::Newtype:
       return deserialize_externally_tagged_newtype_variant(variant.ident, params,
                                                            variant.fields.front(), cattrs);
@@ -198,15 +199,15 @@ Fragment deserialize_externally_tagged_newtype_variant(const syntax::Ident& vari
                                   {"variant_ident", variant_ident}}));
   }
   const syntax::Span span = field_span(field);
-  return Fragment::expr(quote(
-      "_wexel::__private::Result::map(#access_fn #field_type #gt(__variant), "
-      "#this_value::#variant_ident)",
-      {{"access_fn",
-        internals::respan(quote("_wexel::de::VariantAccess::newtype_variant::<"), span)},
-       {"field_type", *field.ty},
-       {"gt", internals::respan(quote(">"), span)},
-       {"this_value", params.this_value},
-       {"variant_ident", variant_ident}}));
+  return Fragment::expr(
+      quote("_wexel::__private::Result::map(#access_fn #field_type #gt(__variant), "
+            "#this_value::#variant_ident)",
+            {{"access_fn",
+              internals::respan(quote("_wexel::de::VariantAccess::newtype_variant::<"), span)},
+             {"field_type", *field.ty},
+             {"gt", internals::respan(quote(">"), span)},
+             {"this_value", params.this_value},
+             {"variant_ident", variant_ident}}));
 }
 
 }  // namespace wexel::de

@@ -34,7 +34,8 @@ constexpr ScalarVisit SCALAR_VISITS[] = {
 TokenStream names_constant(std::string_view constant, const std::vector<IdentifierEntry>& entries) {
   std::vector<TokenStream> names;
   names.reserve(entries.size());
-  for (const IdentifierEntry& entry : entries) names.push_back({syntax::string_literal(entry.name)});
+  for (const IdentifierEntry& entry : entries)
+    names.push_back({syntax::string_literal(entry.name)});
   return quote("const #constant: &'static [&'static str] = &[#(#name),*];",
                {{"constant", syntax::make_ident(constant)}, {"name", std::move(names)}});
 }
@@ -53,8 +54,8 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
     unknown_result = quote("_wexel::__private::Ok(__Field::__other(__value))");
   } else if (other_position) {
     WEXEL_CHECK(*other_position < fields.size(), "internal error: entered unreachable code");
-    unknown_result = quote("_wexel::__private::Ok(__Field::#other)",
-                           {{"other", fields[*other_position].ident}});
+    unknown_result =
+        quote("_wexel::__private::Ok(__Field::#other)", {{"other", fields[*other_position].ident}});
   } else if (variant_names || cattrs.deny_unknown_fields()) {
     has_unknown_result = false;
   } else {
@@ -68,7 +69,8 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
   const TokenStream field_lifetime = collect_unknown ? quote("<'de>") : TokenStream{};
   std::vector<TokenStream> entry_idents;
   entry_idents.reserve(fields.size());
-  for (const IdentifierEntry& entry : fields) entry_idents.push_back(syntax::tokens_of(entry.ident));
+  for (const IdentifierEntry& entry : fields)
+    entry_idents.push_back(syntax::tokens_of(entry.ident));
 
   return Fragment::block(quote(R"(
     #[allow(non_camel_case_types)]
@@ -150,11 +152,12 @@ Fragment deserialize_custom_identifier(const Parameters& params,
   entries.reserve(ordinary);
   for (size_t i = 0; i < ordinary; ++i) {
     const ast::Variant& variant = variants[i];
-    entries.push_back(
-        IdentifierEntry{variant.attrs.name().deserialize_name(), variant.ident, variant.attrs.aliases()});
+    entries.push_back(IdentifierEntry{variant.attrs.name().deserialize_name(), variant.ident,
+                                      variant.attrs.aliases()});
   }
   TokenStream constant;
-  if (!has_unknown_result) constant = names_constant(variant_names ? "VARIANTS" : "FIELDS", entries);
+  if (!has_unknown_result)
+    constant = names_constant(variant_names ? "VARIANTS" : "FIELDS", entries);
 
   fragment::Stmts visitor_methods{deserialize_identifier(
       this_value, entries, variant_names, has_unknown_result ? &unknown_result : nullptr,
@@ -211,8 +214,9 @@ Fragment deserialize_identifier(const TokenStream& this_value,
     indices.push_back({syntax::integer_literal(i, "u64")});
   }
 
-  const std::string expecting_text =
-      expecting ? *expecting : variant_names ? "variant identifier" : "field identifier";
+  const std::string expecting_text = expecting       ? *expecting
+                                     : variant_names ? "variant identifier"
+                                                     : "field identifier";
   const TokenStream bytes_as_text =
       unknown_result != nullptr || collect_unknown
           ? TokenStream{}
@@ -227,7 +231,8 @@ Fragment deserialize_identifier(const TokenStream& this_value,
         "let __value = "
         "_wexel::__private::de::Content::String(_wexel::__private::ToString::to_string(__value));");
     borrowed_text_content = quote("let __value = _wexel::__private::de::Content::Str(__value);");
-    bytes_content = quote("let __value = _wexel::__private::de::Content::ByteBuf(__value.to_vec());");
+    bytes_content =
+        quote("let __value = _wexel::__private::de::Content::ByteBuf(__value.to_vec());");
     borrowed_bytes_content = quote("let __value = _wexel::__private::de::Content::Bytes(__value);");
   }
 
@@ -235,9 +240,11 @@ Fragment deserialize_identifier(const TokenStream& this_value,
   if (unknown_result != nullptr) {
     unknown_arm = *unknown_result;
   } else if (variant_names) {
-    unknown_arm = quote("_wexel::__private::Err(_wexel::de::Error::unknown_variant(__value, VARIANTS))");
+    unknown_arm =
+        quote("_wexel::__private::Err(_wexel::de::Error::unknown_variant(__value, VARIANTS))");
   } else {
-    unknown_arm = quote("_wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS))");
+    unknown_arm =
+        quote("_wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS))");
   }
 
   TokenStream out = expecting_method(expecting_text);

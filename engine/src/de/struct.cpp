@@ -79,9 +79,9 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   }
   const TokenStream path = value_path(params, variant_ident);
 
-  StructVisitorParts parts = has_flatten
-                                 ? deserialize_struct_as_map_visitor(path, params, fields, cattrs)
-                                 : deserialize_struct_as_struct_visitor(path, params, fields, cattrs);
+  StructVisitorParts parts =
+      has_flatten ? deserialize_struct_as_map_visitor(path, params, fields, cattrs)
+                  : deserialize_struct_as_struct_visitor(path, params, fields, cattrs);
 
   TokenStream visitor = visitor_value(params);
   TokenStream drive_call;
@@ -92,8 +92,9 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     drive_call = quote("_wexel::de::VariantAccess::newtype_variant_seed(__variant, #visitor_value)",
                        {{"visitor_value", std::move(visitor)}});
   } else if (variant_ident != nullptr) {
-    drive_call = quote("_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, #visitor_value)",
-                       {{"visitor_value", std::move(visitor)}});
+    drive_call =
+        quote("_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, #visitor_value)",
+              {{"visitor_value", std::move(visitor)}});
   } else if (has_flatten) {
     drive_call = quote("_wexel::Deserializer::deserialize_map(__deserializer, #visitor_value)",
                        {{"visitor_value", std::move(visitor)}});
@@ -146,7 +147,8 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
 
   TokenStream fields_const;
   if (parts.fields_const) fields_const = std::move(parts.fields_const->tokens);
-  return Fragment::block(quote(R"(
+  return Fragment::block(
+      quote(R"(
     #identifier_code
     #visitor_decl
     impl #de_impl_generics _wexel::de::Visitor<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
@@ -165,20 +167,20 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     #fields_const
     #drive_call
   )",
-                               {{"identifier_code", fragment::Stmts{std::move(parts.identifier_code)}},
-                                {"visitor_decl", visitor_decl(params)},
-                                {"de_impl_generics", params.de_impl_generics},
-                                {"de_lifetime", params.de_lifetime},
-                                {"de_ty_generics", params.de_ty_generics},
-                                {"where_clause", params.where_clause},
-                                {"this_type", params.this_type},
-                                {"ty_generics", params.ty_generics},
-                                {"expecting_method", expecting_method(expecting)},
-                                {"seq_method", std::move(seq_method)},
-                                {"map_body", fragment::Stmts{std::move(parts.map_body)}},
-                                {"seed_impl", std::move(seed_impl)},
-                                {"fields_const", std::move(fields_const)},
-                                {"drive_call", std::move(drive_call)}}));
+            {{"identifier_code", fragment::Stmts{std::move(parts.identifier_code)}},
+             {"visitor_decl", visitor_decl(params)},
+             {"de_impl_generics", params.de_impl_generics},
+             {"de_lifetime", params.de_lifetime},
+             {"de_ty_generics", params.de_ty_generics},
+             {"where_clause", params.where_clause},
+             {"this_type", params.this_type},
+             {"ty_generics", params.ty_generics},
+             {"expecting_method", expecting_method(expecting)},
+             {"seq_method", std::move(seq_method)},
+             {"map_body", fragment::Stmts{std::move(parts.map_body)}},
+             {"seed_impl", std::move(seed_impl)},
+             {"fields_const", std::move(fields_const)},
+             {"drive_call", std::move(drive_call)}}));
 }
 
 StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value_path,
@@ -188,9 +190,10 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
   const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
-  for (const IdentifierEntry& entry : entries) names.push_back({syntax::string_literal(entry.name)});
-  Fragment fields_const = Fragment::block(
-      quote("const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
+  for (const IdentifierEntry& entry : entries)
+    names.push_back({syntax::string_literal(entry.name)});
+  Fragment fields_const = Fragment::block(quote(
+      "const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
   return StructVisitorParts{
       deserialize_generated_identifier(entries, cattrs, /*variant_names=*/false, std::nullopt),
       std::move(fields_const), deserialize_map(value_path, params, fields, cattrs)};
@@ -217,7 +220,8 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
     if (!is_plain(field)) continue;
-    quote_into(out, "let mut #slot: _wexel::__private::Option<#field_type> = _wexel::__private::None;",
+    quote_into(out,
+               "let mut #slot: _wexel::__private::Option<#field_type> = _wexel::__private::None;",
                {{"slot", field_i(i)}, {"field_type", *field.ty}});
   }
   if (has_flatten) {
@@ -235,7 +239,8 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     TokenStream visit;
     if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
       Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
-      visit = quote(R"(
+      visit = quote(
+          R"(
         {
           #wrapper_def
           match _wexel::de::MapAccess::next_value::<#wrapper_type>(&mut __map) {
@@ -246,8 +251,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
           }
         }
       )",
-                    {{"wrapper_def", std::move(wrapper.def)},
-                     {"wrapper_type", std::move(wrapper.type)}});
+          {{"wrapper_def", std::move(wrapper.def)}, {"wrapper_type", std::move(wrapper.type)}});
     } else {
       const syntax::Span span = field_span(field);
       visit = quote("try!(#next_value #field_type #gt(&mut __map))",
@@ -348,9 +352,9 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
     if (field.attrs.skip_deserializing()) {
-      inits.push_back(quote("#member: #missing",
-                            {{"member", field.member},
-                             {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}}));
+      inits.push_back(quote(
+          "#member: #missing",
+          {{"member", field.member}, {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}}));
     } else {
       inits.push_back(quote("#member: #slot", {{"member", field.member}, {"slot", field_i(i)}}));
     }

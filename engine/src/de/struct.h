@@ -45,8 +45,7 @@ syntax::TokenStream value_path(const Parameters& params, const syntax::Ident* va
 // The container's deserialize name as a string literal.
 syntax::TokenTree container_name(const attr::Container& cattrs);
 
-fragment::Fragment deserialize_unit_struct(const Parameters& params,
-                                           const attr::Container& cattrs);
+fragment::Fragment deserialize_unit_struct(const Parameters& params, const attr::Container& cattrs);
 
 // A tuple or newtype struct (`variant_ident` null), or a tuple variant read from `__variant`.
 // `deserializer`, when given, is the expression whose deserializer is driven instead.

@@ -72,9 +72,9 @@ Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs)
   const attr::Default& field_default = field.attrs.default_();
   switch (field_default.kind) {
     case attr::Default::Kind::Default:
-      return Fragment::expr(quote(
-          "#default()",
-          {{"default", spanned("_wexel::__private::Default::default", field_span(field))}}));
+      return Fragment::expr(
+          quote("#default()",
+                {{"default", spanned("_wexel::__private::Default::default", field_span(field))}}));
     case attr::Default::Kind::Path:
       return Fragment::expr(quote("#path()", {{"path", *field_default.path}}));
     case attr::Default::Kind::None:
@@ -140,8 +140,8 @@ syntax::TokenTree container_name(const attr::Container& cattrs) {
 }
 
 Fragment deserialize_unit_struct(const Parameters& params, const attr::Container& cattrs) {
-  const std::string expecting = cattrs.expecting() ? *cattrs.expecting()
-                                                   : "unit struct " + params.type_name();
+  const std::string expecting =
+      cattrs.expecting() ? *cattrs.expecting() : "unit struct " + params.type_name();
   return Fragment::block(quote(R"(
     struct __Visitor;
     impl<'de> _wexel::de::Visitor<'de> for __Visitor {
@@ -192,9 +192,9 @@ Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters&
          {"field_count", field_count},
          {"visitor_value", std::move(visitor)}});
   } else if (variant_ident != nullptr) {
-    drive_call = quote(
-        "_wexel::de::VariantAccess::tuple_variant(__variant, #field_count, #visitor_value)",
-        {{"field_count", field_count}, {"visitor_value", std::move(visitor)}});
+    drive_call =
+        quote("_wexel::de::VariantAccess::tuple_variant(__variant, #field_count, #visitor_value)",
+              {{"field_count", field_count}, {"visitor_value", std::move(visitor)}});
   } else if (fields.size() == 1) {
     drive_call = quote(
         "_wexel::Deserializer::deserialize_newtype_struct(__deserializer, #container_name, "
@@ -298,7 +298,8 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     TokenStream visit;
     if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
       Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
-      visit = quote(R"(
+      visit = quote(
+          R"(
         {
           #wrapper_def
           _wexel::__private::Option::map(
@@ -306,8 +307,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
             |__wrap| __wrap.value)
         }
       )",
-                    {{"wrapper_def", std::move(wrapper.def)},
-                     {"wrapper_type", std::move(wrapper.type)}});
+          {{"wrapper_def", std::move(wrapper.def)}, {"wrapper_type", std::move(wrapper.type)}});
     } else {
       const syntax::Span span = field_span(field);
       visit = quote("try!(#next_element #field_type #gt(&mut __seq))",
@@ -331,13 +331,14 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
             {{"index", syntax::integer_literal(index, "usize")}, {"length_text", length_literal}});
         break;
     }
-    quote_into(out, R"(
+    quote_into(
+        out, R"(
       let #var = match #visit {
         _wexel::__private::Some(__value) => __value,
         _wexel::__private::None => { #absent_value }
       };
     )",
-               {{"var", var}, {"visit", std::move(visit)}, {"absent_value", std::move(absent_value)}});
+        {{"var", var}, {"visit", std::move(visit)}, {"absent_value", std::move(absent_value)}});
     ++index;
   }
 
@@ -351,15 +352,15 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
       members.push_back(syntax::tokens_of(fields[i].member));
       vars.push_back(syntax::tokens_of(field_i(i)));
     }
-    result = quote("#value_path { #(#member: #var),* }",
-                   {{"value_path", value_path},
-                    {"member", std::move(members)},
-                    {"var", std::move(vars)}});
+    result = quote(
+        "#value_path { #(#member: #var),* }",
+        {{"value_path", value_path}, {"member", std::move(members)}, {"var", std::move(vars)}});
   } else {
     std::vector<TokenStream> vars;
     vars.reserve(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) vars.push_back(syntax::tokens_of(field_i(i)));
-    result = quote("#value_path(#(#var),*)", {{"value_path", value_path}, {"var", std::move(vars)}});
+    result =
+        quote("#value_path(#(#var),*)", {{"value_path", value_path}, {"var", std::move(vars)}});
   }
   quote_into(out, "_wexel::__private::Ok(#result)",
              {{"result", into_this_type(params, std::move(result))}});

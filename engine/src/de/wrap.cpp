@@ -51,8 +51,8 @@ Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value
                            {"de_lifetime", params.de_lifetime},
                            {"de_ty_generics", params.de_ty_generics},
                            {"path", path}});
-  TokenStream type = quote("__DeserializeWith #de_ty_generics",
-                           {{"de_ty_generics", params.de_ty_generics}});
+  TokenStream type =
+      quote("__DeserializeWith #de_ty_generics", {{"de_ty_generics", params.de_ty_generics}});
   return Wrapper{std::move(def), std::move(type)};
 }
 
@@ -118,10 +118,9 @@ TokenStream unwrap_to_variant_closure(const Parameters& params, const ast::Varia
     case ast::Style::Unit:
       break;
   }
-  return quote("|#closure_param| #this_value::#variant_ident",
-               {{"closure_param", closure_param},
-                {"this_value", this_value},
-                {"variant_ident", variant.ident}});
+  return quote("|#closure_param| #this_value::#variant_ident", {{"closure_param", closure_param},
+                                                                {"this_value", this_value},
+                                                                {"variant_ident", variant.ident}});
 }
 
 ast::Style effective_style(const ast::Variant& variant) {

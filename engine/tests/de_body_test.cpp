@@ -1,0 +1,452 @@
+// Deserialize bodies on printed output: unit, tuple, newtype and named structs, identifiers,
+// custom function wrappers and externally tagged enums. Each case names pieces of Rust that
+// must (or must not) occur in the expansion of one item.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "de_harness.h"
+#include "syntax/print.h"
+
+namespace {
+
+using namespace de_test;
+
+struct Case {
+  const char* name;
+  const char* input;
+  std::vector<std::string> wanted;
+  std::vector<std::string> unwanted = {};
+};
+
+const Case kCases[] = {
+    // ---- Unit, tuple and newtype structs ----
+    {.name = "unit struct",
+     .input = "#[wexel(rename = \"V\")] struct U;",
+     .wanted =
+         {"struct __Visitor; impl<'de> _wexel::de::Visitor<'de> for __Visitor { type Value = U;",
+          "_wexel::__private::Formatter::write_str(__formatter, \"unit struct U\")",
+          "#[inline] fn visit_unit<__E>(self) -> _wexel::__private::Result<Self::Value, __E> "
+          "where __E: _wexel::de::Error, { _wexel::__private::Ok(U) }",
+          "_wexel::Deserializer::deserialize_unit_struct(__deserializer, \"V\", __Visitor)"}},
+    {.name = "tuple struct",
+     .input = "struct P(i32, i32);",
+     .wanted =
+         {"struct __Visitor<'de> { marker: _wexel::__private::PhantomData<P>, lifetime: "
+          "_wexel::__private::PhantomData<&'de ()>, }",
+          "impl<'de> _wexel::de::Visitor<'de> for __Visitor<'de>",
+          "write_str(__formatter, \"tuple struct P\")",
+          "let __field0 = match try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
+          "{ _wexel::__private::Some(__value) => __value, _wexel::__private::None => { return "
+          "_wexel::__private::Err(_wexel::de::Error::invalid_length(0usize, &\"tuple struct P "
+          "with 2 elements\")); } };",
+          "_wexel::__private::Ok(P(__field0, __field1))",
+          "_wexel::Deserializer::deserialize_tuple_struct(__deserializer, \"P\", 2usize, "
+          "__Visitor { marker: _wexel::__private::PhantomData::<P>, lifetime: "
+          "_wexel::__private::PhantomData, })"},
+     .unwanted = {"visit_newtype_struct", "visit_map"}},
+    {.name = "skipped elements do not count",
+     .input = "struct T(u8, #[wexel(skip)] u8, u16);",
+     .wanted = {"invalid_length(1usize, &\"tuple struct T with 2 elements\")",
+                "let __field1 = _wexel::__private::Default::default();", "next_element::<u16>",
+                "_wexel::__private::Ok(T(__field0, __field1, __field2))"},
+     .unwanted = {"invalid_length(2usize"}},
+    {.name = "one element",
+     .input = "struct T(#[wexel(skip)] u8, u16, #[wexel(skip)] u8);",
+     .wanted = {"invalid_length(0usize, &\"tuple struct T with 1 element\")"}},
+    {.name = "newtype struct",
+     .input = "#[wexel(rename = \"M\")] struct N(String);",
+     .wanted =
+         {"#[inline] fn visit_newtype_struct<__E>(self, __e: __E) -> "
+          "_wexel::__private::Result<Self::Value, __E::Error> where __E: "
+          "_wexel::Deserializer<'de>, { let __field0: String = try!(<String as "
+          "_wexel::Deserialize>::deserialize(__e)); _wexel::__private::Ok(N(__field0)) }",
+          "fn visit_seq<__A>(self, mut __seq: __A)", "\"tuple struct N with 1 element\"",
+          "_wexel::Deserializer::deserialize_newtype_struct(__deserializer, \"M\", __Visitor {"
+          " marker: _wexel::__private::PhantomData::<N>, lifetime: "
+          "_wexel::__private::PhantomData, })"}},
+    {.name = "newtype struct with a custom function",
+     .input = "struct N(#[wexel(deserialize_with = \"f\")] u8);",
+     .wanted = {"let __field0: u8 = try!(f(__e));", "next_element::<__DeserializeWith<'de>>"}},
+    {.name = "empty tuple struct",
+     .input = "struct E();",
+     .wanted = {"fn visit_seq<__A>(self, _: __A)", "\"E\", 0usize,", "_wexel::__private::Ok(E())"}},
+    {.name = "all elements skipped",
+     .input = "struct A(#[wexel(skip)] u8, #[wexel(skip)] u8);",
+     .wanted = {"fn visit_seq<__A>(self, _: __A)", "_wexel::__private::Ok(A(__field0, __field1))"}},
+    {.name = "expecting replaces both texts",
+     .input = "#[wexel(expecting = \"a pair\")] struct P(u8, u8);",
+     .wanted = {"write_str(__formatter, \"a pair\")", "invalid_length(0usize, &\"a pair\")"},
+     .unwanted = {"\"tuple struct P\""}},
+    {.name = "container rename is the name, not the expecting text",
+     .input = "#[wexel(rename = \"Q\")] struct P(u8, u8);",
+     .wanted = {"\"Q\", 2usize,", "\"tuple struct P\""}},
+    {.name = "element defaults",
+     .input = "struct P(u8, #[wexel(default = \"d\")] u8, #[wexel(default)] u8);",
+     .wanted = {"_wexel::__private::None => { d() }",
+                "_wexel::__private::None => { _wexel::__private::Default::default() }"}},
+    {.name = "container default serves skipped elements only",
+     .input = "#[wexel(default)] struct P { a: u8, #[wexel(skip)] b: u8 }",
+     .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
+                "let __field1 = __default.b;", "invalid_length(0usize", "b: __default.b"}},
+    {.name = "container default function",
+     .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
+     .wanted = {"let __default: Self::Value = make();", "let __field1 = __default.b;"}},
+    {.name = "element with a custom function",
+     .input = "struct P(#[wexel(deserialize_with = \"f\")] u8, u8);",
+     .wanted =
+         {"{ struct __DeserializeWith<'de> { value: u8, phantom: "
+          "_wexel::__private::PhantomData<P>, lifetime: _wexel::__private::PhantomData<&'de "
+          "()>, }",
+          "impl<'de> _wexel::Deserialize<'de> for __DeserializeWith<'de>",
+          "_wexel::__private::Ok(__DeserializeWith { value: try!(f(__deserializer)), "
+          "phantom: _wexel::__private::PhantomData, lifetime: _wexel::__private::PhantomData, "
+          "})",
+          "_wexel::__private::Option::map(try!(_wexel::de::SeqAccess::next_element::<"
+          "__DeserializeWith<'de>>(&mut __seq)), |__wrap| __wrap.value)"}},
+    {.name = "generic visitor",
+     .input = "struct G<'a, T: Clone>(&'a str, T);",
+     .wanted = {"struct __Visitor<'de: 'a, 'a, T: Clone> where T: _wexel::Deserialize<'de> { "
+                "marker: _wexel::__private::PhantomData<G<'a, T>>,",
+                "impl<'de: 'a, 'a, T: Clone> _wexel::de::Visitor<'de> for __Visitor<'de, 'a, T> "
+                "where T: _wexel::Deserialize<'de>",
+                "type Value = G<'a, T>;", "marker: _wexel::__private::PhantomData::<G<'a, T>>,"}},
+    {.name = "remote with getters builds the local copy",
+     .input =
+         "#[wexel(remote = \"ext::P\")] struct PDef { #[wexel(getter = \"ext::P::a\")] a: u8 }",
+     .wanted = {"_wexel::__private::Ok(_wexel::__private::Into::<ext::P>::into(PDef { a: __field0 "
+                "}))",
+                "type Value = ext::P;", "\"struct P\""}},
+
+    // ---- Named fields ----
+    {.name = "named struct",
+     .input = "struct S { a: u8, b: u8 }",
+     .wanted =
+         {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __ignore, }",
+          "const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
+          "write_str(__formatter, \"struct S\")", "\"struct S with 2 elements\"",
+          "_wexel::__private::Ok(S { a: __field0, b: __field1 })",
+          "let mut __field0: _wexel::__private::Option<u8> = _wexel::__private::None;",
+          "__Field::__field0 => { if _wexel::__private::Option::is_some(&__field0) { return "
+          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"a\")); "
+          "} __field0 = _wexel::__private::Some(try!(_wexel::de::MapAccess::next_value::<u8>("
+          "&mut __map))); }",
+          "_ => { let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut "
+          "__map)); }",
+          "let __field1 = match __field1 { _wexel::__private::Some(__field1) => __field1, "
+          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"b\")), };",
+          "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {",
+          "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), 1u64 => "
+          "_wexel::__private::Ok(__Field::__field1), _ => "
+          "_wexel::__private::Ok(__Field::__ignore), }",
+          "_wexel::Deserializer::deserialize_identifier(__deserializer, __FieldVisitor)"},
+     .unwanted = {"from_utf8_lossy", "visit_borrowed_str", "invalid_value"}},
+    {.name = "deny_unknown_fields",
+     .input = "#[wexel(deny_unknown_fields)] struct S { a: u8 }",
+     .wanted =
+         {"enum __Field { __field0, }",
+          "_ => { let __value = &_wexel::__private::from_utf8_lossy(__value); "
+          "_wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS)) }",
+          "_ => { _wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS)) }",
+          "_ => _wexel::__private::Err(_wexel::de::Error::invalid_value("
+          "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)),"},
+     .unwanted = {"IgnoredAny", "__ignore"}},
+    {.name = "deny_unknown_fields with every field skipped",
+     .input = "#[wexel(deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
+     .wanted =
+         {"enum __Field { }",
+          "_wexel::__private::Option::map(try!(_wexel::de::MapAccess::next_key::<__Field>(&mut "
+          "__map)), |__impossible| match __impossible {});",
+          "const FIELDS: &'static [&'static str] = &[];", "fn visit_seq<__A>(self, _: __A)"},
+     .unwanted = {"while let"}},
+    {.name = "skipped field keeps its position",
+     .input = "struct S { #[wexel(skip)] a: u8, b: u8 }",
+     .wanted =
+         {"enum __Field { __field1, __ignore, }",
+          "0u64 => _wexel::__private::Ok(__Field::__field1),",
+          "const FIELDS: &'static [&'static str] = &[\"b\"];",
+          "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __field1 })"},
+     .unwanted = {"__field0 =>", "1u64"}},
+    {.name = "aliases are accepted names, not FIELDS entries",
+     .input = "struct S { #[wexel(alias = \"z\")] a: u8 }",
+     .wanted = {"\"z\" => _wexel::__private::Ok(__Field::__field0), \"a\" => "
+                "_wexel::__private::Ok(__Field::__field0),",
+                "b\"z\" => _wexel::__private::Ok(__Field::__field0), b\"a\" => "
+                "_wexel::__private::Ok(__Field::__field0),",
+                "&[\"a\"];"}},
+    {.name = "renamed fields",
+     .input =
+         "#[wexel(rename_all = \"camelCase\")] struct S { user_id: u8, #[wexel(rename = \"X\")] "
+         "b: u8 }",
+     .wanted = {"&[\"userId\", \"X\"];", "duplicate_field(\"userId\")", "missing_field(\"X\")"}},
+    {.name = "container and field defaults",
+     .input = "#[wexel(default)] struct S { a: u8, #[wexel(default = \"f\")] b: u8 }",
+     .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
+                "_wexel::__private::None => __default.a,", "_wexel::__private::None => f(),"}},
+    {.name = "fields with custom functions",
+     .input = "struct S { #[wexel(deserialize_with = \"f\")] a: u8, #[wexel(with = \"g\")] b: u8 }",
+     .wanted =
+         {"match _wexel::de::MapAccess::next_value::<__DeserializeWith<'de>>(&mut __map) { "
+          "_wexel::__private::Ok(__wrapper) => __wrapper.value, _wexel::__private::Err(__err) "
+          "=> { return _wexel::__private::Err(__err); } }",
+          "value: try!(f(__deserializer)),", "value: try!(g::deserialize(__deserializer)),",
+          "_wexel::__private::None => return _wexel::__private::Err(<__A::Error as "
+          "_wexel::de::Error>::missing_field(\"a\")),"}},
+    {.name = "flattened field",
+     .input = "struct F { a: u8, #[wexel(flatten)] b: Inner }",
+     .wanted =
+         {"enum __Field<'de> { __field0, __other(_wexel::__private::de::Content<'de>), }",
+          "type Value = __Field<'de>;", "impl<'de> _wexel::Deserialize<'de> for __Field<'de>",
+          "fn visit_bool<__E>(self, __value: bool) -> _wexel::__private::Result<Self::Value, "
+          "__E> where __E: _wexel::de::Error, { "
+          "_wexel::__private::Ok(__Field::__other(_wexel::__private::de::Content::Bool(__value))"
+          ") }",
+          "fn visit_char<__E>(self, __value: char)",
+          "_wexel::__private::Ok(__Field::__other(_wexel::__private::de::Content::Unit))",
+          "_ => { let __value = "
+          "_wexel::__private::de::Content::String(_wexel::__private::ToString::to_string(__"
+          "value)); _wexel::__private::Ok(__Field::__other(__value)) }",
+          "_ => { let __value = _wexel::__private::de::Content::Str(__value); "
+          "_wexel::__private::Ok(__Field::__other(__value)) }",
+          "_ => { let __value = _wexel::__private::de::Content::ByteBuf(__value.to_vec()); "
+          "_wexel::__private::Ok(__Field::__other(__value)) }",
+          "_ => { let __value = _wexel::__private::de::Content::Bytes(__value); "
+          "_wexel::__private::Ok(__Field::__other(__value)) }",
+          "let mut __collect = "
+          "_wexel::__private::Vec::<_wexel::__private::Option<(_wexel::__private::de::Content, "
+          "_wexel::__private::de::Content)>>::new();",
+          "__Field::__other(__name) => { __collect.push(_wexel::__private::Some((__name, "
+          "try!(_wexel::de::MapAccess::next_value(&mut __map))))); }",
+          "let __field1: Inner = "
+          "try!(_wexel::de::Deserialize::deserialize(_wexel::__private::de::FlatMapDeserializer("
+          "&mut __collect, _wexel::__private::PhantomData)));",
+          "_wexel::Deserializer::deserialize_map(__deserializer, __Visitor {",
+          "_wexel::__private::Ok(F { a: __field0, b: __field1 })"},
+     .unwanted = {"FIELDS", "visit_seq", "0u64 =>", "IgnoredAny", "unknown field"}},
+    {.name = "flattening with deny_unknown_fields checks leftovers",
+     .input = "#[wexel(deny_unknown_fields)] struct F { a: u8, #[wexel(flatten)] b: Inner }",
+     .wanted = {"if let _wexel::__private::Some(_wexel::__private::Some((__key, _))) = "
+                "__collect.into_iter().filter(_wexel::__private::Option::is_some).next() { if let "
+                "_wexel::__private::Some(__key) = __key.as_str() { return "
+                "_wexel::__private::Err(_wexel::de::Error::custom(format_args!(\"unknown field "
+                "`{}`\", &__key))); } else { return "
+                "_wexel::__private::Err(_wexel::de::Error::custom(format_args!(\"unexpected map "
+                "key\"))); } }"}},
+    {.name = "flattened field with a custom function",
+     .input = "struct F { #[wexel(flatten, deserialize_with = \"f\")] b: Inner }",
+     .wanted = {"let __field0: Inner = try!(f(_wexel::__private::de::FlatMapDeserializer(&mut "
+                "__collect, _wexel::__private::PhantomData)));"}},
+
+    // ---- Custom identifiers ----
+    {.name = "field identifier enum",
+     .input = "#[wexel(field_identifier)] enum K { A, #[wexel(rename = \"bee\")] B }",
+     .wanted = {"const FIELDS: &'static [&'static str] = &[\"A\", \"bee\"];",
+                "struct __FieldVisitor<'de> { marker: _wexel::__private::PhantomData<K>, lifetime: "
+                "_wexel::__private::PhantomData<&'de ()>, }",
+                "impl<'de> _wexel::de::Visitor<'de> for __FieldVisitor<'de> { type Value = K;",
+                "write_str(__formatter, \"field identifier\")",
+                "0u64 => _wexel::__private::Ok(K::A), 1u64 => _wexel::__private::Ok(K::B),",
+                "\"field index 0 <= i < 2\"", "\"bee\" => _wexel::__private::Ok(K::B),",
+                "unknown_field(__value, FIELDS)",
+                "let __visitor = __FieldVisitor { marker: _wexel::__private::PhantomData::<K>, "
+                "lifetime: _wexel::__private::PhantomData, }; "
+                "_wexel::Deserializer::deserialize_identifier(__deserializer, __visitor)"},
+     .unwanted = {"visit_borrowed_str", "enum __Field"}},
+    {.name = "variant identifier enum",
+     .input = "#[wexel(variant_identifier)] enum V { A }",
+     .wanted = {"const VARIANTS: &'static [&'static str] = &[\"A\"];",
+                "unknown_variant(__value, VARIANTS)", "\"variant index 0 <= i < 1\"",
+                "write_str(__formatter, \"variant identifier\")"}},
+    {.name = "field identifier with an other variant",
+     .input = "#[wexel(field_identifier)] enum K { A, #[wexel(other)] Rest }",
+     .wanted = {"0u64 => _wexel::__private::Ok(K::A), _ => _wexel::__private::Ok(K::Rest),",
+                "_ => { _wexel::__private::Ok(K::Rest) }"},
+     .unwanted = {"FIELDS", "from_utf8_lossy", "\"Rest\""}},
+    {.name = "field identifier with a last newtype variant",
+     .input = "#[wexel(field_identifier)] enum K { A, Other(String) }",
+     .wanted = {"_ => _wexel::__private::Result::map(_wexel::Deserialize::deserialize("
+                "_wexel::__private::de::IdentifierDeserializer::from(__value)), K::Other),",
+                "fn visit_borrowed_str<__E>(self, __value: &'de str)",
+                "_ => { _wexel::__private::Result::map(_wexel::Deserialize::deserialize("
+                "_wexel::__private::de::IdentifierDeserializer::from(_wexel::__private::de::"
+                "Borrowed(__value))), K::Other) }",
+                "fn visit_borrowed_bytes<__E>(self, __value: &'de [u8])"},
+     .unwanted = {"FIELDS", "from_utf8_lossy", "\"Other\""}},
+    {.name = "custom identifier expecting",
+     .input = "#[wexel(field_identifier, expecting = \"a key\")] enum K { A }",
+     .wanted = {"write_str(__formatter, \"a key\")"},
+     .unwanted = {"\"field identifier\""}},
+
+    // ---- Externally tagged enums ----
+    {.name = "externally tagged enum",
+     .input = "enum E { A, B(u8), C(u8, u8), D { x: u8 } }",
+     .wanted =
+         {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __field2, "
+          "__field3, }",
+          "const VARIANTS: &'static [&'static str] = &[\"A\", \"B\", \"C\", \"D\"];",
+          "unknown_variant(__value, VARIANTS)", "\"variant index 0 <= i < 4\"",
+          "write_str(__formatter, \"enum E\")",
+          "fn visit_enum<__A>(self, __data: __A) -> _wexel::__private::Result<Self::Value, "
+          "__A::Error> where __A: _wexel::de::EnumAccess<'de>,",
+          "match try!(_wexel::de::EnumAccess::variant(__data)) {",
+          "(__Field::__field0, __variant) => { "
+          "try!(_wexel::de::VariantAccess::unit_variant(__variant)); "
+          "_wexel::__private::Ok(E::A) }",
+          "(__Field::__field1, __variant) => "
+          "_wexel::__private::Result::map(_wexel::de::VariantAccess::newtype_variant::<u8>("
+          "__variant), E::B),",
+          "write_str(__formatter, \"tuple variant E::C\")",
+          "\"tuple variant E::C with 2 elements\"",
+          "_wexel::__private::Ok(E::C(__field0, __field1))",
+          "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize, __Visitor {",
+          "write_str(__formatter, \"struct variant E::D\")",
+          "_wexel::__private::Ok(E::D { x: __field0 })",
+          "_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, __Visitor {",
+          "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS, __Visitor { "
+          "marker: _wexel::__private::PhantomData::<E>, lifetime: "
+          "_wexel::__private::PhantomData, },)"},
+     .unwanted = {"unknown_field(__value, VARIANTS)"}},
+    {.name = "enum without variants",
+     .input = "enum E {}",
+     .wanted =
+         {"_wexel::__private::Result::map(_wexel::de::EnumAccess::variant::<__Field>(__data), "
+          "|(__impossible, _)| match __impossible {})",
+          "const VARIANTS: &'static [&'static str] = &[];"}},
+    {.name = "enum with every variant skipped",
+     .input = "enum E { #[wexel(skip_deserializing)] A }",
+     .wanted = {"|(__impossible, _)| match __impossible {}", "enum __Field { }"}},
+    {.name = "skipped variant leaves a gap",
+     .input = "enum E { A, #[wexel(skip_deserializing)] B, C }",
+     .wanted = {"enum __Field { __field0, __field2, }", "(__Field::__field2, __variant) =>",
+                "1u64 => _wexel::__private::Ok(__Field::__field2),", "&[\"A\", \"C\"];"},
+     .unwanted = {"__field1"}},
+    {.name = "other variant counts among deserialized variants",
+     .input = "enum E { #[wexel(skip_deserializing)] A, B, #[wexel(other)] C }",
+     .wanted = {"_ => _wexel::__private::Ok(__Field::__field2),",
+                "_ => { _wexel::__private::Ok(__Field::__field2) }"},
+     .unwanted = {"unknown_variant"}},
+    {.name = "variant with a custom function",
+     .input = "enum E { #[wexel(deserialize_with = \"f\")] V(u8, u16) }",
+     .wanted = {"value: (u8, u16),",
+                "_wexel::__private::Result::map(_wexel::de::VariantAccess::newtype_variant::<"
+                "__DeserializeWith<'de>>(__variant), |__wrap| E::V(__wrap.value.0, "
+                "__wrap.value.1))"}},
+    {.name = "struct variant with a custom function",
+     .input = "enum E { #[wexel(deserialize_with = \"f\")] V { x: u8 }, "
+              "#[wexel(deserialize_with = \"g\")] W { x: u8, y: u8 } }",
+     .wanted = {"value: (u8),", "|__wrap| E::V { x: __wrap.value }",
+                "|__wrap| E::W { x: __wrap.value.0, y: __wrap.value.1 }"}},
+    {.name = "unit variant with a custom function",
+     .input = "enum E { #[wexel(deserialize_with = \"f\")] V }",
+     .wanted = {"value: (),",
+                "_wexel::__private::Result::map(_wexel::de::VariantAccess::newtype_variant::<"
+                "__DeserializeWith<'de>>(__variant), |__wrap| E::V)"}},
+    {.name = "newtype variant with a skipped field",
+     .input = "enum E { V(#[wexel(skip_deserializing)] u8) }",
+     .wanted = {"try!(_wexel::de::VariantAccess::unit_variant(__variant)); "
+                "_wexel::__private::Ok(E::V(_wexel::__private::Default::default()))"}},
+    {.name = "newtype variant field with a custom function",
+     .input = "enum E { V(#[wexel(deserialize_with = \"f\")] u8) }",
+     .wanted = {"_wexel::__private::Result::map(_wexel::de::VariantAccess::newtype_variant::<"
+                "__DeserializeWith<'de>>(__variant), |__wrapper| E::V(__wrapper.value))"}},
+    {.name = "enum rename and expecting",
+     .input = "#[wexel(rename = \"F\", expecting = \"an E\")] enum E { A }",
+     .wanted = {"\"F\", VARIANTS,", "write_str(__formatter, \"an E\")"},
+     .unwanted = {"\"enum E\""}},
+    {.name = "variant names and aliases",
+     .input = "#[wexel(rename_all = \"snake_case\")] enum E { #[wexel(alias = \"x\")] OneTwo }",
+     .wanted = {"&[\"one_two\"];",
+                "\"x\" => _wexel::__private::Ok(__Field::__field0), "
+                "\"one_two\" => _wexel::__private::Ok(__Field::__field0),"}},
+    {.name = "flattened struct variant next to a tuple variant",
+     .input = "enum E { A { #[wexel(flatten)] x: Inner }, B(u8, u8) }",
+     .wanted =
+         {"_wexel::de::VariantAccess::newtype_variant_seed(__variant, __Visitor {",
+          "impl<'de> _wexel::de::DeserializeSeed<'de> for __Visitor<'de> { type Value = E; fn "
+          "deserialize<__D>(self, __deserializer: __D) -> "
+          "_wexel::__private::Result<Self::Value, __D::Error> where __D: "
+          "_wexel::Deserializer<'de>, { _wexel::Deserializer::deserialize_map(__deserializer, "
+          "self) } }",
+          "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize,",
+          "enum __Field { __field0, __field1, }", "__other(_wexel::__private::de::Content<'de>)"},
+     .unwanted = {"struct_variant"}},
+    {.name = "static borrow reaches the seed impl",
+     .input = "enum E { A { #[wexel(flatten)] x: Inner, s: &'static str } }",
+     .wanted = {"impl _wexel::de::DeserializeSeed<'static> for __Visitor",
+                "where __D: _wexel::Deserializer<'static>,",
+                "lifetime: _wexel::__private::PhantomData<&'static ()>,"},
+     .unwanted = {"__Visitor<'de>"}},
+};
+
+class DeBodies : public testing::TestWithParam<Case> {};
+
+TEST_P(DeBodies, ContainPieces) {
+  const Case& c = GetParam();
+  const TokenStream block = const_block(expand(c.input));
+  ASSERT_FALSE(block.empty()) << c.input << ": " << wexel::syntax::to_string(expand(c.input));
+  expect_pieces(shape(block), c.wanted, c.unwanted, c.input);
+}
+
+std::string case_name(const char* text) {
+  std::string name;
+  for (const char* p = text; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeBodies, testing::ValuesIn(kCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+// Calls that can fail to type-check for one field carry that field's span, so the compiler
+// points at the field: the typed element and value reads, the missing-field fallback, the
+// newtype read and the newtype variant read.
+TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
+  struct Case {
+    const char* input;
+    const char* field_token;  // the first token of the field
+    const char* ident;        // an identifier of the call that carries the field's span
+    size_t occurrences;       // how many such identifiers carry it
+  };
+  const Case cases[] = {
+      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_element", 1},
+      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_value", 1},
+      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "missing_field", 1},
+      {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
+      {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},
+      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 1},
+      {"struct S { a: u8, #[wexel(flatten)] b: Inner }", "#", "deserialize", 1},
+  };
+  for (const Case& c : cases) {
+    const TokenStream input = lex_spanned(c.input);
+    wexel::syntax::Span field_span{};
+    std::function<bool(const TokenStream&)> find_field = [&](const TokenStream& ts) {
+      for (const TokenTree& t : ts) {
+        if (t.is_group() && t.delim != Delimiter::Bracket && find_field(t.stream)) return true;
+        if (t.is_group() && (t.delim == Delimiter::Brace || t.delim == Delimiter::Parenthesis)) {
+          for (const TokenTree& inner : t.stream) {
+            const bool matches =
+                c.field_token[0] == '#' ? inner.is_punct('#') : inner.is_ident(c.field_token);
+            if (matches) {
+              field_span = inner.span;
+              return true;
+            }
+          }
+        }
+      }
+      return false;
+    };
+    ASSERT_TRUE(find_field(input)) << c.input;
+    size_t found = 0;
+    std::function<void(const TokenStream&)> count = [&](const TokenStream& ts) {
+      for (const TokenTree& t : ts) {
+        if (t.is_ident(c.ident) && t.span == field_span) ++found;
+        if (t.is_group()) count(t.stream);
+      }
+    };
+    count(wexel::derive_deserialize(input));
+    EXPECT_EQ(found, c.occurrences) << c.input << " " << c.ident;
+  }
+}
+
+}  // namespace
