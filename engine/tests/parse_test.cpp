@@ -6,6 +6,8 @@
 // of the token they point at.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -749,6 +751,73 @@ TEST(ParseType, InvisibleGroups) {
   EXPECT_FALSE(parse_type({group({})}).ok());
 }
 
+// ---- Fragments of declarative macros ------------------------------------------------------
+
+// Derive inputs written by `macro_rules!` carry `$vis:vis`, `$m:meta`, `$p:path`, `$t:ty` and
+// `$i:item` fragments as invisible groups (`$vis` may be empty).
+TokenStream lexed(const char* text) { return lex_source(text).tokens; }
+TokenTree frag(const char* text) { return TokenTree::group(Delimiter::None, lexed(text)); }
+TokenStream seq(std::vector<TokenStream> parts) {
+  TokenStream out;
+  for (TokenStream& part : parts) extend(out, std::move(part));
+  return out;
+}
+TokenTree braces(TokenStream inner) { return TokenTree::group(Delimiter::Brace, std::move(inner)); }
+TokenTree parens(TokenStream inner) { return TokenTree::group(Delimiter::Parenthesis, std::move(inner)); }
+
+TEST(ParseFragments, DeriveInputsFromMacros) {
+  struct Case {
+    const char* name;
+    TokenStream tokens;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {.name = "empty $vis, field $vis and $t",
+       .tokens = seq({{frag("")}, lexed("struct S"), {braces(seq({{frag("pub(crate)")}, lexed("a:"), {frag("Vec<u8>")}}))}}),
+       .expected = "struct S {pub (crate) a: group(Vec<u8>)}"},
+      {.name = "$vis before struct",
+       .tokens = seq({{frag("pub")}, lexed("struct S;")}),
+       .expected = "pub struct S;"},
+      {.name = "#[$m]",
+       .tokens = seq({lexed("#"), {TokenTree::group(Delimiter::Bracket, {frag("wexel(rename = \"x\")")})},
+                      lexed("struct S;")}),
+       .expected = "#[wexel (rename = \"x\")] struct S;"},
+      {.name = "$b as a bound",
+       .tokens = seq({lexed("struct S<T:"), {frag("::core::clone::Clone")}, lexed("+ Send>"), {parens(lexed("T"))},
+                      lexed(";")}),
+       .expected = "struct S<T: ::core::clone::Clone + Send>(T);"},
+      {.name = "$t in a tuple field is a type, not a visibility",
+       .tokens = seq({lexed("struct S"), {parens({frag("pub_type::T")})}, lexed(";")}),
+       .expected = "struct S(group(pub_type::T));"},
+      {.name = "$vis in a tuple field",
+       .tokens = seq({lexed("struct S"), {parens(seq({{frag("pub")}, lexed("u8")}))}, lexed(";")}),
+       .expected = "struct S(pub u8);"},
+      {.name = "$e discriminant",
+       .tokens = seq({lexed("enum E"), {braces(seq({lexed("A ="), {frag("1 + 2")}}))}}),
+       .expected = "enum E {A = verbatim(1 + 2)}"},
+      {.name = "$i:item",
+       .tokens = {frag("#[a] struct S { x: u8 }")},
+       .expected = "#[a] struct S {x: u8}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<DeriveInput> r = parse_derive_input(c.tokens);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(d(*r), c.expected);
+  }
+  // An empty `$vis` is no visibility at all.
+  Result<DeriveInput> inherited = parse_derive_input(seq({{frag("")}, lexed("struct S;")}));
+  ASSERT_TRUE(inherited.ok());
+  EXPECT_TRUE(inherited->vis.is_inherited());
+  // The meta item of `#[$m]` reads like any other.
+  Result<DeriveInput> with_meta = parse_derive_input(
+      seq({lexed("#"), {TokenTree::group(Delimiter::Bracket, {frag("wexel(skip)")})}, lexed("struct S;")}));
+  ASSERT_TRUE(with_meta.ok());
+  Result<Meta> meta = parse_meta(with_meta->attrs.front());
+  ASSERT_TRUE(meta.ok());
+  EXPECT_EQ(d(*meta), "wexel(skip)");
+}
+
 // A field type (and `parse_type`) followed by `+` needs `dyn`; in generic arguments it does not.
 TEST(ParseType, BarePlusOnlyWhereBoundsAreAllowed) {
   EXPECT_FALSE(parse_type(lex_source("Foo + Send").tokens).ok());
@@ -1242,6 +1311,51 @@ TEST(ParseRobustness, PrefixesAndDeletions) {
       }
     }
   }
+}
+
+// Random streams over the tokens the grammar cares about (keywords, joint and alone puncts,
+// literals, all four delimiters), fed to every entry: values or errors, never a throw.
+TEST(ParseRobustness, RandomTokenStreams) {
+  static const char* kWords[] = {"struct", "enum", "union", "pub", "crate", "in", "where", "for", "dyn",
+                                 "impl", "fn", "unsafe", "extern", "const", "mut", "as", "Self", "self",
+                                 "use", "T", "u8", "_", "true", "if", "else", "move", "async", "a"};
+  static const char kPuncts[] = {':', '<', '>', ',', ';', '=', '+', '-', '*', '&', '\'', '#', '!',
+                                 '?', '~', '.', '|', '$'};
+  static const char* kLits[] = {"1", "\"s\"", "'c'", "1.5", "b'x'", "0x_", "\"\\q\""};
+  uint64_t state = 12345;
+  auto next = [&state](uint64_t n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % n;
+  };
+  std::function<TokenStream(int)> gen = [&](int depth) {
+    TokenStream out;
+    size_t len = next(12);
+    for (size_t i = 0; i < len; ++i) {
+      switch (next(depth < 3 ? 5 : 4)) {
+        case 0: out.push_back(TokenTree::ident(kWords[next(std::size(kWords))], {}, next(10) == 0)); break;
+        case 1:
+        case 2:
+          out.push_back(TokenTree::punct(kPuncts[next(std::size(kPuncts))],
+                                         next(2) ? Spacing::Joint : Spacing::Alone));
+          break;
+        case 3: out.push_back(TokenTree::literal(kLits[next(std::size(kLits))])); break;
+        default: out.push_back(TokenTree::group(static_cast<Delimiter>(next(4)), gen(depth + 1))); break;
+      }
+    }
+    return out;
+  };
+  static const char* kEntries[] = {"derive", "type", "expr", "path", "expr_path", "where", "lifetimes", "attrs", "meta"};
+  size_t parsed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    TokenStream tokens = gen(0);
+    for (const char* e : kEntries) {
+      Result<std::string> r = std::string();
+      EXPECT_NO_THROW(r = run(e, tokens)) << to_string(tokens);
+      parsed += r.ok();
+    }
+  }
+  // Some of the streams are valid for some entry (the empty one at least).
+  EXPECT_GT(parsed, 0u);
 }
 
 std::string repeat(std::string_view s, size_t n) {

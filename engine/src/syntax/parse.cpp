@@ -162,8 +162,11 @@ namespace {
 
 // AttrPath : `::`? IDENTIFIER_OR_KEYWORD (`::` IDENTIFIER_OR_KEYWORD)*
 // AttrArgs : everything else inside the brackets, kept as tokens
+// `#[$m]` with a `$m:meta` fragment: the contents arrive in an invisible group.
 Result<Attribute> parse_attr_body(Parser& p, Attribute attr, const TokenTree& bracket) {
-  ParseStream inner(bracket.stream, bracket.span);
+  const TokenTree* body = &bracket;
+  if (bracket.stream.size() == 1 && bracket.stream.front().is_group(Delimiter::None)) body = &bracket.stream.front();
+  ParseStream inner(body->stream, body->span);
   WEXEL_PARSE_TRY(attr.path, parse_path(p, inner, PathStyle::Mod));
   while (!inner.is_empty()) attr.args.push_back(inner.next());
   return attr;

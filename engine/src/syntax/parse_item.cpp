@@ -188,8 +188,25 @@ Result<DataUnion> parse_union_body(Parser& p, ParseStream& s, Span union_token, 
 
 // Visibility : `pub` (`(` (`crate` | `self` | `super` | `in` SimplePath) `)`)?
 // A parenthesised group after `pub` that is none of these (a tuple field's type) is left.
+// A `$vis:vis` fragment arrives as an invisible group holding the visibility, or nothing.
 Result<Visibility> parse_visibility(Parser& p, ParseStream& s) {
   Visibility vis;
+  const TokenTree* frag = s.peek();
+  if (frag && frag->is_group(Delimiter::None)) {
+    if (frag->stream.empty()) {
+      s.next();
+      return vis;
+    }
+    if (frag->stream.front().is_ident("pub")) {
+      ParseStream inner(frag->stream, frag->span);
+      WEXEL_PARSE_TRY(Visibility written, parse_visibility(p, inner));
+      WEXEL_PARSE_TRY(bool ended, expect_end(inner));
+      (void)ended;
+      (void)written;
+      vis.tokens.push_back(s.next());
+    }
+    return vis;
+  }
   if (!peek_keyword(s, "pub")) return vis;
   vis.tokens.push_back(s.next());
   const TokenTree* g = s.peek();
@@ -250,6 +267,18 @@ Result<WhereClause> parse_where_clause(Parser& p, ParseStream& s) {
 
 // DeriveInput : OuterAttribute* Visibility (`struct` | `enum` | `union`) IDENTIFIER Generics? Body
 Result<DeriveInput> parse_derive_input(Parser& p, ParseStream& s) {
+  const TokenTree* t = s.peek();
+  if (t && t->is_group(Delimiter::None) && !s.peek(1)) {
+    // The whole item as one `$i:item` fragment.
+    DepthGuard guard(p);
+    if (guard.exceeded()) return too_deep(s);
+    const TokenTree& group = s.next();
+    ParseStream inner(group.stream, group.span);
+    WEXEL_PARSE_TRY(DeriveInput input, parse_derive_input(p, inner));
+    WEXEL_PARSE_TRY(bool ended, expect_end(inner));
+    (void)ended;
+    return input;
+  }
   DeriveInput input;
   WEXEL_PARSE_TRY(input.attrs, parse_outer_attrs(p, s));
   WEXEL_PARSE_TRY(input.vis, parse_visibility(p, s));

@@ -262,7 +262,7 @@ bool peek_bound_start(const ParseStream& s) {
   const TokenTree* t = s.peek();
   if (!t) return false;
   if (s.peek_lifetime()) return true;
-  if (t->is_group(Delimiter::Parenthesis)) return true;
+  if (t->is_group(Delimiter::Parenthesis) || t->is_group(Delimiter::None)) return true;
   if (t->is_punct('?') || t->is_punct('~') || peek_single(s, '!')) return true;
   if (s.peek_puncts("::")) return true;
   if (!t->is_ident()) return false;
@@ -314,6 +314,17 @@ Result<TypeParamBound> parse_bound(Parser& p, ParseStream& s) {
     return TypeParamBound{std::move(tokens)};
   }
   const TokenTree* t = s.peek();
+  if (t && t->is_group(Delimiter::None)) {
+    // A `$b:path` (or `$b:ty`) fragment used as a bound.
+    DepthGuard guard(p);
+    if (guard.exceeded()) return too_deep(s);
+    const TokenTree& group = s.next();
+    ParseStream inner(group.stream, group.span);
+    WEXEL_PARSE_TRY(TypeParamBound b, parse_bound(p, inner));
+    WEXEL_PARSE_TRY(bool ended, expect_end(inner));
+    (void)ended;
+    return b;
+  }
   if (t && t->is_group(Delimiter::Parenthesis)) {
     const TokenTree& group = s.next();
     ParseStream inner(group.stream, group.span);
