@@ -36,9 +36,18 @@ TokenStream pretend_used(const ast::Container& cont, bool is_packed) {
 
 TokenStream pretend_fields_used(const ast::Container& cont, bool is_packed) {
   if (cont.data.is_enum()) return pretend_fields_used_enum(cont, cont.data.variants);
-  if (cont.data.style != ast::Style::Struct) return {};
-  return is_packed ? pretend_fields_used_struct_packed(cont, cont.data.fields)
-                   : pretend_fields_used_struct(cont, cont.data.fields);
+  switch (cont.data.style) {
+    case ast::Style::Struct:
+      return is_packed ? pretend_fields_used_struct_packed(cont, cont.data.fields)
+                       : pretend_fields_used_struct(cont, cont.data.fields);
+    case ast::Style::Tuple:
+    case ast::Style::Newtype:
+      return is_packed ? pretend_fields_used_tuple_struct_packed(cont, cont.data.fields)
+                       : pretend_fields_used_tuple_struct(cont, cont.data.fields);
+    case ast::Style::Unit:
+      break;
+  }
+  return {};
 }
 
 TokenStream pretend_fields_used_struct(const ast::Container& cont,
@@ -70,16 +79,57 @@ TokenStream pretend_fields_used_struct_packed(const ast::Container& cont,
                 {"member", members(fields)}});
 }
 
+TokenStream pretend_fields_used_tuple_struct(const ast::Container& cont,
+                                             const std::vector<ast::Field>& fields) {
+  return quote(R"(
+    match _wexel::__private::None::<&#ident #ty_generics> {
+      _wexel::__private::Some(#ident(#(#placeholder),*)) => {}
+      _ => {}
+    }
+  )",
+               {{"ident", cont.ident},
+                {"ty_generics", syntax::type_generics(*cont.generics)},
+                {"placeholder", placeholders(fields.size())}});
+}
+
+TokenStream pretend_fields_used_tuple_struct_packed(const ast::Container& cont,
+                                                    const std::vector<ast::Field>& fields) {
+  return quote(R"(
+    match _wexel::__private::None::<&#ident #ty_generics> {
+      _wexel::__private::Some(__v @ #ident(#(#wild),*)) => {
+        #(let _ = _wexel::__private::ptr::addr_of!(__v.#member);)*
+      }
+      _ => {}
+    }
+  )",
+               {{"ident", cont.ident},
+                {"ty_generics", syntax::type_generics(*cont.generics)},
+                {"wild", std::vector<TokenStream>(fields.size(), quote("_"))},
+                {"member", members(fields)}});
+}
+
 TokenStream pretend_fields_used_enum(const ast::Container& cont,
                                      const std::vector<ast::Variant>& variants) {
   std::vector<TokenStream> patterns;
   for (const ast::Variant& variant : variants) {
-    if (variant.style != ast::Style::Struct) continue;
-    patterns.push_back(quote("#ident::#variant_ident { #(#member: #placeholder),* }",
-                             {{"ident", cont.ident},
-                              {"variant_ident", variant.ident},
-                              {"member", members(variant.fields)},
-                              {"placeholder", placeholders(variant.fields.size())}}));
+    switch (variant.style) {
+      case ast::Style::Struct:
+        patterns.push_back(quote("#ident::#variant_ident { #(#member: #placeholder),* }",
+                                 {{"ident", cont.ident},
+                                  {"variant_ident", variant.ident},
+                                  {"member", members(variant.fields)},
+                                  {"placeholder", placeholders(variant.fields.size())}}));
+        break;
+      case ast::Style::Tuple:
+      case ast::Style::Newtype:
+        patterns.push_back(quote("#ident::#variant_ident(#(#placeholder),*)",
+                                 {{"ident", cont.ident},
+                                  {"variant_ident", variant.ident},
+                                  {"placeholder", placeholders(variant.fields.size())}}));
+        break;
+      case ast::Style::Unit:
+        break;
+    }
   }
   return quote(R"(
     match _wexel::__private::None::<&#ident #ty_generics> {

@@ -19,14 +19,21 @@ namespace ast = internals::ast;
 // pretend_fields_used followed by pretend_variants_used.
 syntax::TokenStream pretend_used(const ast::Container& cont, bool is_packed);
 
-// A pattern match naming every field: enums, and structs with named fields (by raw address
-// when packed, because fields of a packed struct may not be borrowed). Nothing for tuple,
-// newtype and unit structs.
+// A pattern match naming every field: enums (struct, tuple and newtype variants), and structs
+// with named or unnamed fields (by raw address when packed, because fields of a packed struct
+// may not be borrowed). Nothing for unit structs.
+//
+// Tuple fields are matched too: the compiler counts a field as read when a pattern binds it,
+// and without the pattern it warns that the local copy's unnamed fields are never read.
 syntax::TokenStream pretend_fields_used(const ast::Container& cont, bool is_packed);
 syntax::TokenStream pretend_fields_used_struct(const ast::Container& cont,
                                                const std::vector<ast::Field>& fields);
 syntax::TokenStream pretend_fields_used_struct_packed(const ast::Container& cont,
                                                       const std::vector<ast::Field>& fields);
+syntax::TokenStream pretend_fields_used_tuple_struct(const ast::Container& cont,
+                                                     const std::vector<ast::Field>& fields);
+syntax::TokenStream pretend_fields_used_tuple_struct_packed(const ast::Container& cont,
+                                                            const std::vector<ast::Field>& fields);
 syntax::TokenStream pretend_fields_used_enum(const ast::Container& cont,
                                              const std::vector<ast::Variant>& variants);
 

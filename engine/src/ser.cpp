@@ -9,6 +9,7 @@
 #include "internals/receiver.h"
 #include "internals/respan.h"
 #include "pretend.h"
+#include "ser/enum.h"
 #include "ser_body.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"

@@ -1,14 +1,16 @@
-// Serialize bodies of named-field, tuple and newtype structs and of enums: the statements that
-// feed the value, field by field or variant by variant, into the framework's `Serializer`
-// through the state object `__wexel_state`.
+// Serialize bodies of named-field, tuple and newtype structs, and the per-field statement
+// generators that the variant bodies reuse: the statements feed the value, field by field,
+// into the framework's `Serializer` through the state object `__wexel_state`.
 //
-// Built here so far: every field shape with `skip_serializing` and `skip_serializing_if`,
-// flattened fields, remote definitions (getters, packed structs), and externally tagged enums.
-// Custom serializing functions and the other enum representations end the derive with an
-// internal error until their generators exist, rather than emit code that ignores them.
+// A call that can fail to type-check for one field (its element or field function, the
+// flattening `serialize` call, the newtype call) carries the span of that field, so that the
+// compiler reports a missing implementation there. Fields with a custom serializing function
+// are passed through the `__SerializeWith` wrapper (ser/wrap.h).
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "fragment.h"
@@ -24,9 +26,6 @@ fragment::Fragment serialize_tuple_struct(const Parameters& params,
                                           const attr::Container& cattrs);
 fragment::Fragment serialize_newtype_struct(const Parameters& params, const ast::Field& field,
                                             const attr::Container& cattrs);
-fragment::Fragment serialize_enum(const Parameters& params,
-                                  const std::vector<ast::Variant>& variants,
-                                  const attr::Container& cattrs);
 
 // The framework trait through which one element of a tuple-like body is serialized.
 enum class TupleTrait { SerializeTuple, SerializeTupleStruct, SerializeTupleVariant };
@@ -59,5 +58,23 @@ syntax::TokenStream mut_if(bool is_mut);
 // An expression that evaluates to a reference to the field's value.
 syntax::TokenStream get_member(const Parameters& params, const ast::Field& field,
                                const ast::Member& member);
+
+// ---- Pieces shared with the enum and variant bodies ------------------------------------------
+
+// The tokens of `path` (a template without holes), every one spanned at `span`.
+syntax::TokenStream spanned(std::string_view path, syntax::Span span);
+// The container's serialize name as a string literal.
+syntax::TokenStream name_literal(const attr::Container& cattrs);
+// `__field#i`, the binding of the unnamed field at position `i` in a variant's pattern.
+syntax::TokenStream field_binding(size_t i);
+// At least one field is not skipped when serializing.
+bool any_serialized(const std::vector<ast::Field>& fields);
+
+// The expression a `skip_serializing_if` predicate tests for the field at position `i`.
+using FieldExpr = std::function<syntax::TokenStream(size_t i, const ast::Field& field)>;
+// `#start + #term + ...` over the fields serialized, where a field with `skip_serializing_if`
+// counts `if #path(#field_expr) { 0 } else { 1 }` and every other one `1`.
+syntax::TokenStream length_fold(syntax::TokenStream start, const std::vector<ast::Field>& fields,
+                                const FieldExpr& field_expr);
 
 }  // namespace wexel::ser

@@ -290,7 +290,10 @@ const Case kCases[] = {
      .input = "#[wexel(remote = \"ext::E\")] enum D { A, B(u8) }",
      .impl = "impl D { fn serialize<__S>(__self: &ext::E, __serializer: __S) "
              "-> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, {"
-             "  match _wexel::__private::None::<&D> { _ => {} }"
+             "  match _wexel::__private::None::<&D> {"
+             "    _wexel::__private::Some(D::B(__v0)) => {}"
+             "    _ => {}"
+             "  }"
              "  match _wexel::__private::None {"
              "    _wexel::__private::Some(()) => { let _ = D::A; }"
              "    _ => {}"

@@ -148,16 +148,38 @@ const PretendCase kPretend[] = {
                  "  _wexel::__private::Some(Def {}) => {}"
                  "  _ => {}"
                  "}"},
-    {.name = "tuple struct", .item = "struct Def(u8, u16);", .is_packed = false, .expected = ""},
-    {.name = "newtype and unit structs",
-     .item = "struct Def(u8);",
+    {.name = "tuple struct",
+     .item = "struct Def<T>(u8, T);",
+     .is_packed = false,
+     .expected = "match _wexel::__private::None::<&Def<T>> {"
+                 "  _wexel::__private::Some(Def(__v0, __v1)) => {}"
+                 "  _ => {}"
+                 "}"},
+    {.name = "packed tuple struct",
+     .item = "struct Def(u8, u16);",
      .is_packed = true,
-     .expected = ""},
+     .expected = "match _wexel::__private::None::<&Def> {"
+                 "  _wexel::__private::Some(__v @ Def(_, _)) => {"
+                 "    let _ = _wexel::__private::ptr::addr_of!(__v.0);"
+                 "    let _ = _wexel::__private::ptr::addr_of!(__v.1);"
+                 "  }"
+                 "  _ => {}"
+                 "}"},
+    {.name = "newtype struct",
+     .item = "struct Def(u8);",
+     .is_packed = false,
+     .expected = "match _wexel::__private::None::<&Def> {"
+                 "  _wexel::__private::Some(Def(__v0)) => {}"
+                 "  _ => {}"
+                 "}"},
+    {.name = "unit struct", .item = "struct Def;", .is_packed = true, .expected = ""},
     {.name = "enum",
      .item = "enum Def<T> { A, B(T), C { x: T }, D(u8, T), E { y: u8, z: u8 } }",
      .is_packed = false,
      .expected = "match _wexel::__private::None::<&Def<T>> {"
+                 "  _wexel::__private::Some(Def::B(__v0)) => {}"
                  "  _wexel::__private::Some(Def::C { x: __v0 }) => {}"
+                 "  _wexel::__private::Some(Def::D(__v0, __v1)) => {}"
                  "  _wexel::__private::Some(Def::E { y: __v0, z: __v1 }) => {}"
                  "  _ => {}"
                  "}"
@@ -186,7 +208,10 @@ const PretendCase kPretend[] = {
     {.name = "enum without struct variants or generics",
      .item = "enum Def { A, B() }",
      .is_packed = false,
-     .expected = "match _wexel::__private::None::<&Def> { _ => {} }"
+     .expected = "match _wexel::__private::None::<&Def> {"
+                 "  _wexel::__private::Some(Def::B()) => {}"
+                 "  _ => {}"
+                 "}"
                  "match _wexel::__private::None {"
                  "  _wexel::__private::Some(()) => { let _ = Def::A; }"
                  "  _ => {}"
