@@ -88,7 +88,9 @@ std::string join(const Punctuated<T>& list, const std::string& sep) {
 
 std::string d(const AngleBracketedGenericArguments& a);
 
-std::string d_generics(const std::optional<AngleBracketedGenericArguments>& g) { return g ? d(*g) : ""; }
+std::string d_generics(const std::optional<AngleBracketedGenericArguments>& g) {
+  return g ? d(*g) : "";
+}
 
 std::string d(const GenericArgument& arg) {
   return std::visit(
@@ -127,7 +129,9 @@ std::string d(const PathArguments& args) {
 
 std::string d(const PathSegment& seg) { return d(seg.ident) + d(seg.arguments); }
 
-std::string d(const Path& p) { return std::string(p.leading_colon ? "::" : "") + join(p.segments, "::"); }
+std::string d(const Path& p) {
+  return std::string(p.leading_colon ? "::" : "") + join(p.segments, "::");
+}
 
 // `<T as Trait>::rest` from the qself and the combined path; a `<T>::rest` path whose leading
 // colon is missing shows `<T>?rest`.
@@ -138,12 +142,14 @@ std::string d_qpath(const std::optional<QSelf>& q, const Path& path) {
   if (q->as_token) {
     out += " as ";
     if (path.leading_colon) out += "::";
-    for (size_t i = 0; i < pos && i < path.segments.size(); ++i) out += (i ? "::" : "") + d(path.segments.items[i]);
+    for (size_t i = 0; i < pos && i < path.segments.size(); ++i)
+      out += (i ? "::" : "") + d(path.segments.items[i]);
     out += ">::";
   } else {
     out += path.leading_colon ? ">::" : ">?";
   }
-  for (size_t i = pos; i < path.segments.size(); ++i) out += (i > pos ? "::" : "") + d(path.segments.items[i]);
+  for (size_t i = pos; i < path.segments.size(); ++i)
+    out += (i > pos ? "::" : "") + d(path.segments.items[i]);
   return out;
 }
 
@@ -151,7 +157,8 @@ std::string d(const BoundLifetimes& bl) { return "for<" + join(bl.lifetimes, ", 
 
 std::string d(const TypeParamBound& b) {
   if (const auto* l = std::get_if<Lifetime>(&b.value)) return d(*l);
-  if (const auto* ts = std::get_if<TokenStream>(&b.value)) return "verbatim(" + to_string(*ts) + ")";
+  if (const auto* ts = std::get_if<TokenStream>(&b.value))
+    return "verbatim(" + to_string(*ts) + ")";
   const auto& tb = std::get<TraitBound>(b.value);
   std::string out;
   for (const TokenTree& t : tb.modifier) out += to_string(t);
@@ -165,8 +172,12 @@ std::string d(const BareFnArg& arg) {
   return (arg.name ? d(arg.name->first) + ": " : std::string()) + d(*arg.ty);
 }
 
-char open_char(Delimiter delim) { return delim == Delimiter::Brace ? '{' : delim == Delimiter::Bracket ? '[' : '('; }
-char close_char(Delimiter delim) { return delim == Delimiter::Brace ? '}' : delim == Delimiter::Bracket ? ']' : ')'; }
+char open_char(Delimiter delim) {
+  return delim == Delimiter::Brace ? '{' : delim == Delimiter::Bracket ? '[' : '(';
+}
+char close_char(Delimiter delim) {
+  return delim == Delimiter::Brace ? '}' : delim == Delimiter::Bracket ? ']' : ')';
+}
 
 std::string d(const Type& t) {
   return std::visit(
@@ -191,7 +202,8 @@ std::string d(const Type& t) {
         } else if constexpr (std::is_same_v<V, TypeInfer>) {
           return "_";
         } else if constexpr (std::is_same_v<V, TypeMacro>) {
-          return d(v.mac.path) + "!" + open_char(v.mac.delim) + to_string(v.mac.tokens) + close_char(v.mac.delim);
+          return d(v.mac.path) + "!" + open_char(v.mac.delim) + to_string(v.mac.tokens) +
+                 close_char(v.mac.delim);
         } else if constexpr (std::is_same_v<V, TypeNever>) {
           return "!";
         } else if constexpr (std::is_same_v<V, TypeParen>) {
@@ -201,7 +213,8 @@ std::string d(const Type& t) {
         } else if constexpr (std::is_same_v<V, TypePtr>) {
           return std::string(v.is_mut ? "(*mut " : "(*const ") + d(*v.elem) + ")";
         } else if constexpr (std::is_same_v<V, TypeReference>) {
-          return "(&" + (v.lifetime ? d(*v.lifetime) + " " : "") + (v.mutability ? "mut " : "") + d(*v.elem) + ")";
+          return "(&" + (v.lifetime ? d(*v.lifetime) + " " : "") + (v.mutability ? "mut " : "") +
+                 d(*v.elem) + ")";
         } else if constexpr (std::is_same_v<V, TypeSlice>) {
           return "[" + d(*v.elem) + "]";
         } else if constexpr (std::is_same_v<V, TypeTraitObject>) {
@@ -247,7 +260,8 @@ std::string d(const Expr& e) {
 }
 
 std::string d(const Lit& lit) {
-  static constexpr const char* kKinds[] = {"Str", "ByteStr", "CStr", "Byte", "Char", "Int", "Float", "Bool"};
+  static constexpr const char* kKinds[] = {"Str",  "ByteStr", "CStr",  "Byte",
+                                           "Char", "Int",     "Float", "Bool"};
   return std::string(kKinds[static_cast<int>(lit.kind)]) + "(" + lit.value + ")";
 }
 
@@ -299,9 +313,12 @@ std::string d(const Field& f) {
 
 std::string d(const Fields& f) {
   switch (f.kind) {
-    case FieldsKind::Named: return " {" + join(f.fields, ", ") + "}";
-    case FieldsKind::Unnamed: return "(" + join(f.fields, ", ") + ")";
-    case FieldsKind::Unit: return "";
+    case FieldsKind::Named:
+      return " {" + join(f.fields, ", ") + "}";
+    case FieldsKind::Unnamed:
+      return "(" + join(f.fields, ", ") + ")";
+    case FieldsKind::Unit:
+      return "";
   }
   return "";
 }
@@ -340,7 +357,8 @@ std::string d(const NestedMeta& n);
 
 std::string d(const Meta& m) {
   if (const auto* p = std::get_if<Path>(&m.value)) return d(*p);
-  if (const auto* nv = std::get_if<MetaNameValue>(&m.value)) return d(nv->path) + " = " + d(nv->lit);
+  if (const auto* nv = std::get_if<MetaNameValue>(&m.value))
+    return d(nv->path) + " = " + d(nv->lit);
   const auto& list = std::get<MetaList>(m.value);
   return d(list.path) + open_char(list.delim) + join(list.nested, ", ") + close_char(list.delim);
 }
@@ -409,8 +427,8 @@ void check_ok(const OkCase& c) {
   Source src = lex_source(c.source);
   Result<std::string> r = run(c.entry, src.tokens);
   if (!r.ok()) {
-    ADD_FAILURE() << "parse failed: " << r.error().message() << " at `" << src.at(r.error().messages()[0].first)
-                  << "`";
+    ADD_FAILURE() << "parse failed: " << r.error().message() << " at `"
+                  << src.at(r.error().messages()[0].first) << "`";
     return;
   }
   EXPECT_EQ(*r, c.expected);
@@ -433,10 +451,16 @@ void check_err(const ErrCase& c) {
 
 const OkCase kDeriveInputs[] = {
     {.entry = "derive", .source = "struct Unit;", .expected = "struct Unit;"},
-    {.entry = "derive", .source = "pub struct Point { x: i32, y: i32 }", .expected = "pub struct Point {x: i32, y: i32}"},
-    {.entry = "derive", .source = "struct Trailing { a: u8, }", .expected = "struct Trailing {a: u8,}"},
+    {.entry = "derive",
+     .source = "pub struct Point { x: i32, y: i32 }",
+     .expected = "pub struct Point {x: i32, y: i32}"},
+    {.entry = "derive",
+     .source = "struct Trailing { a: u8, }",
+     .expected = "struct Trailing {a: u8,}"},
     {.entry = "derive", .source = "struct Empty {}", .expected = "struct Empty {}"},
-    {.entry = "derive", .source = "struct Tuple(u8, pub String);", .expected = "struct Tuple(u8, pub String);"},
+    {.entry = "derive",
+     .source = "struct Tuple(u8, pub String);",
+     .expected = "struct Tuple(u8, pub String);"},
     {.entry = "derive", .source = "struct EmptyTuple();", .expected = "struct EmptyTuple();"},
     {.entry = "derive",
      .source = "struct Wrapper<T>(T) where T: Clone;",
@@ -445,26 +469,33 @@ const OkCase kDeriveInputs[] = {
      .source = "struct UnitWhere<T> where T: Copy;",
      .expected = "struct UnitWhere<T> where T: Copy;"},
     {.entry = "derive",
-     .source = "pub(crate) struct Generic<'a, 'b: 'a, T: ?Sized + Clone + 'a, U = u8> where T: Send, U: Default "
+     .source = "pub(crate) struct Generic<'a, 'b: 'a, T: ?Sized + Clone + 'a, U = u8> where T: "
+               "Send, U: Default "
                "{ pub(crate) a: &'a T, b: &'b U }",
-     .expected = "pub (crate) struct Generic<'a, 'b: 'a, T: ?Sized + Clone + 'a, U = u8> where T: Send, U: Default "
+     .expected = "pub (crate) struct Generic<'a, 'b: 'a, T: ?Sized + Clone + 'a, U = u8> where T: "
+                 "Send, U: Default "
                  "{pub (crate) a: (&'a T), b: (&'b U)}"},
     {.entry = "derive",
-     .source = "/// Docs.\n#[derive(Serialize)]\n#[wexel(rename_all = \"camelCase\")]\nstruct Doc {\n  /// Field "
+     .source = "/// Docs.\n#[derive(Serialize)]\n#[wexel(rename_all = \"camelCase\")]\nstruct Doc "
+               "{\n  /// Field "
                "docs.\n  #[wexel(default)]\n  field: u8,\n}",
-     .expected = "#[doc = \" Docs.\"] #[derive (Serialize)] #[wexel (rename_all = \"camelCase\")] struct Doc "
+     .expected = "#[doc = \" Docs.\"] #[derive (Serialize)] #[wexel (rename_all = \"camelCase\")] "
+                 "struct Doc "
                  "{#[doc = \" Field docs.\"] #[wexel (default)] field: u8,}"},
     {.entry = "derive",
      .source = "enum Shape { Unit, Tuple(u8, u16), Struct { a: u8 }, #[wexel(skip)] Skipped, }",
      .expected = "enum Shape {Unit, Tuple(u8, u16), Struct {a: u8}, #[wexel (skip)] Skipped,}"},
     {.entry = "derive",
-     .source = "#[repr(u8)] enum Flags { A = 1, B = 1 << 1, C = (1 << 2) | 1, D = -5, E = i32::MAX as isize, F = "
+     .source = "#[repr(u8)] enum Flags { A = 1, B = 1 << 1, C = (1 << 2) | 1, D = -5, E = i32::MAX "
+               "as isize, F = "
                "{ 7 } }",
-     .expected = "#[repr (u8)] enum Flags {A = 1, B = (<< 1 1), C = (| (paren (<< 1 2)) 1), D = (- 5), E = (as "
+     .expected = "#[repr (u8)] enum Flags {A = 1, B = (<< 1 1), C = (| (paren (<< 1 2)) 1), D = (- "
+                 "5), E = (as "
                  "i32::MAX isize), F = verbatim({ 7 })}"},
     {.entry = "derive",
      .source = "enum Weird { A = if X { 1 } else { 2 }, B = m!(x), C = [1, 2].len(), D = || 3 }",
-     .expected = "enum Weird {A = verbatim(if X { 1 } else { 2 }), B = verbatim(m ! (x)), C = verbatim([1 , 2] . "
+     .expected = "enum Weird {A = verbatim(if X { 1 } else { 2 }), B = verbatim(m ! (x)), C = "
+                 "verbatim([1 , 2] . "
                  "len ()), D = verbatim(|| 3)}"},
     {.entry = "derive",
      .source = "enum Generic<'de, T> where T: 'de { Borrowed(&'de T), Owned(T) }",
@@ -475,7 +506,8 @@ const OkCase kDeriveInputs[] = {
      .expected = "pub union Bits<T: Copy> where T: Default {int: u32, float: f32, t: T}"},
     {.entry = "derive",
      .source = "pub(in crate::a::b) struct Vis { pub(self) a: u8, pub(super) b: u8, pub c: u8 }",
-     .expected = "pub (in crate :: a :: b) struct Vis {pub (self) a: u8, pub (super) b: u8, pub c: u8}"},
+     .expected =
+         "pub (in crate :: a :: b) struct Vis {pub (self) a: u8, pub (super) b: u8, pub c: u8}"},
     {.entry = "derive",
      .source = "struct TupleVis(pub (u8, u16), pub(crate) (u8), pub (crate::X));",
      .expected = "struct TupleVis(pub (u8, u16), pub (crate) paren(u8), pub paren(crate::X));"},
@@ -483,9 +515,11 @@ const OkCase kDeriveInputs[] = {
      .source = "struct r#Raw { r#type: r#match::r#fn, r#struct: u8 }",
      .expected = "struct r#Raw {r#type: r#match::r#fn, r#struct: u8}"},
     {.entry = "derive",
-     .source = "struct Consts<const N: usize, const M: u8 = 3, const B: bool = true, const X: i32 = -1, const Y: "
+     .source = "struct Consts<const N: usize, const M: u8 = 3, const B: bool = true, const X: i32 "
+               "= -1, const Y: "
                "usize = { N + 1 }, const Z: usize = Self::Z>([u8; N]);",
-     .expected = "struct Consts<const N: usize, const M: u8 = 3, const B: bool = true, const X: i32 = (- 1), const "
+     .expected = "struct Consts<const N: usize, const M: u8 = 3, const B: bool = true, const X: "
+                 "i32 = (- 1), const "
                  "Y: usize = verbatim({ N + 1 }), const Z: usize = Self::Z>([u8; N]);"},
     {.entry = "derive",
      .source = "struct Attrs<#[may_dangle] 'a, #[cfg(x)] T, #[a] const N: u8,>(&'a T);",
@@ -493,19 +527,26 @@ const OkCase kDeriveInputs[] = {
     {.entry = "derive",
      .source = "struct Lifetimes<'a, 'b: 'a + 'c, 'c:, 'static_like> where 'a: 'b + 'c, 'b:, { x: "
                "&'a &'b &'c u8 }",
-     .expected = "struct Lifetimes<'a, 'b: 'a + 'c, 'c: , 'static_like> where 'a: 'b + 'c, 'b: , {x: (&'a (&'b "
+     .expected = "struct Lifetimes<'a, 'b: 'a + 'c, 'c: , 'static_like> where 'a: 'b + 'c, 'b: , "
+                 "{x: (&'a (&'b "
                  "(&'c u8)))}"},
     {.entry = "derive",
-     .source = "struct Hrtb<F> where for<'a> F: Fn(&'a u8) -> &'a u8, F: for<'b> FnMut(&'b str), { f: F }",
-     .expected = "struct Hrtb<F> where for<'a> F: Fn((&'a u8)) -> (&'a u8), F: for<'b> FnMut((&'b str)), {f: F}"},
+     .source = "struct Hrtb<F> where for<'a> F: Fn(&'a u8) -> &'a u8, F: for<'b> FnMut(&'b str), { "
+               "f: F }",
+     .expected = "struct Hrtb<F> where for<'a> F: Fn((&'a u8)) -> (&'a u8), F: for<'b> FnMut((&'b "
+                 "str)), {f: F}"},
     {.entry = "derive",
-     .source = "struct Assoc<I: Iterator> where I::Item: Clone, <I as Iterator>::Item: Default, Vec<I>: "
-               "Sized, T: { item: <I as Iterator>::Item }",
-     .expected = "struct Assoc<I: Iterator> where I::Item: Clone, <I as Iterator>::Item: Default, Vec<I>: Sized, "
+     .source =
+         "struct Assoc<I: Iterator> where I::Item: Clone, <I as Iterator>::Item: Default, Vec<I>: "
+         "Sized, T: { item: <I as Iterator>::Item }",
+     .expected = "struct Assoc<I: Iterator> where I::Item: Clone, <I as Iterator>::Item: Default, "
+                 "Vec<I>: Sized, "
                  "T:  {item: <I as Iterator>::Item}"},
     {.entry = "derive",
-     .source = "struct Bounds<T: Trait<Item = u8> + for<'a> Other<'a> + (?Sized) + ~const Tr + 'static>(T);",
-     .expected = "struct Bounds<T: Trait<Item = u8> + for<'a> Other<'a> + (?Sized) + ~const Tr + 'static>(T);"},
+     .source = "struct Bounds<T: Trait<Item = u8> + for<'a> Other<'a> + (?Sized) + ~const Tr + "
+               "'static>(T);",
+     .expected = "struct Bounds<T: Trait<Item = u8> + for<'a> Other<'a> + (?Sized) + ~const Tr + "
+                 "'static>(T);"},
     {.entry = "derive",
      .source = "struct TrailingPlus<T: Clone +>(T) where T: Copy +;",
      .expected = "struct TrailingPlus<T: Clone+>(T) where T: Copy+;"},
@@ -598,15 +639,21 @@ const OkCase kTypes[] = {
     {.entry = "type", .source = "self::a::B", .expected = "self::a::B"},
     {.entry = "type", .source = "super::super::B", .expected = "super::super::B"},
     {.entry = "type", .source = "Array<u8, 3>", .expected = "Array<u8, const 3>"},
-    {.entry = "type", .source = "Array<u8, { N + 1 }>", .expected = "Array<u8, const verbatim({ N + 1 })>"},
+    {.entry = "type",
+     .source = "Array<u8, { N + 1 }>",
+     .expected = "Array<u8, const verbatim({ N + 1 })>"},
     {.entry = "type", .source = "Array<u8, -1>", .expected = "Array<u8, const (- 1)>"},
     {.entry = "type", .source = "Flag<true>", .expected = "Flag<const true>"},
     {.entry = "type", .source = "Array<u8, N>", .expected = "Array<u8, N>"},
     {.entry = "type", .source = "Iterator<Item = u8>", .expected = "Iterator<Item = u8>"},
-    {.entry = "type", .source = "Iterator<Item: Clone + 'a>", .expected = "Iterator<Item: Clone + 'a>"},
+    {.entry = "type",
+     .source = "Iterator<Item: Clone + 'a>",
+     .expected = "Iterator<Item: Clone + 'a>"},
     {.entry = "type", .source = "Tr<N = 3>", .expected = "Tr<N = const 3>"},
     {.entry = "type", .source = "Tr<N = { 3 }>", .expected = "Tr<N = const verbatim({ 3 })>"},
-    {.entry = "type", .source = "Lending<Item<'a> = &'a u8>", .expected = "Lending<Item<'a> = (&'a u8)>"},
+    {.entry = "type",
+     .source = "Lending<Item<'a> = &'a u8>",
+     .expected = "Lending<Item<'a> = (&'a u8)>"},
     {.entry = "type", .source = "Tr<Assoc<u8>: Copy>", .expected = "Tr<Assoc<u8>: Copy>"},
     {.entry = "type", .source = "Tr<Vec<u8>>", .expected = "Tr<Vec<u8>>"},
     {.entry = "type", .source = "Fn(u8, &str) -> bool", .expected = "Fn(u8, (&str)) -> bool"},
@@ -615,8 +662,11 @@ const OkCase kTypes[] = {
     // Qualified paths.
     {.entry = "type", .source = "<T as Trait>::Assoc", .expected = "<T as Trait>::Assoc"},
     {.entry = "type", .source = "<T>::Assoc", .expected = "<T>::Assoc"},
-    {.entry = "type", .source = "<T as a::b::Tr<u8>>::A::B<u16>", .expected = "<T as a::b::Tr<u8>>::A::B<u16>"},
-    {.entry = "type", .source = "<Vec<T> as ::core::iter::IntoIterator>::IntoIter",
+    {.entry = "type",
+     .source = "<T as a::b::Tr<u8>>::A::B<u16>",
+     .expected = "<T as a::b::Tr<u8>>::A::B<u16>"},
+    {.entry = "type",
+     .source = "<Vec<T> as ::core::iter::IntoIterator>::IntoIter",
      .expected = "<Vec<T> as ::core::iter::IntoIterator>::IntoIter"},
     {.entry = "type", .source = "Option<<T as Tr>::A>", .expected = "Option<<T as Tr>::A>"},
     {.entry = "type", .source = "<<T as A>::B as C>::D", .expected = "<<T as A>::B as C>::D"},
@@ -632,7 +682,9 @@ const OkCase kTypes[] = {
     {.entry = "type", .source = "[u8]", .expected = "[u8]"},
     {.entry = "type", .source = "[u8; 4]", .expected = "[u8; 4]"},
     {.entry = "type", .source = "[[u8; 2]; N * 2]", .expected = "[[u8; 2]; (* N 2)]"},
-    {.entry = "type", .source = "[u8; size_of::<u64>()]", .expected = "[u8; (call size_of::<u64>)]"},
+    {.entry = "type",
+     .source = "[u8; size_of::<u64>()]",
+     .expected = "[u8; (call size_of::<u64>)]"},
     {.entry = "type", .source = "[u8; N as usize]", .expected = "[u8; (as N usize)]"},
     {.entry = "type", .source = "[u8; { 4 }]", .expected = "[u8; verbatim({ 4 })]"},
     {.entry = "type", .source = "[u8; 1 ..]", .expected = "[u8; verbatim(1 ..)]"},
@@ -644,23 +696,33 @@ const OkCase kTypes[] = {
     {.entry = "type", .source = "&(dyn A + Send)", .expected = "(&paren((dyn A + Send)))"},
     // Functions.
     {.entry = "type", .source = "fn()", .expected = "fn()"},
-    {.entry = "type", .source = "fn(u8, name: u16, _: u32) -> !", .expected = "fn(u8, name: u16, _: u32) -> !"},
-    {.entry = "type", .source = "unsafe extern \"C\" fn(*const i8, ...) -> i32",
+    {.entry = "type",
+     .source = "fn(u8, name: u16, _: u32) -> !",
+     .expected = "fn(u8, name: u16, _: u32) -> !"},
+    {.entry = "type",
+     .source = "unsafe extern \"C\" fn(*const i8, ...) -> i32",
      .expected = "unsafe extern \"C\" fn((*const i8), ...) -> i32"},
     {.entry = "type", .source = "extern fn(args: ...)", .expected = "extern fn(args : ...)"},
-    {.entry = "type", .source = "for<'a, 'b> fn(&'a u8, &'b u8) -> &'a u8",
+    {.entry = "type",
+     .source = "for<'a, 'b> fn(&'a u8, &'b u8) -> &'a u8",
      .expected = "for<'a, 'b> fn((&'a u8), (&'b u8)) -> (&'a u8)"},
     {.entry = "type", .source = "fn(u8,) -> fn() -> u8", .expected = "fn(u8,) -> fn() -> u8"},
     // Trait objects and impl Trait.
     {.entry = "type", .source = "dyn Trait", .expected = "(dyn Trait)"},
     {.entry = "type", .source = "dyn Trait + Send + 'a", .expected = "(dyn Trait + Send + 'a)"},
     {.entry = "type", .source = "dyn for<'a> Fn(&'a u8)", .expected = "(dyn for<'a> Fn((&'a u8)))"},
-    {.entry = "type", .source = "Box<dyn Fn() -> u8 + Send>", .expected = "Box<(dyn Fn() -> u8 + Send)>"},
+    {.entry = "type",
+     .source = "Box<dyn Fn() -> u8 + Send>",
+     .expected = "Box<(dyn Fn() -> u8 + Send)>"},
     {.entry = "type", .source = "Box<Foo + Send>", .expected = "Box<(bare Foo + Send)>"},
     {.entry = "type", .source = "Box<Foo + 'static>", .expected = "Box<(bare Foo + 'static)>"},
     {.entry = "type", .source = "for<'a> Tr<'a>", .expected = "(bare for<'a> Tr<'a>)"},
-    {.entry = "type", .source = "impl Iterator<Item = u8> + '_", .expected = "(impl Iterator<Item = u8> + '_)"},
-    {.entry = "type", .source = "impl Sized + use<'a, T>", .expected = "(impl Sized + verbatim(use < 'a , T >))"},
+    {.entry = "type",
+     .source = "impl Iterator<Item = u8> + '_",
+     .expected = "(impl Iterator<Item = u8> + '_)"},
+    {.entry = "type",
+     .source = "impl Sized + use<'a, T>",
+     .expected = "(impl Sized + verbatim(use < 'a , T >))"},
     {.entry = "type", .source = "&dyn Tr", .expected = "(&(dyn Tr))"},
     // The rest.
     {.entry = "type", .source = "_", .expected = "_"},
@@ -685,11 +747,27 @@ TEST(ParseType, QualifiedSelfRepresentation) {
     size_t segments;
   };
   const Case cases[] = {
-      {.source = "<T as Tr>::A", .position = 1, .as_token = true, .leading_colon = false, .segments = 2},
-      {.source = "<T as a::b::Tr>::A::B", .position = 3, .as_token = true, .leading_colon = false, .segments = 5},
-      {.source = "<T as ::a::Tr>::A", .position = 2, .as_token = true, .leading_colon = true, .segments = 3},
+      {.source = "<T as Tr>::A",
+       .position = 1,
+       .as_token = true,
+       .leading_colon = false,
+       .segments = 2},
+      {.source = "<T as a::b::Tr>::A::B",
+       .position = 3,
+       .as_token = true,
+       .leading_colon = false,
+       .segments = 5},
+      {.source = "<T as ::a::Tr>::A",
+       .position = 2,
+       .as_token = true,
+       .leading_colon = true,
+       .segments = 3},
       {.source = "<T>::A", .position = 0, .as_token = false, .leading_colon = true, .segments = 1},
-      {.source = "<T>::A::B", .position = 0, .as_token = false, .leading_colon = true, .segments = 2},
+      {.source = "<T>::A::B",
+       .position = 0,
+       .as_token = false,
+       .leading_colon = true,
+       .segments = 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -711,8 +789,11 @@ TEST(ParseType, QualifiedSelfRepresentation) {
 
 // A `$t:ty` fragment arrives as an invisible group: a type group where a type is expected.
 TEST(ParseType, InvisibleGroups) {
-  auto group = [](TokenStream inner) { return TokenTree::group(Delimiter::None, std::move(inner), Span{7}); };
-  TokenStream vec_u8 = {TokenTree::ident("Vec"), TokenTree::punct('<'), TokenTree::ident("u8"), TokenTree::punct('>')};
+  auto group = [](TokenStream inner) {
+    return TokenTree::group(Delimiter::None, std::move(inner), Span{7});
+  };
+  TokenStream vec_u8 = {TokenTree::ident("Vec"), TokenTree::punct('<'), TokenTree::ident("u8"),
+                        TokenTree::punct('>')};
 
   Result<Type> plain = parse_type({group(vec_u8)});
   ASSERT_TRUE(plain.ok()) << plain.error().message();
@@ -728,22 +809,25 @@ TEST(ParseType, InvisibleGroups) {
   ASSERT_TRUE(ref.ok());
   EXPECT_EQ(d(*ref), "(&group(Vec<u8>))");
 
-  TokenStream in_args = {TokenTree::ident("Option"), TokenTree::punct('<'), group(vec_u8), TokenTree::punct('>')};
+  TokenStream in_args = {TokenTree::ident("Option"), TokenTree::punct('<'), group(vec_u8),
+                         TokenTree::punct('>')};
   Result<Type> arg = parse_type(in_args);
   ASSERT_TRUE(arg.ok());
   EXPECT_EQ(d(*arg), "Option<group(Vec<u8>)>");
 
   // A fragment that is not a type is a const argument in generic arguments ...
-  TokenStream expr_arg = {TokenTree::ident("A"), TokenTree::punct('<'),
-                          group({TokenTree::literal("1"), TokenTree::punct('+'), TokenTree::literal("2")}),
-                          TokenTree::punct('>')};
+  TokenStream expr_arg = {
+      TokenTree::ident("A"), TokenTree::punct('<'),
+      group({TokenTree::literal("1"), TokenTree::punct('+'), TokenTree::literal("2")}),
+      TokenTree::punct('>')};
   Result<Type> konst = parse_type(expr_arg);
   ASSERT_TRUE(konst.ok());
   EXPECT_EQ(d(*konst), "A<const verbatim(1 + 2)>");
 
   // ... an expression in an array length, and an error where only a type can stand.
-  TokenStream array = {TokenTree::group(Delimiter::Bracket,
-                                        {TokenTree::ident("u8"), TokenTree::punct(';'), group({TokenTree::literal("3")})})};
+  TokenStream array = {TokenTree::group(
+      Delimiter::Bracket,
+      {TokenTree::ident("u8"), TokenTree::punct(';'), group({TokenTree::literal("3")})})};
   Result<Type> arr = parse_type(array);
   ASSERT_TRUE(arr.ok());
   EXPECT_EQ(std::get<TypeArray>(arr->value).len->value.index(), 9u);  // ExprVerbatim
@@ -763,7 +847,9 @@ TokenStream seq(std::vector<TokenStream> parts) {
   return out;
 }
 TokenTree braces(TokenStream inner) { return TokenTree::group(Delimiter::Brace, std::move(inner)); }
-TokenTree parens(TokenStream inner) { return TokenTree::group(Delimiter::Parenthesis, std::move(inner)); }
+TokenTree parens(TokenStream inner) {
+  return TokenTree::group(Delimiter::Parenthesis, std::move(inner));
+}
 
 TEST(ParseFragments, DeriveInputsFromMacros) {
   struct Case {
@@ -773,17 +859,23 @@ TEST(ParseFragments, DeriveInputsFromMacros) {
   };
   const Case cases[] = {
       {.name = "empty $vis, field $vis and $t",
-       .tokens = seq({{frag("")}, lexed("struct S"), {braces(seq({{frag("pub(crate)")}, lexed("a:"), {frag("Vec<u8>")}}))}}),
+       .tokens = seq({{frag("")},
+                      lexed("struct S"),
+                      {braces(seq({{frag("pub(crate)")}, lexed("a:"), {frag("Vec<u8>")}}))}}),
        .expected = "struct S {pub (crate) a: group(Vec<u8>)}"},
       {.name = "$vis before struct",
        .tokens = seq({{frag("pub")}, lexed("struct S;")}),
        .expected = "pub struct S;"},
       {.name = "#[$m]",
-       .tokens = seq({lexed("#"), {TokenTree::group(Delimiter::Bracket, {frag("wexel(rename = \"x\")")})},
+       .tokens = seq({lexed("#"),
+                      {TokenTree::group(Delimiter::Bracket, {frag("wexel(rename = \"x\")")})},
                       lexed("struct S;")}),
        .expected = "#[wexel (rename = \"x\")] struct S;"},
       {.name = "$b as a bound",
-       .tokens = seq({lexed("struct S<T:"), {frag("::core::clone::Clone")}, lexed("+ Send>"), {parens(lexed("T"))},
+       .tokens = seq({lexed("struct S<T:"),
+                      {frag("::core::clone::Clone")},
+                      lexed("+ Send>"),
+                      {parens(lexed("T"))},
                       lexed(";")}),
        .expected = "struct S<T: ::core::clone::Clone + Send>(T);"},
       {.name = "$t in a tuple field is a type, not a visibility",
@@ -810,8 +902,10 @@ TEST(ParseFragments, DeriveInputsFromMacros) {
   ASSERT_TRUE(inherited.ok());
   EXPECT_TRUE(inherited->vis.is_inherited());
   // The meta item of `#[$m]` reads like any other.
-  Result<DeriveInput> with_meta = parse_derive_input(
-      seq({lexed("#"), {TokenTree::group(Delimiter::Bracket, {frag("wexel(skip)")})}, lexed("struct S;")}));
+  Result<DeriveInput> with_meta =
+      parse_derive_input(seq({lexed("#"),
+                              {TokenTree::group(Delimiter::Bracket, {frag("wexel(skip)")})},
+                              lexed("struct S;")}));
   ASSERT_TRUE(with_meta.ok());
   Result<Meta> meta = parse_meta(with_meta->attrs.front());
   ASSERT_TRUE(meta.ok());
@@ -837,7 +931,9 @@ const OkCase kExprs[] = {
     {.entry = "expr", .source = "1 << 2 + 3", .expected = "(<< 1 (+ 2 3))"},
     {.entry = "expr", .source = "a & b ^ c | d", .expected = "(| (^ (& a b) c) d)"},
     {.entry = "expr", .source = "a | b ^ c & d", .expected = "(| a (^ b (& c d)))"},
-    {.entry = "expr", .source = "a == b && c != d || e", .expected = "(|| (&& (== a b) (!= c d)) e)"},
+    {.entry = "expr",
+     .source = "a == b && c != d || e",
+     .expected = "(|| (&& (== a b) (!= c d)) e)"},
     {.entry = "expr", .source = "a || b && c", .expected = "(|| a (&& b c))"},
     {.entry = "expr", .source = "a < b && c >= d", .expected = "(&& (< a b) (>= c d))"},
     {.entry = "expr", .source = "a <= b || a > b", .expected = "(|| (<= a b) (> a b))"},
@@ -885,11 +981,16 @@ const OkCase kExprs[] = {
     {.entry = "expr", .source = "S { a: 1 }", .expected = "verbatim(S { a : 1 })"},
     {.entry = "expr", .source = "|x| x + 1", .expected = "verbatim(| x | x + 1)"},
     {.entry = "expr", .source = "move || -> u8 { 1 }", .expected = "verbatim(move || -> u8 { 1 })"},
-    {.entry = "expr", .source = "if a { 1 } else if b { 2 } else { 3 }",
+    {.entry = "expr",
+     .source = "if a { 1 } else if b { 2 } else { 3 }",
      .expected = "verbatim(if a { 1 } else if b { 2 } else { 3 })"},
-    {.entry = "expr", .source = "match x { _ => 1 } + 1", .expected = "(+ verbatim(match x { _ => 1 }) 1)"},
+    {.entry = "expr",
+     .source = "match x { _ => 1 } + 1",
+     .expected = "(+ verbatim(match x { _ => 1 }) 1)"},
     {.entry = "expr", .source = "loop { break 1 }", .expected = "verbatim(loop { break 1 })"},
-    {.entry = "expr", .source = "'a: loop { break 'a 1 }", .expected = "verbatim('a : loop { break 'a 1 })"},
+    {.entry = "expr",
+     .source = "'a: loop { break 'a 1 }",
+     .expected = "verbatim('a : loop { break 'a 1 })"},
 };
 
 TEST(ParseExpr, Table) {
@@ -922,19 +1023,29 @@ const OkCase kOther[] = {
     {.entry = "where", .source = "where", .expected = "where "},
     {.entry = "where", .source = "where T: Clone", .expected = "where T: Clone"},
     {.entry = "where", .source = "where T: Clone,", .expected = "where T: Clone,"},
-    {.entry = "where", .source = "where 'a: 'b + 'c, T: 'a + Tr<'a>, T::A: Default",
+    {.entry = "where",
+     .source = "where 'a: 'b + 'c, T: 'a + Tr<'a>, T::A: Default",
      .expected = "where 'a: 'b + 'c, T: 'a + Tr<'a>, T::A: Default"},
-    {.entry = "where", .source = "where T:, U: ::std::fmt::Debug", .expected = "where T: , U: ::std::fmt::Debug"},
-    {.entry = "where", .source = "where for<'de> T: Deserialize<'de>", .expected = "where for<'de> T: Deserialize<'de>"},
-    {.entry = "where", .source = "where <T as Tr>::A: Copy, [u8; N]: Sized, &'a T: Send",
+    {.entry = "where",
+     .source = "where T:, U: ::std::fmt::Debug",
+     .expected = "where T: , U: ::std::fmt::Debug"},
+    {.entry = "where",
+     .source = "where for<'de> T: Deserialize<'de>",
+     .expected = "where for<'de> T: Deserialize<'de>"},
+    {.entry = "where",
+     .source = "where <T as Tr>::A: Copy, [u8; N]: Sized, &'a T: Send",
      .expected = "where <T as Tr>::A: Copy, [u8; N]: Sized, (&'a T): Send"},
-    {.entry = "where", .source = "where F: Fn(u8) -> u8 + Send", .expected = "where F: Fn(u8) -> u8 + Send"},
+    {.entry = "where",
+     .source = "where F: Fn(u8) -> u8 + Send",
+     .expected = "where F: Fn(u8) -> u8 + Send"},
     {.entry = "lifetimes", .source = "'a", .expected = "'a"},
     {.entry = "lifetimes", .source = "'a + 'b + 'static", .expected = "'a + 'b + 'static"},
     {.entry = "attrs", .source = "", .expected = ""},
-    {.entry = "attrs", .source = "#[a] #[b::c(d)] #[e = 1] /** doc */",
+    {.entry = "attrs",
+     .source = "#[a] #[b::c(d)] #[e = 1] /** doc */",
      .expected = "#[a] #[b::c (d)] #[e = 1] #[doc = \" doc \"] "},
-    {.entry = "attrs", .source = "#[::a::b] #[crate::x] #[r#type] #[unsafe(no_mangle)]",
+    {.entry = "attrs",
+     .source = "#[::a::b] #[crate::x] #[r#type] #[unsafe(no_mangle)]",
      .expected = "#[::a::b] #[crate::x] #[r#type] #[unsafe (no_mangle)] "},
 };
 
@@ -961,14 +1072,20 @@ const OkCase kMetas[] = {
     {.entry = "meta", .source = "#[a = 1u8]", .expected = "a = Int(1)"},
     {.entry = "meta", .source = "#[wexel()]", .expected = "wexel()"},
     {.entry = "meta", .source = "#[wexel(rename = \"x\")]", .expected = "wexel(rename = Str(x))"},
-    {.entry = "meta", .source = "#[wexel(skip, rename(serialize = \"a\", deserialize = \"b\"),)]",
+    {.entry = "meta",
+     .source = "#[wexel(skip, rename(serialize = \"a\", deserialize = \"b\"),)]",
      .expected = "wexel(skip, rename(serialize = Str(a), deserialize = Str(b)),)"},
-    {.entry = "meta", .source = "#[wexel(\"lit\", 1, 2.5, true, b'x')]",
+    {.entry = "meta",
+     .source = "#[wexel(\"lit\", 1, 2.5, true, b'x')]",
      .expected = "wexel(Str(lit), Int(1), Float(2.5), Bool(true), Byte(x))"},
-    {.entry = "meta", .source = "#[wexel(crate = \"w\", type = \"t\", r#fn, self, super::x)]",
+    {.entry = "meta",
+     .source = "#[wexel(crate = \"w\", type = \"t\", r#fn, self, super::x)]",
      .expected = "wexel(crate = Str(w), type = Str(t), r#fn, self, super::x)"},
-    {.entry = "meta", .source = "#[wexel(true = 1, false(x))]", .expected = "wexel(true = Int(1), false(x))"},
-    {.entry = "meta", .source = "#[wexel(bound(serialize = \"T: X\"))]",
+    {.entry = "meta",
+     .source = "#[wexel(true = 1, false(x))]",
+     .expected = "wexel(true = Int(1), false(x))"},
+    {.entry = "meta",
+     .source = "#[wexel(bound(serialize = \"T: X\"))]",
      .expected = "wexel(bound(serialize = Str(T: X)))"},
     {.entry = "meta", .source = "#[a[b]]", .expected = "a[b]"},
     {.entry = "meta", .source = "#[a{b = 1}]", .expected = "a{b = Int(1)}"},
@@ -1000,7 +1117,8 @@ TEST(ParseMeta, SpansOfNestedItems) {
 TEST(ParseMeta, LiteralInInvisibleGroup) {
   Attribute attr;
   attr.path.segments.push(PathSegment{Ident{"doc", false, Span{}}, {}});
-  attr.args = {TokenTree::punct('='), TokenTree::group(Delimiter::None, {TokenTree::literal("\"x\"", Span{4})})};
+  attr.args = {TokenTree::punct('='),
+               TokenTree::group(Delimiter::None, {TokenTree::literal("\"x\"", Span{4})})};
   Result<Meta> m = parse_meta(attr);
   ASSERT_TRUE(m.ok()) << m.error().message();
   EXPECT_EQ(d(*m), "doc = Str(x)");
@@ -1011,84 +1129,213 @@ TEST(ParseMeta, LiteralInInvisibleGroup) {
 
 const ErrCase kErrors[] = {
     // Derive inputs.
-    {.entry = "derive", .source = "", .message = "unexpected end of input, expected one of: `struct`, `enum`, `union`", .at = ""},
-    {.entry = "derive", .source = "struct", .message = "unexpected end of input, expected identifier", .at = "struct"},
-    {.entry = "derive", .source = "fn f() {}", .message = "expected one of: `struct`, `enum`, `union`", .at = "fn"},
-    {.entry = "derive", .source = "pub(crate) trait T {}", .message = "expected one of: `struct`, `enum`, `union`", .at = "trait"},
-    {.entry = "derive", .source = "struct fn;", .message = "expected identifier, found keyword `fn`", .at = "fn"},
-    {.entry = "derive", .source = "struct _;", .message = "expected identifier, found `_`", .at = "_"},
+    {.entry = "derive",
+     .source = "",
+     .message = "unexpected end of input, expected one of: `struct`, `enum`, `union`",
+     .at = ""},
+    {.entry = "derive",
+     .source = "struct",
+     .message = "unexpected end of input, expected identifier",
+     .at = "struct"},
+    {.entry = "derive",
+     .source = "fn f() {}",
+     .message = "expected one of: `struct`, `enum`, `union`",
+     .at = "fn"},
+    {.entry = "derive",
+     .source = "pub(crate) trait T {}",
+     .message = "expected one of: `struct`, `enum`, `union`",
+     .at = "trait"},
+    {.entry = "derive",
+     .source = "struct fn;",
+     .message = "expected identifier, found keyword `fn`",
+     .at = "fn"},
+    {.entry = "derive",
+     .source = "struct _;",
+     .message = "expected identifier, found `_`",
+     .at = "_"},
     {.entry = "derive", .source = "struct S { a u8 }", .message = "expected `:`", .at = "u8"},
     {.entry = "derive", .source = "struct S { a:: u8 }", .message = "expected `:`", .at = ":"},
     {.entry = "derive", .source = "struct S { a: u8 b: u8 }", .message = "expected `,`", .at = "b"},
-    {.entry = "derive", .source = "struct S { a: }", .message = "unexpected end of input, expected type", .at = "{ a: }"},
-    {.entry = "derive", .source = "struct S { fn: u8 }", .message = "expected identifier, found keyword `fn`", .at = "fn"},
-    {.entry = "derive", .source = "struct S { x: Foo + Send }", .message = "expected `,`", .at = "+"},
-    {.entry = "derive", .source = "struct S { x: &dyn A + B }", .message = "expected `,`", .at = "+"},
-    {.entry = "derive", .source = "struct S(u8)", .message = "unexpected end of input, expected `;`", .at = "(u8)"},
+    {.entry = "derive",
+     .source = "struct S { a: }",
+     .message = "unexpected end of input, expected type",
+     .at = "{ a: }"},
+    {.entry = "derive",
+     .source = "struct S { fn: u8 }",
+     .message = "expected identifier, found keyword `fn`",
+     .at = "fn"},
+    {.entry = "derive",
+     .source = "struct S { x: Foo + Send }",
+     .message = "expected `,`",
+     .at = "+"},
+    {.entry = "derive",
+     .source = "struct S { x: &dyn A + B }",
+     .message = "expected `,`",
+     .at = "+"},
+    {.entry = "derive",
+     .source = "struct S(u8)",
+     .message = "unexpected end of input, expected `;`",
+     .at = "(u8)"},
     {.entry = "derive", .source = "struct S(u8 u16);", .message = "expected `,`", .at = "u16"},
-    {.entry = "derive", .source = "struct S(u8) where u8: X", .message = "unexpected end of input, expected `;`", .at = "X"},
-    {.entry = "derive", .source = "struct S where T: X", .message = "unexpected end of input, expected `{` or `;`", .at = "X"},
-    {.entry = "derive", .source = "struct S where T: X U: Y {}", .message = "expected `,`", .at = "U"},
-    {.entry = "derive", .source = "struct S = 1;", .message = "expected one of: `where`, `{`, `(`, `;`", .at = "="},
-    {.entry = "derive", .source = "struct S { x: u8 } extra", .message = "unexpected token", .at = "extra"},
+    {.entry = "derive",
+     .source = "struct S(u8) where u8: X",
+     .message = "unexpected end of input, expected `;`",
+     .at = "X"},
+    {.entry = "derive",
+     .source = "struct S where T: X",
+     .message = "unexpected end of input, expected `{` or `;`",
+     .at = "X"},
+    {.entry = "derive",
+     .source = "struct S where T: X U: Y {}",
+     .message = "expected `,`",
+     .at = "U"},
+    {.entry = "derive",
+     .source = "struct S = 1;",
+     .message = "expected one of: `where`, `{`, `(`, `;`",
+     .at = "="},
+    {.entry = "derive",
+     .source = "struct S { x: u8 } extra",
+     .message = "unexpected token",
+     .at = "extra"},
     {.entry = "derive", .source = "struct S;;", .message = "unexpected token", .at = ";"},
-    {.entry = "derive", .source = "#![inner] struct S;", .message = "an inner attribute is not permitted in this context", .at = "#"},
+    {.entry = "derive",
+     .source = "#![inner] struct S;",
+     .message = "an inner attribute is not permitted in this context",
+     .at = "#"},
     {.entry = "derive", .source = "# struct S;", .message = "expected `[`", .at = "struct"},
-    {.entry = "derive", .source = "struct S<T", .message = "unexpected end of input, expected `,` or `>`", .at = "T"},
+    {.entry = "derive",
+     .source = "struct S<T",
+     .message = "unexpected end of input, expected `,` or `>`",
+     .at = "T"},
     {.entry = "derive", .source = "struct S<T;", .message = "expected `,` or `>`", .at = ";"},
-    {.entry = "derive", .source = "struct S<3>;", .message = "expected generic parameter", .at = "3"},
+    {.entry = "derive",
+     .source = "struct S<3>;",
+     .message = "expected generic parameter",
+     .at = "3"},
     {.entry = "derive", .source = "struct S<const N>;", .message = "expected `:`", .at = ">"},
-    {.entry = "derive", .source = "struct S<const N: usize = x + 1>;", .message = "expected `,` or `>`", .at = "+"},
-    {.entry = "derive", .source = "struct S<const N: usize = [1]>;", .message = "expected a literal, block or path", .at = "[1]"},
+    {.entry = "derive",
+     .source = "struct S<const N: usize = x + 1>;",
+     .message = "expected `,` or `>`",
+     .at = "+"},
+    {.entry = "derive",
+     .source = "struct S<const N: usize = [1]>;",
+     .message = "expected a literal, block or path",
+     .at = "[1]"},
     {.entry = "derive", .source = "struct S<'a: b>;", .message = "expected `,` or `>`", .at = "b"},
     {.entry = "derive", .source = "struct S<T: ?>;", .message = "expected identifier", .at = ">"},
-    {.entry = "derive", .source = "struct S<T: Tr +>(T) where T: 'a 'b;", .message = "expected `,`", .at = "'"},
+    {.entry = "derive",
+     .source = "struct S<T: Tr +>(T) where T: 'a 'b;",
+     .message = "expected `,`",
+     .at = "'"},
     {.entry = "derive", .source = "enum E;", .message = "expected `{`", .at = ";"},
-    {.entry = "derive", .source = "enum E { A = }", .message = "unexpected end of input, expected expression", .at = "{ A = }"},
-    {.entry = "derive", .source = "enum E { A = , B }", .message = "expected expression", .at = ","},
+    {.entry = "derive",
+     .source = "enum E { A = }",
+     .message = "unexpected end of input, expected expression",
+     .at = "{ A = }"},
+    {.entry = "derive",
+     .source = "enum E { A = , B }",
+     .message = "expected expression",
+     .at = ","},
     {.entry = "derive", .source = "enum E { A B }", .message = "expected `,`", .at = "B"},
-    {.entry = "derive", .source = "enum E { pub A }", .message = "expected identifier, found keyword `pub`", .at = "pub"},
+    {.entry = "derive",
+     .source = "enum E { pub A }",
+     .message = "expected identifier, found keyword `pub`",
+     .at = "pub"},
     {.entry = "derive", .source = "enum E { A(u8 u8) }", .message = "expected `,`", .at = "u8"},
     {.entry = "derive", .source = "union U(u8);", .message = "expected `{`", .at = "(u8)"},
     {.entry = "derive", .source = "union U;", .message = "expected `{`", .at = ";"},
-    {.entry = "derive", .source = "struct S(pub(in) u8);", .message = "expected type, found keyword `in`", .at = "in"},
-    {.entry = "derive", .source = "struct S(pub(in 3) u8);", .message = "expected identifier", .at = "3"},
+    {.entry = "derive",
+     .source = "struct S(pub(in) u8);",
+     .message = "expected type, found keyword `in`",
+     .at = "in"},
+    {.entry = "derive",
+     .source = "struct S(pub(in 3) u8);",
+     .message = "expected identifier",
+     .at = "3"},
     // Types.
     {.entry = "type", .source = "", .message = "unexpected end of input, expected type", .at = ""},
-    {.entry = "type", .source = "Vec<", .message = "unexpected end of input, expected `>`", .at = "<"},
-    {.entry = "type", .source = "Vec<u8", .message = "unexpected end of input, expected `,` or `>`", .at = "u8"},
+    {.entry = "type",
+     .source = "Vec<",
+     .message = "unexpected end of input, expected `>`",
+     .at = "<"},
+    {.entry = "type",
+     .source = "Vec<u8",
+     .message = "unexpected end of input, expected `,` or `>`",
+     .at = "u8"},
     {.entry = "type", .source = "Vec<u8 u16>", .message = "expected `,` or `>`", .at = "u16"},
     {.entry = "type", .source = "u8 u16", .message = "unexpected token", .at = "u16"},
     {.entry = "type", .source = "a::", .message = "unexpected token", .at = ":"},
     {.entry = "type", .source = "3", .message = "expected type", .at = "3"},
     {.entry = "type", .source = "{ u8 }", .message = "expected type", .at = "{ u8 }"},
-    {.entry = "type", .source = "struct", .message = "expected type, found keyword `struct`", .at = "struct"},
-    {.entry = "type", .source = "a::fn", .message = "expected identifier, found keyword `fn`", .at = "fn"},
+    {.entry = "type",
+     .source = "struct",
+     .message = "expected type, found keyword `struct`",
+     .at = "struct"},
+    {.entry = "type",
+     .source = "a::fn",
+     .message = "expected identifier, found keyword `fn`",
+     .at = "fn"},
     {.entry = "type", .source = "*u8", .message = "expected `const` or `mut`", .at = "u8"},
-    {.entry = "type", .source = "&", .message = "unexpected end of input, expected type", .at = "&"},
-    {.entry = "type", .source = "[u8; ]", .message = "unexpected end of input, expected expression", .at = "[u8; ]"},
+    {.entry = "type",
+     .source = "&",
+     .message = "unexpected end of input, expected type",
+     .at = "&"},
+    {.entry = "type",
+     .source = "[u8; ]",
+     .message = "unexpected end of input, expected expression",
+     .at = "[u8; ]"},
     {.entry = "type", .source = "[u8 3]", .message = "expected `;` or `]`", .at = "3"},
     {.entry = "type", .source = "(u8 u16)", .message = "expected `,`", .at = "u16"},
-    {.entry = "type", .source = "fn", .message = "unexpected end of input, expected `(`", .at = "fn"},
+    {.entry = "type",
+     .source = "fn",
+     .message = "unexpected end of input, expected `(`",
+     .at = "fn"},
     {.entry = "type", .source = "unsafe u8", .message = "expected `fn`", .at = "u8"},
     {.entry = "type", .source = "fn(...,)", .message = "unexpected token", .at = ","},
-    {.entry = "type", .source = "<T as Tr>", .message = "unexpected end of input, expected `::`", .at = ">"},
-    {.entry = "type", .source = "<T as Tr::A", .message = "unexpected end of input, expected `>`", .at = "A"},
-    {.entry = "type", .source = "<T>::", .message = "unexpected end of input, expected identifier", .at = ":"},
-    {.entry = "type", .source = "dyn", .message = "unexpected end of input, expected trait or lifetime", .at = "dyn"},
+    {.entry = "type",
+     .source = "<T as Tr>",
+     .message = "unexpected end of input, expected `::`",
+     .at = ">"},
+    {.entry = "type",
+     .source = "<T as Tr::A",
+     .message = "unexpected end of input, expected `>`",
+     .at = "A"},
+    {.entry = "type",
+     .source = "<T>::",
+     .message = "unexpected end of input, expected identifier",
+     .at = ":"},
+    {.entry = "type",
+     .source = "dyn",
+     .message = "unexpected end of input, expected trait or lifetime",
+     .at = "dyn"},
     {.entry = "type", .source = "impl 3", .message = "expected trait or lifetime", .at = "3"},
     {.entry = "type", .source = "for<a> fn()", .message = "expected lifetime", .at = "a"},
     {.entry = "type", .source = "for<'a 'b> fn()", .message = "expected `,` or `>`", .at = "'"},
     {.entry = "type", .source = "Foo<'a 'b>", .message = "expected `,` or `>`", .at = "'"},
-    {.entry = "type", .source = "m!", .message = "unexpected end of input, expected `(`, `[` or `{`", .at = "!"},
-    {.entry = "type", .source = "Box<dyn use<'a>", .message = "unexpected end of input, expected `,` or `>`", .at = ">"},
-    {.entry = "type", .source = "impl use<'a", .message = "unexpected end of input, expected `>`", .at = "a"},
+    {.entry = "type",
+     .source = "m!",
+     .message = "unexpected end of input, expected `(`, `[` or `{`",
+     .at = "!"},
+    {.entry = "type",
+     .source = "Box<dyn use<'a>",
+     .message = "unexpected end of input, expected `,` or `>`",
+     .at = ">"},
+    {.entry = "type",
+     .source = "impl use<'a",
+     .message = "unexpected end of input, expected `>`",
+     .at = "a"},
     {.entry = "type", .source = "Tr<Item = >", .message = "expected type", .at = ">"},
     {.entry = "type", .source = "Foo + Send", .message = "unexpected token", .at = "+"},
     {.entry = "type", .source = "$crate::X", .message = "expected type", .at = "$"},
     // Expressions.
-    {.entry = "expr", .source = "", .message = "unexpected end of input, expected expression", .at = ""},
-    {.entry = "expr", .source = "1 +", .message = "unexpected end of input, expected expression", .at = "+"},
+    {.entry = "expr",
+     .source = "",
+     .message = "unexpected end of input, expected expression",
+     .at = ""},
+    {.entry = "expr",
+     .source = "1 +",
+     .message = "unexpected end of input, expected expression",
+     .at = "+"},
     {.entry = "expr", .source = "1 2", .message = "unexpected token", .at = "2"},
     {.entry = "expr", .source = "1 = 2", .message = "unexpected token", .at = "="},
     {.entry = "expr", .source = "a += 2", .message = "unexpected token", .at = "+"},
@@ -1096,49 +1343,100 @@ const ErrCase kErrors[] = {
     {.entry = "expr", .source = "f(1 2)", .message = "expected `,`", .at = "2"},
     {.entry = "expr", .source = "a[1 2]", .message = "unexpected token", .at = "2"},
     {.entry = "expr", .source = "a.", .message = "unexpected token", .at = "."},
-    {.entry = "expr", .source = "a.b::<u8>", .message = "unexpected end of input, expected `(`", .at = ">"},
-    {.entry = "expr", .source = "x as", .message = "unexpected end of input, expected type", .at = "as"},
+    {.entry = "expr",
+     .source = "a.b::<u8>",
+     .message = "unexpected end of input, expected `(`",
+     .at = ">"},
+    {.entry = "expr",
+     .source = "x as",
+     .message = "unexpected end of input, expected type",
+     .at = "as"},
     {.entry = "expr", .source = "return 1", .message = "expected expression", .at = "return"},
-    {.entry = "expr", .source = "if x", .message = "unexpected end of input, expected `{`", .at = "x"},
-    {.entry = "expr", .source = "|x", .message = "unexpected end of input, expected `|`", .at = "x"},
+    {.entry = "expr",
+     .source = "if x",
+     .message = "unexpected end of input, expected `{`",
+     .at = "x"},
+    {.entry = "expr",
+     .source = "|x",
+     .message = "unexpected end of input, expected `|`",
+     .at = "x"},
     {.entry = "expr", .source = "..", .message = "expected expression", .at = "."},
     // Paths, where clauses, lifetimes.
     {.entry = "path", .source = "", .message = "unexpected end of input, expected path", .at = ""},
     {.entry = "path", .source = "a b", .message = "unexpected token", .at = "b"},
-    {.entry = "path", .source = "fn", .message = "expected identifier, found keyword `fn`", .at = "fn"},
+    {.entry = "path",
+     .source = "fn",
+     .message = "expected identifier, found keyword `fn`",
+     .at = "fn"},
     {.entry = "path", .source = "<T>::a", .message = "expected identifier", .at = "<"},
-    {.entry = "expr_path", .source = "<T>", .message = "unexpected end of input, expected `::`", .at = ">"},
+    {.entry = "expr_path",
+     .source = "<T>",
+     .message = "unexpected end of input, expected `::`",
+     .at = ">"},
     {.entry = "expr_path", .source = "a<b>", .message = "unexpected token", .at = "<"},
-    {.entry = "where", .source = "", .message = "unexpected end of input, expected `where`", .at = ""},
+    {.entry = "where",
+     .source = "",
+     .message = "unexpected end of input, expected `where`",
+     .at = ""},
     {.entry = "where", .source = "T: X", .message = "expected `where`", .at = "T"},
-    {.entry = "where", .source = "where T", .message = "unexpected end of input, expected `:`", .at = "T"},
-    {.entry = "where", .source = "where 'a", .message = "unexpected end of input, expected `:`", .at = "a"},
+    {.entry = "where",
+     .source = "where T",
+     .message = "unexpected end of input, expected `:`",
+     .at = "T"},
+    {.entry = "where",
+     .source = "where 'a",
+     .message = "unexpected end of input, expected `:`",
+     .at = "a"},
     {.entry = "where", .source = "where T: X U: Y", .message = "expected `,`", .at = "U"},
     {.entry = "where", .source = "where T: X {}", .message = "unexpected token", .at = "{}"},
     {.entry = "where", .source = "where T: X,,", .message = "expected type", .at = ","},
-    {.entry = "lifetimes", .source = "", .message = "unexpected end of input, expected lifetime", .at = ""},
-    {.entry = "lifetimes", .source = "'a +", .message = "unexpected end of input, expected lifetime", .at = "+"},
+    {.entry = "lifetimes",
+     .source = "",
+     .message = "unexpected end of input, expected lifetime",
+     .at = ""},
+    {.entry = "lifetimes",
+     .source = "'a +",
+     .message = "unexpected end of input, expected lifetime",
+     .at = "+"},
     {.entry = "lifetimes", .source = "+ 'a", .message = "expected lifetime", .at = "+"},
     {.entry = "lifetimes", .source = "'a 'b", .message = "unexpected token", .at = "'"},
     {.entry = "lifetimes", .source = "'a, 'b", .message = "unexpected token", .at = ","},
     {.entry = "lifetimes", .source = "a", .message = "expected lifetime", .at = "a"},
     // Attributes and meta items.
-    {.entry = "attrs", .source = "#", .message = "unexpected end of input, expected `[`", .at = "#"},
+    {.entry = "attrs",
+     .source = "#",
+     .message = "unexpected end of input, expected `[`",
+     .at = "#"},
     {.entry = "attrs", .source = "#[a] x", .message = "unexpected token", .at = "x"},
-    {.entry = "attrs", .source = "#[]", .message = "unexpected end of input, expected identifier", .at = "[]"},
+    {.entry = "attrs",
+     .source = "#[]",
+     .message = "unexpected end of input, expected identifier",
+     .at = "[]"},
     {.entry = "attrs", .source = "#[1]", .message = "expected identifier", .at = "1"},
-    {.entry = "attrs", .source = "#![a]", .message = "an inner attribute is not permitted in this context", .at = "#"},
-    {.entry = "meta", .source = "#[a = ]", .message = "unexpected end of input, expected literal", .at = "[a = ]"},
+    {.entry = "attrs",
+     .source = "#![a]",
+     .message = "an inner attribute is not permitted in this context",
+     .at = "#"},
+    {.entry = "meta",
+     .source = "#[a = ]",
+     .message = "unexpected end of input, expected literal",
+     .at = "[a = ]"},
     {.entry = "meta", .source = "#[a = b]", .message = "expected literal", .at = "b"},
     {.entry = "meta", .source = "#[a = 1 2]", .message = "unexpected token", .at = "2"},
     {.entry = "meta", .source = "#[a b]", .message = "unexpected token", .at = "b"},
     {.entry = "meta", .source = "#[a(b) c]", .message = "unexpected token", .at = "c"},
     {.entry = "meta", .source = "#[a(b c)]", .message = "expected `,`", .at = "c"},
-    {.entry = "meta", .source = "#[a(b = )]", .message = "unexpected end of input, expected literal", .at = "(b = )"},
+    {.entry = "meta",
+     .source = "#[a(b = )]",
+     .message = "unexpected end of input, expected literal",
+     .at = "(b = )"},
     {.entry = "meta", .source = "#[a(b = -1)]", .message = "expected literal", .at = "-"},
     {.entry = "meta", .source = "#[a(b = c)]", .message = "expected literal", .at = "c"},
     {.entry = "meta", .source = "#[a(=)]", .message = "expected identifier or literal", .at = "="},
-    {.entry = "meta", .source = "#[a(b,,)]", .message = "expected identifier or literal", .at = ","},
+    {.entry = "meta",
+     .source = "#[a(b,,)]",
+     .message = "expected identifier or literal",
+     .at = ","},
     {.entry = "meta", .source = "#[a(b(c d))]", .message = "expected `,`", .at = "d"},
     {.entry = "meta", .source = "#[a(\"x\" \"y\")]", .message = "expected `,`", .at = "\"y\""},
     {.entry = "meta", .source = "#[a::<T>]", .message = "unexpected token", .at = ":"},
@@ -1167,8 +1465,10 @@ TEST(ParseLit, Values) {
   };
   const Case cases[] = {
       {.text = "\"a\\nb\"", .kind = LitKind::Str, .value = "a\nb", .suffix = ""},
-      {.text = "\"\\x41\\u{1F600}\\t\\r\\\\\\0\\'\\\"\"", .kind = LitKind::Str,
-       .value = std::string("A\xF0\x9F\x98\x80\t\r\\\0'\"", 11), .suffix = ""},
+      {.text = "\"\\x41\\u{1F600}\\t\\r\\\\\\0\\'\\\"\"",
+       .kind = LitKind::Str,
+       .value = std::string("A\xF0\x9F\x98\x80\t\r\\\0'\"", 11),
+       .suffix = ""},
       {.text = "\"\\u{e9}\\u{1_0}\"", .kind = LitKind::Str, .value = "\xC3\xA9\x10", .suffix = ""},
       {.text = "\"line \\\n    cont\"", .kind = LitKind::Str, .value = "line cont", .suffix = ""},
       {.text = "\"a\\\n\n\t b\"", .kind = LitKind::Str, .value = "ab", .suffix = ""},
@@ -1177,10 +1477,16 @@ TEST(ParseLit, Values) {
       {.text = "\"\"", .kind = LitKind::Str, .value = "", .suffix = ""},
       {.text = "r\"a\\n\"", .kind = LitKind::Str, .value = "a\\n", .suffix = ""},
       {.text = "r##\"a\"#b\"##", .kind = LitKind::Str, .value = "a\"#b", .suffix = ""},
-      {.text = "b\"\\xFF\\x00a\"", .kind = LitKind::ByteStr, .value = std::string("\xFF\0a", 3), .suffix = ""},
+      {.text = "b\"\\xFF\\x00a\"",
+       .kind = LitKind::ByteStr,
+       .value = std::string("\xFF\0a", 3),
+       .suffix = ""},
       {.text = "br\"x\\y\"", .kind = LitKind::ByteStr, .value = "x\\y", .suffix = ""},
       {.text = "br#\"q\"#", .kind = LitKind::ByteStr, .value = "q", .suffix = ""},
-      {.text = "c\"hi\\xFF\\u{e9}\"", .kind = LitKind::CStr, .value = "hi\xFF\xC3\xA9", .suffix = ""},
+      {.text = "c\"hi\\xFF\\u{e9}\"",
+       .kind = LitKind::CStr,
+       .value = "hi\xFF\xC3\xA9",
+       .suffix = ""},
       {.text = "cr#\"hi\"#", .kind = LitKind::CStr, .value = "hi", .suffix = ""},
       {.text = "'a'", .kind = LitKind::Char, .value = "a", .suffix = ""},
       {.text = "'\\''", .kind = LitKind::Char, .value = "'", .suffix = ""},
@@ -1201,6 +1507,8 @@ TEST(ParseLit, Values) {
       {.text = "1_0.0_1E+1_0", .kind = LitKind::Float, .value = "10.01E+10", .suffix = ""},
       {.text = "1f32", .kind = LitKind::Float, .value = "1", .suffix = "f32"},
       {.text = "1.", .kind = LitKind::Float, .value = "1.", .suffix = ""},
+      {.text = "-1i32", .kind = LitKind::Int, .value = "-1", .suffix = "i32"},
+      {.text = "-2.5", .kind = LitKind::Float, .value = "-2.5", .suffix = ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -1228,11 +1536,42 @@ TEST(ParseLit, BoolsAndNonLiterals) {
 
 TEST(ParseLit, Malformed) {
   const char* cases[] = {
-      "",          "x",          "\"abc",       "\"\\q\"",     "\"\\x80\"",    "\"\\x4\"",     "\"\\u{D800}\"",
-      "\"\\u{110000}\"", "\"\\u{}\"", "\"\\u{1234567}\"", "\"\\u41\"", "\"\\u{_1}\"",   "\"a\"1",      "'ab'",
-      "''",        "'a",         "b'\xC3\xA9'",  "b\"\\u{41}\"", "b\"\xC3\xA9\"", "br\"\xC3\xA9\"", "c\"a\\0\"",
-      "c\"a\\x00\"", "r#\"abc\"",  "r\"abc",      "0x",          "0b102",       "0o8",         "0x1.5",
-      "1.5.",      "0x_",        "1e5u8+",      "\"\xFF\"",    "'\\\n'",
+      "",
+      "x",
+      "\"abc",
+      "\"\\q\"",
+      "\"\\x80\"",
+      "\"\\x4\"",
+      "\"\\u{D800}\"",
+      "\"\\u{110000}\"",
+      "\"\\u{}\"",
+      "\"\\u{1234567}\"",
+      "\"\\u41\"",
+      "\"\\u{_1}\"",
+      "\"a\"1",
+      "'ab'",
+      "''",
+      "'a",
+      "b'\xC3\xA9'",
+      "b\"\\u{41}\"",
+      "b\"\xC3\xA9\"",
+      "br\"\xC3\xA9\"",
+      "c\"a\\0\"",
+      "c\"a\\x00\"",
+      "r#\"abc\"",
+      "r\"abc",
+      "0x",
+      "0b102",
+      "0o8",
+      "0x1.5",
+      "1.5.",
+      "0x_",
+      "-",
+      "--1",
+      "-x",
+      "1e5u8+",
+      "\"\xFF\"",
+      "'\\\n'",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -1246,7 +1585,8 @@ TEST(ParseLit, Malformed) {
 // ---- Keywords and the cursor ----------------------------------------------------------------
 
 TEST(ParseStreamTest, KeywordsAndIdentifiers) {
-  for (const char* kw : {"as", "fn", "Self", "self", "dyn", "async", "try", "gen", "yield", "union_not"}) {
+  for (const char* kw :
+       {"as", "fn", "Self", "self", "dyn", "async", "try", "gen", "yield", "union_not"}) {
     SCOPED_TRACE(kw);
     EXPECT_EQ(is_keyword(kw), std::string_view(kw) != "union_not");
   }
@@ -1255,7 +1595,8 @@ TEST(ParseStreamTest, KeywordsAndIdentifiers) {
   EXPECT_FALSE(is_keyword("static_"));
 
   TokenStream tokens = {TokenTree::ident("fn", Span{1}, true), TokenTree::ident("fn", Span{2}),
-                        TokenTree::punct(':', Spacing::Joint, Span{3}), TokenTree::punct(':', Spacing::Alone, Span{4})};
+                        TokenTree::punct(':', Spacing::Joint, Span{3}),
+                        TokenTree::punct(':', Spacing::Alone, Span{4})};
   ParseStream s(tokens, Span{99});
   Result<Ident> raw = s.expect_ident();
   ASSERT_TRUE(raw.ok());
@@ -1296,7 +1637,8 @@ TEST(ParseRobustness, PrefixesAndDeletions) {
   for (const OkCase& c : kOther) inputs.emplace_back(c.entry, c.source);
   for (const OkCase& c : kMetas) inputs.emplace_back(c.entry, c.source);
   for (const ErrCase& c : kErrors) inputs.emplace_back(c.entry, c.source);
-  static const char* kEntries[] = {"derive", "type", "expr", "path", "expr_path", "where", "lifetimes", "attrs", "meta"};
+  static const char* kEntries[] = {"derive", "type",      "expr",  "path", "expr_path",
+                                   "where",  "lifetimes", "attrs", "meta"};
   for (const auto& [entry, source] : inputs) {
     SCOPED_TRACE(entry + ": " + source);
     Source src = lex_source(source);
@@ -1316,11 +1658,12 @@ TEST(ParseRobustness, PrefixesAndDeletions) {
 // Random streams over the tokens the grammar cares about (keywords, joint and alone puncts,
 // literals, all four delimiters), fed to every entry: values or errors, never a throw.
 TEST(ParseRobustness, RandomTokenStreams) {
-  static const char* kWords[] = {"struct", "enum", "union", "pub", "crate", "in", "where", "for", "dyn",
-                                 "impl", "fn", "unsafe", "extern", "const", "mut", "as", "Self", "self",
-                                 "use", "T", "u8", "_", "true", "if", "else", "move", "async", "a"};
-  static const char kPuncts[] = {':', '<', '>', ',', ';', '=', '+', '-', '*', '&', '\'', '#', '!',
-                                 '?', '~', '.', '|', '$'};
+  static const char* kWords[] = {"struct", "enum", "union", "pub",  "crate",  "in",     "where",
+                                 "for",    "dyn",  "impl",  "fn",   "unsafe", "extern", "const",
+                                 "mut",    "as",   "Self",  "self", "use",    "T",      "u8",
+                                 "_",      "true", "if",    "else", "move",   "async",  "a"};
+  static const char kPuncts[] = {':', '<',  '>', ',', ';', '=', '+', '-', '*',
+                                 '&', '\'', '#', '!', '?', '~', '.', '|', '$'};
   static const char* kLits[] = {"1", "\"s\"", "'c'", "1.5", "b'x'", "0x_", "\"\\q\""};
   uint64_t state = 12345;
   auto next = [&state](uint64_t n) {
@@ -1332,19 +1675,26 @@ TEST(ParseRobustness, RandomTokenStreams) {
     size_t len = next(12);
     for (size_t i = 0; i < len; ++i) {
       switch (next(depth < 3 ? 5 : 4)) {
-        case 0: out.push_back(TokenTree::ident(kWords[next(std::size(kWords))], {}, next(10) == 0)); break;
+        case 0:
+          out.push_back(TokenTree::ident(kWords[next(std::size(kWords))], {}, next(10) == 0));
+          break;
         case 1:
         case 2:
           out.push_back(TokenTree::punct(kPuncts[next(std::size(kPuncts))],
                                          next(2) ? Spacing::Joint : Spacing::Alone));
           break;
-        case 3: out.push_back(TokenTree::literal(kLits[next(std::size(kLits))])); break;
-        default: out.push_back(TokenTree::group(static_cast<Delimiter>(next(4)), gen(depth + 1))); break;
+        case 3:
+          out.push_back(TokenTree::literal(kLits[next(std::size(kLits))]));
+          break;
+        default:
+          out.push_back(TokenTree::group(static_cast<Delimiter>(next(4)), gen(depth + 1)));
+          break;
       }
     }
     return out;
   };
-  static const char* kEntries[] = {"derive", "type", "expr", "path", "expr_path", "where", "lifetimes", "attrs", "meta"};
+  static const char* kEntries[] = {"derive", "type",      "expr",  "path", "expr_path",
+                                   "where",  "lifetimes", "attrs", "meta"};
   size_t parsed = 0;
   for (int i = 0; i < 20000; ++i) {
     TokenStream tokens = gen(0);
@@ -1373,29 +1723,40 @@ TEST(ParseRobustness, NestingDepth) {
     std::string deep;
   };
   const Case cases[] = {
-      {.entry = "type", .shallow = repeat("Box<", 100) + "u8" + repeat(">", 100),
+      {.entry = "type",
+       .shallow = repeat("Box<", 100) + "u8" + repeat(">", 100),
        .deep = repeat("Box<", 300) + "u8" + repeat(">", 300)},
       {.entry = "type", .shallow = repeat("&", 100) + "u8", .deep = repeat("&", 1000) + "u8"},
-      {.entry = "type", .shallow = repeat("(", 100) + "u8" + repeat(")", 100),
+      {.entry = "type",
+       .shallow = repeat("(", 100) + "u8" + repeat(")", 100),
        .deep = repeat("(", 200) + "u8" + repeat(")", 200)},
-      {.entry = "type", .shallow = repeat("[", 100) + "u8" + repeat("]", 100),
+      {.entry = "type",
+       .shallow = repeat("[", 100) + "u8" + repeat("]", 100),
        .deep = repeat("[", 200) + "u8" + repeat("]", 200)},
-      {.entry = "type", .shallow = repeat("<", 100) + "T" + repeat(" as A>::B", 100),
+      {.entry = "type",
+       .shallow = repeat("<", 100) + "T" + repeat(" as A>::B", 100),
        .deep = repeat("<", 300) + "T" + repeat(" as A>::B", 300)},
-      {.entry = "type", .shallow = repeat("dyn Tr<", 100) + "u8" + repeat(">", 100),
+      {.entry = "type",
+       .shallow = repeat("dyn Tr<", 100) + "u8" + repeat(">", 100),
        .deep = repeat("dyn Tr<", 300) + "u8" + repeat(">", 300)},
-      {.entry = "type", .shallow = repeat("Tr<A: Tr<", 50) + "u8" + repeat(">>", 50),
+      {.entry = "type",
+       .shallow = repeat("Tr<A: Tr<", 50) + "u8" + repeat(">>", 50),
        .deep = repeat("Tr<A: Tr<", 150) + "u8" + repeat(">>", 150)},
-      {.entry = "type", .shallow = repeat("[", 100) + "u8" + repeat("; 1]", 100),
+      {.entry = "type",
+       .shallow = repeat("[", 100) + "u8" + repeat("; 1]", 100),
        .deep = repeat("[", 200) + "u8" + repeat("; 1]", 200)},
-      {.entry = "type", .shallow = "[u8; " + repeat("1 as [u8; ", 60) + "1" + repeat("]", 61),
+      {.entry = "type",
+       .shallow = "[u8; " + repeat("1 as [u8; ", 60) + "1" + repeat("]", 61),
        .deep = "[u8; " + repeat("1 as [u8; ", 200) + "1" + repeat("]", 201)},
-      {.entry = "expr", .shallow = repeat("(", 100) + "1" + repeat(")", 100),
+      {.entry = "expr",
+       .shallow = repeat("(", 100) + "1" + repeat(")", 100),
        .deep = repeat("(", 200) + "1" + repeat(")", 200)},
       {.entry = "expr", .shallow = repeat("-", 100) + "1", .deep = repeat("-", 1000) + "1"},
-      {.entry = "expr", .shallow = repeat("f(", 60) + "1" + repeat(")", 60),
+      {.entry = "expr",
+       .shallow = repeat("f(", 60) + "1" + repeat(")", 60),
        .deep = repeat("f(", 200) + "1" + repeat(")", 200)},
-      {.entry = "meta", .shallow = "#[" + repeat("a(", 100) + repeat(")", 100) + "]",
+      {.entry = "meta",
+       .shallow = "#[" + repeat("a(", 100) + repeat(")", 100) + "]",
        .deep = "#[" + repeat("a(", 200) + repeat(")", 200) + "]"},
   };
   for (const Case& c : cases) {
@@ -1433,7 +1794,8 @@ TEST(ParseRobustness, NestingDepth) {
   EXPECT_TRUE(parse_where_clause(lex_source("where T: A" + repeat(" + A", 5000)).tokens).ok());
   EXPECT_TRUE(parse_type(lex_source("(" + repeat("u8, ", 5000) + ")").tokens).ok());
   EXPECT_TRUE(parse_path(lex_source("a" + repeat("::a", 5000)).tokens).ok());
-  EXPECT_TRUE(parse_derive_input(lex_source("enum E {" + repeat("A = 1 + 2, ", 5000) + "}").tokens).ok());
+  EXPECT_TRUE(
+      parse_derive_input(lex_source("enum E {" + repeat("A = 1 + 2, ", 5000) + "}").tokens).ok());
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace wexel::syntax {
 
 // ---- ParseStream ----------------------------------------------------------------------------
 
-ParseStream::ParseStream(const TokenStream& tokens, Span end_span) : tokens_(&tokens), end_span_(end_span) {
+ParseStream::ParseStream(const TokenStream& tokens, Span end_span)
+    : tokens_(&tokens), end_span_(end_span) {
   // Without an enclosing group, the end of input is shown at the last token.
   if (end_span_ == Span::call_site() && !tokens.empty()) end_span_ = tokens.back().span;
 }
@@ -85,12 +86,13 @@ Span ParseStream::span_here() const { return is_empty() ? end_span_ : peek()->sp
 
 bool is_keyword(std::string_view ident) {
   static constexpr std::array<std::string_view, 52> kKeywords = {
-      "Self",   "abstract", "as",     "async",  "await", "become",  "box",     "break", "const",
-      "continue", "crate",  "do",     "dyn",    "else",  "enum",    "extern",  "false", "final",
-      "fn",     "for",      "gen",    "if",     "impl",  "in",      "let",     "loop",  "macro",
-      "match",  "mod",      "move",   "mut",    "override", "priv", "pub",     "ref",   "return",
-      "self",   "static",   "struct", "super",  "trait", "true",    "try",     "type",  "typeof",
-      "unsafe", "unsized",  "use",    "virtual", "where", "while",  "yield"};
+      "Self",    "abstract", "as",    "async",  "await",  "become", "box",     "break",
+      "const",   "continue", "crate", "do",     "dyn",    "else",   "enum",    "extern",
+      "false",   "final",    "fn",    "for",    "gen",    "if",     "impl",    "in",
+      "let",     "loop",     "macro", "match",  "mod",    "move",   "mut",     "override",
+      "priv",    "pub",      "ref",   "return", "self",   "static", "struct",  "super",
+      "trait",   "true",     "try",   "type",   "typeof", "unsafe", "unsized", "use",
+      "virtual", "where",    "while", "yield"};
   return std::find(kKeywords.begin(), kKeywords.end(), ident) != kKeywords.end();
 }
 
@@ -106,20 +108,37 @@ bool peek_single(const ParseStream& s, char c, size_t ahead) {
   if (!n || !n->is_punct()) return true;
   char d = n->ch;
   switch (c) {
-    case ':': return d != ':';
-    case '=': return d != '=' && d != '>';
-    case '-': return d != '>' && d != '=';
-    case '.': return d != '.';
-    case '+': case '*': case '/': case '%': case '^': case '!': return d != '=';
-    case '&': return d != '&' && d != '=';
-    case '|': return d != '|' && d != '=';
-    case '<': return d != '<' && d != '=' && d != '-';
-    case '>': return d != '>' && d != '=';
-    default: return true;
+    case ':':
+      return d != ':';
+    case '=':
+      return d != '=' && d != '>';
+    case '-':
+      return d != '>' && d != '=';
+    case '.':
+      return d != '.';
+    case '+':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+    case '!':
+      return d != '=';
+    case '&':
+      return d != '&' && d != '=';
+    case '|':
+      return d != '|' && d != '=';
+    case '<':
+      return d != '<' && d != '=' && d != '-';
+    case '>':
+      return d != '>' && d != '=';
+    default:
+      return true;
   }
 }
 
-bool peek_keyword(const ParseStream& s, std::string_view kw, size_t ahead) { return s.peek_ident(kw, ahead); }
+bool peek_keyword(const ParseStream& s, std::string_view kw, size_t ahead) {
+  return s.peek_ident(kw, ahead);
+}
 
 TokenStream slice(ParseStream& s, size_t from, size_t to) {
   size_t saved = s.position();
@@ -165,7 +184,8 @@ namespace {
 // `#[$m]` with a `$m:meta` fragment: the contents arrive in an invisible group.
 Result<Attribute> parse_attr_body(Parser& p, Attribute attr, const TokenTree& bracket) {
   const TokenTree* body = &bracket;
-  if (bracket.stream.size() == 1 && bracket.stream.front().is_group(Delimiter::None)) body = &bracket.stream.front();
+  if (bracket.stream.size() == 1 && bracket.stream.front().is_group(Delimiter::None))
+    body = &bracket.stream.front();
   ParseStream inner(body->stream, body->span);
   WEXEL_PARSE_TRY(attr.path, parse_path(p, inner, PathStyle::Mod));
   while (!inner.is_empty()) attr.args.push_back(inner.next());
@@ -254,15 +274,17 @@ Result<NestedMeta> parse_nested_meta(Parser& p, ParseStream& s) {
   if (const TokenTree* lit = peek_meta_lit(s)) {
     // `true = ...` / `false(...)` are meta items named by the keyword, not literals.
     const TokenTree* after = s.peek(1);
-    bool is_word = t->is_ident() && (peek_single(s, '=', 1) ||
-                                     (after && after->is_group() && after->delim != Delimiter::None));
+    bool is_word =
+        t->is_ident() &&
+        (peek_single(s, '=', 1) || (after && after->is_group() && after->delim != Delimiter::None));
     if (!is_word) {
       s.next();
       WEXEL_PARSE_TRY(Lit value, parse_lit(*lit));
       return NestedMeta{std::move(value)};
     }
   }
-  if (!t || !(t->is_ident() || s.peek_puncts("::"))) return s.error_here("expected identifier or literal");
+  if (!t || !(t->is_ident() || s.peek_puncts("::")))
+    return s.error_here("expected identifier or literal");
   WEXEL_PARSE_TRY(Path path, parse_path(p, s, PathStyle::Mod));
   WEXEL_PARSE_TRY(Meta meta, parse_meta_after_path(p, std::move(path), s));
   return NestedMeta{Box<Meta>(std::move(meta))};

@@ -44,20 +44,34 @@ BinOp peek_binop(const ParseStream& s) {
     if (x == '|' && y == '|') return {2, kOr};
     if (y == '=' && (x == '=' || x == '!' || x == '<' || x == '>')) return {2, kCompare};
     // Compound assignments and `->`, `=>`, `..`: not binary operators.
-    if (y == '=' || (x == '-' && y == '>') || (x == '=' && y == '>') || (x == '.' && y == '.')) return {};
+    if (y == '=' || (x == '-' && y == '>') || (x == '=' && y == '>') || (x == '.' && y == '.'))
+      return {};
   }
   switch (a->ch) {
-    case '+': case '-': return {1, kArith};
-    case '*': case '/': case '%': return {1, kTerm};
-    case '^': return {1, kBitXor};
-    case '&': return {1, kBitAnd};
-    case '|': return {1, kBitOr};
-    case '<': case '>': return {1, kCompare};
-    default: return {};
+    case '+':
+    case '-':
+      return {1, kArith};
+    case '*':
+    case '/':
+    case '%':
+      return {1, kTerm};
+    case '^':
+      return {1, kBitXor};
+    case '&':
+      return {1, kBitAnd};
+    case '|':
+      return {1, kBitOr};
+    case '<':
+    case '>':
+      return {1, kCompare};
+    default:
+      return {};
   }
 }
 
-Expr verbatim(ParseStream& s, size_t start) { return Expr{ExprVerbatim{slice(s, start, s.position())}}; }
+Expr verbatim(ParseStream& s, size_t start) {
+  return Expr{ExprVerbatim{slice(s, start, s.position())}};
+}
 
 Expr verbatim_token(ParseStream& s) { return Expr{ExprVerbatim{TokenStream{s.next()}}}; }
 
@@ -87,7 +101,8 @@ Result<bool> skip_to_block(ParseStream& s) {
   }
 }
 
-// ClosureExpression : `move`? (`||` | `|` Params `|`) (Expression | `->` TypeNoBounds BlockExpression)
+// ClosureExpression : `move`? (`||` | `|` Params `|`) (Expression | `->` TypeNoBounds
+// BlockExpression)
 Result<Expr> parse_closure(Parser& p, ParseStream& s, size_t start) {
   if (s.peek_puncts("||")) {
     s.next();
@@ -173,7 +188,8 @@ Result<Expr> parse_path_expr(Parser& p, ParseStream& s) {
   if (peek_single(s, '!') && !has_arguments(e.path)) {
     s.next();
     const TokenTree* g = s.peek();
-    if (!g || !g->is_group() || g->delim == Delimiter::None) return s.error_here("expected `(`, `[` or `{`");
+    if (!g || !g->is_group() || g->delim == Delimiter::None)
+      return s.error_here("expected `(`, `[` or `{`");
     s.next();
     return verbatim(s, start);
   }
@@ -223,7 +239,8 @@ Result<Expr> parse_primary(Parser& p, ParseStream& s) {
   const TokenTree* t = s.peek();
   if (!t) return s.error_here("expected expression");
   switch (t->kind) {
-    case TokenKind::Literal: return parse_lit_expr(s);
+    case TokenKind::Literal:
+      return parse_lit_expr(s);
     case TokenKind::Group:
       if (t->delim != Delimiter::Parenthesis || t->stream.empty()) return verbatim_token(s);
       return parse_paren_expr(p, s);
@@ -232,7 +249,8 @@ Result<Expr> parse_primary(Parser& p, ParseStream& s) {
       if (t->is_punct('|')) return parse_closure(p, s, s.position());
       if (s.peek_lifetime() && peek_single(s, ':', 2)) return parse_labeled_expr(p, s);
       return s.error_here("expected expression");
-    case TokenKind::Ident: break;
+    case TokenKind::Ident:
+      break;
   }
   if (!t->raw) {
     if (t->text == "true" || t->text == "false") return parse_lit_expr(s);
@@ -276,7 +294,8 @@ WEXEL_PARSE_COLD Result<bool> parse_index(Parser& p, ParseStream& s, Expr& e) {
 WEXEL_PARSE_COLD Result<bool> parse_dot(Parser& p, ParseStream& s, Expr& e, size_t start) {
   const TokenTree* m = s.peek(1);
   if (m && m->is_ident()) {
-    bool turbofish = s.peek_punct(':', 2) && s.peek_punct(':', 3) && s.peek(2)->spacing == Spacing::Joint;
+    bool turbofish =
+        s.peek_punct(':', 2) && s.peek_punct(':', 3) && s.peek(2)->spacing == Spacing::Joint;
     if (m->is_ident("await") || turbofish || peek_group(s, Delimiter::Parenthesis, 2)) {
       s.next();
       s.next();
@@ -350,7 +369,8 @@ WEXEL_PARSE_COLD Result<Expr> parse_borrow(Parser& p, ParseStream& s) {
 Result<Expr> parse_unary(Parser& p, ParseStream& s) {
   DepthGuard guard(p);
   if (guard.exceeded()) return too_deep(s);
-  if (peek_single(s, '-') || peek_single(s, '!') || peek_single(s, '*')) return parse_prefix_op(p, s);
+  if (peek_single(s, '-') || peek_single(s, '!') || peek_single(s, '*'))
+    return parse_prefix_op(p, s);
   if (s.peek_punct('&')) return parse_borrow(p, s);
   return parse_postfix(p, s);
 }
@@ -401,7 +421,9 @@ Result<Expr> parse_expr(Parser& p, ParseStream& s) { return parse_binary(p, s, k
 bool peek_const_arg(const ParseStream& s) {
   const TokenTree* t = s.peek();
   if (!t) return false;
-  if (t->is_literal() || t->is_ident("true") || t->is_ident("false") || t->is_group(Delimiter::Brace)) return true;
+  if (t->is_literal() || t->is_ident("true") || t->is_ident("false") ||
+      t->is_group(Delimiter::Brace))
+    return true;
   const TokenTree* n = s.peek(1);
   return peek_single(s, '-') && n && n->is_literal();
 }
@@ -432,7 +454,8 @@ Result<Expr> parse_const_arg(Parser& p, ParseStream& s, bool allow_path) {
     }
     return Expr{std::move(e)};
   }
-  return s.error_here(allow_path ? "expected a literal, block or path" : "expected a literal or block");
+  return s.error_here(allow_path ? "expected a literal, block or path"
+                                 : "expected a literal or block");
 }
 
 Result<Expr> parse_embedded_expr(Parser& p, ParseStream& s) {

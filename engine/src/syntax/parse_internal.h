@@ -21,11 +21,12 @@
 // enclosing function on failure, else assigns or declares `lhs` with the value.
 #define WEXEL_PARSE_CAT2(a, b) a##b
 #define WEXEL_PARSE_CAT(a, b) WEXEL_PARSE_CAT2(a, b)
-#define WEXEL_PARSE_TRY_IMPL(tmp, lhs, expr) \
-  auto tmp = (expr);                         \
+#define WEXEL_PARSE_TRY_IMPL(tmp, lhs, expr)    \
+  auto tmp = (expr);                            \
   if (!tmp.ok()) return std::move(tmp.error()); \
   lhs = std::move(tmp.value())
-#define WEXEL_PARSE_TRY(lhs, expr) WEXEL_PARSE_TRY_IMPL(WEXEL_PARSE_CAT(parse_try_, __LINE__), lhs, expr)
+#define WEXEL_PARSE_TRY(lhs, expr) \
+  WEXEL_PARSE_TRY_IMPL(WEXEL_PARSE_CAT(parse_try_, __LINE__), lhs, expr)
 
 // Productions on the recursive path (type -> path -> generic argument -> type, expression ->
 // operand -> expression) keep their frames small: a branch with sizeable temporaries lives in
@@ -107,7 +108,8 @@ enum class PathStyle : uint8_t {
 
 Result<Path> parse_path(Parser& p, ParseStream& s, PathStyle style);
 // `<` ... `>` once `<` is next; `colon2` is the turbofish `::` already consumed, if any.
-Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& s, std::optional<Span> colon2);
+Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& s,
+                                                        std::optional<Span> colon2);
 // QSelf `::` segments: `<T as Trait>::A::B` or `<T>::A` once `<` is next.
 Result<std::pair<QSelf, Path>> parse_qpath(Parser& p, ParseStream& s, PathStyle style);
 // `for` `<` Lifetime,* `>`
@@ -117,7 +119,8 @@ bool peek_bound_start(const ParseStream& s);
 Result<TypeParamBound> parse_bound(Parser& p, ParseStream& s);
 // Bound (`+` Bound)* `+`? ; with `allow_empty` no bound at all is accepted; without
 // `allow_plus` exactly one bound.
-Result<Punctuated<TypeParamBound>> parse_bounds(Parser& p, ParseStream& s, bool allow_empty, bool allow_plus);
+Result<Punctuated<TypeParamBound>> parse_bounds(Parser& p, ParseStream& s, bool allow_empty,
+                                                bool allow_plus);
 // Lifetime (`+` Lifetime)* `+`?, possibly empty: the bounds of a lifetime.
 Result<Punctuated<Lifetime>> parse_lifetime_bounds(ParseStream& s);
 

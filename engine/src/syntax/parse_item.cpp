@@ -78,8 +78,9 @@ Result<WherePredicate> parse_where_predicate(Parser& p, ParseStream& s) {
   return WherePredicate{std::move(pt)};
 }
 
-// NamedFields : `{` (Field `,`)* Field? `}` ; Field : OuterAttribute* Visibility IDENTIFIER `:` Type
-// TupleFields : `(` (TupleField `,`)* TupleField? `)` ; TupleField : OuterAttribute* Visibility Type
+// NamedFields : `{` (Field `,`)* Field? `}` ; Field : OuterAttribute* Visibility IDENTIFIER `:`
+// Type TupleFields : `(` (TupleField `,`)* TupleField? `)` ; TupleField : OuterAttribute*
+// Visibility Type
 Result<Fields> parse_fields(Parser& p, ParseStream& s, FieldsKind kind) {
   const TokenTree& group = s.next();
   Fields fields;
@@ -129,7 +130,8 @@ Result<bool> parse_optional_where(Parser& p, ParseStream& s, Generics& generics)
 }
 
 // StructBody : WhereClause? NamedFields | TupleFields WhereClause? `;` | WhereClause? `;`
-Result<DataStruct> parse_struct_body(Parser& p, ParseStream& s, Span struct_token, Generics& generics) {
+Result<DataStruct> parse_struct_body(Parser& p, ParseStream& s, Span struct_token,
+                                     Generics& generics) {
   DataStruct d;
   d.struct_token = struct_token;
   if (peek_group(s, Delimiter::Parenthesis)) {
@@ -150,7 +152,8 @@ Result<DataStruct> parse_struct_body(Parser& p, ParseStream& s, Span struct_toke
     d.semi = s.next().span;
     return d;
   }
-  return s.error_here(has_where ? "expected `{` or `;`" : "expected one of: `where`, `{`, `(`, `;`");
+  return s.error_here(has_where ? "expected `{` or `;`"
+                                : "expected one of: `where`, `{`, `(`, `;`");
 }
 
 // EnumBody : WhereClause? `{` (Variant `,`)* Variant? `}`
@@ -174,7 +177,8 @@ Result<DataEnum> parse_enum_body(Parser& p, ParseStream& s, Span enum_token, Gen
 }
 
 // UnionBody : WhereClause? NamedFields
-Result<DataUnion> parse_union_body(Parser& p, ParseStream& s, Span union_token, Generics& generics) {
+Result<DataUnion> parse_union_body(Parser& p, ParseStream& s, Span union_token,
+                                   Generics& generics) {
   DataUnion d;
   d.union_token = union_token;
   WEXEL_PARSE_TRY(bool ok, parse_optional_where(p, s, generics));
@@ -285,7 +289,8 @@ Result<DeriveInput> parse_derive_input(Parser& p, ParseStream& s) {
   bool is_struct = peek_keyword(s, "struct");
   bool is_enum = peek_keyword(s, "enum");
   bool is_union = peek_keyword(s, "union");
-  if (!is_struct && !is_enum && !is_union) return s.error_here("expected one of: `struct`, `enum`, `union`");
+  if (!is_struct && !is_enum && !is_union)
+    return s.error_here("expected one of: `struct`, `enum`, `union`");
   Span kw = s.next().span;
   WEXEL_PARSE_TRY(input.ident, s.expect_ident());
   WEXEL_PARSE_TRY(input.generics, parse_generics(p, s));

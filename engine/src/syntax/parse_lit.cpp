@@ -12,7 +12,9 @@ namespace {
 // C string (`c"..."`: text plus any byte escape, but no NUL).
 enum class Mode : uint8_t { Text, Bytes, CStr };
 
-bool is_ident_start(unsigned char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80; }
+bool is_ident_start(unsigned char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
 bool is_ident_continue(unsigned char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
 
 bool is_suffix(std::string_view s) {
@@ -76,13 +78,27 @@ bool unescape_one(std::string_view t, size_t& i, Mode mode, bool in_string, std:
   char e = t[i + 1];
   i += 2;
   switch (e) {
-    case 'n': out.push_back('\n'); return true;
-    case 'r': out.push_back('\r'); return true;
-    case 't': out.push_back('\t'); return true;
-    case '\\': out.push_back('\\'); return true;
-    case '0': out.push_back('\0'); return true;
-    case '\'': out.push_back('\''); return true;
-    case '"': out.push_back('"'); return true;
+    case 'n':
+      out.push_back('\n');
+      return true;
+    case 'r':
+      out.push_back('\r');
+      return true;
+    case 't':
+      out.push_back('\t');
+      return true;
+    case '\\':
+      out.push_back('\\');
+      return true;
+    case '0':
+      out.push_back('\0');
+      return true;
+    case '\'':
+      out.push_back('\'');
+      return true;
+    case '"':
+      out.push_back('"');
+      return true;
     case 'x': {
       if (i + 2 > t.size()) return false;
       int hi = hex_value(t[i]), lo = hex_value(t[i + 1]);
@@ -119,7 +135,8 @@ bool unescape_one(std::string_view t, size_t& i, Mode mode, bool in_string, std:
       if (!in_string) return false;
       while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -206,7 +223,8 @@ bool scan_number(std::string_view t, Lit& lit) {
   bool is_float = false;
   if (radix == 10) {
     if (i < t.size() && t[i] == '.' &&
-        (i + 1 == t.size() || (t[i + 1] != '.' && !is_ident_start(static_cast<unsigned char>(t[i + 1]))))) {
+        (i + 1 == t.size() ||
+         (t[i + 1] != '.' && !is_ident_start(static_cast<unsigned char>(t[i + 1]))))) {
       is_float = true;
       digits.push_back('.');
       ++i;
@@ -259,8 +277,11 @@ Result<Lit> parse_lit(const TokenTree& token) {
   lit.repr = token.text;
   Error malformed(token.span, "invalid literal");
   if (t.empty()) return malformed;
-  if (t[0] >= '0' && t[0] <= '9') {
-    if (!scan_number(t, lit)) return malformed;
+  // A literal token built by another macro may carry its sign (`-1`).
+  bool negative = t[0] == '-' && t.size() > 1 && t[1] >= '0' && t[1] <= '9';
+  if (negative || (t[0] >= '0' && t[0] <= '9')) {
+    if (!scan_number(t.substr(negative ? 1 : 0), lit)) return malformed;
+    if (negative) lit.value.insert(0, "-");
     return lit;
   }
   Scanned sc;

@@ -33,7 +33,8 @@ Result<ParenthesizedGenericArguments> parse_paren_args(Parser& p, ParseStream& s
   args.paren = group.span;
   ParseStream inner(group.stream, group.span);
   while (!inner.is_empty()) {
-    WEXEL_PARSE_TRY(Type ty, parse_type(p, inner, TypeCtx{.allow_plus = true, .allow_bare = false}));
+    WEXEL_PARSE_TRY(Type ty,
+                    parse_type(p, inner, TypeCtx{.allow_plus = true, .allow_bare = false}));
     args.inputs.items.push_back(std::move(ty));
     if (inner.is_empty()) break;
     WEXEL_PARSE_TRY(Span comma, expect_single(inner, ','));
@@ -48,14 +49,16 @@ Result<ParenthesizedGenericArguments> parse_paren_args(Parser& p, ParseStream& s
   return args;
 }
 
-WEXEL_PARSE_COLD Result<bool> parse_angle_segment_args(Parser& p, ParseStream& s, std::optional<Span> colon2,
+WEXEL_PARSE_COLD Result<bool> parse_angle_segment_args(Parser& p, ParseStream& s,
+                                                       std::optional<Span> colon2,
                                                        PathSegment& seg) {
   WEXEL_PARSE_TRY(AngleBracketedGenericArguments args, parse_angle_args(p, s, colon2));
   seg.arguments.value = std::move(args);
   return true;
 }
 
-WEXEL_PARSE_COLD Result<bool> parse_paren_segment_args(Parser& p, ParseStream& s, PathSegment& seg) {
+WEXEL_PARSE_COLD Result<bool> parse_paren_segment_args(Parser& p, ParseStream& s,
+                                                       PathSegment& seg) {
   WEXEL_PARSE_TRY(ParenthesizedGenericArguments args, parse_paren_args(p, s));
   seg.arguments.value = std::move(args);
   return true;
@@ -72,7 +75,8 @@ Result<bool> parse_segment(Parser& p, ParseStream& s, PathStyle style, PathSegme
     s.next();
     return parse_angle_segment_args(p, s, colon2, seg);
   }
-  if (style == PathStyle::Type && s.peek_punct('<')) return parse_angle_segment_args(p, s, std::nullopt, seg);
+  if (style == PathStyle::Type && s.peek_punct('<'))
+    return parse_angle_segment_args(p, s, std::nullopt, seg);
   if (style == PathStyle::Type && s.peek() && s.peek()->is_group(Delimiter::Parenthesis)) {
     return parse_paren_segment_args(p, s, seg);
   }
@@ -148,7 +152,8 @@ WEXEL_PARSE_COLD Result<GenericArgument> parse_assoc_arg(Parser& p, ParseStream&
   if (peek_single(s, '=')) {
     Span eq = s.next().span;
     if (peek_const_arg(s)) {
-      AssocConst c{.ident = std::move(ident), .generics = std::move(generics), .eq = eq, .value = {}};
+      AssocConst c{
+          .ident = std::move(ident), .generics = std::move(generics), .eq = eq, .value = {}};
       WEXEL_PARSE_TRY(Expr e, parse_const_arg(p, s, false));
       c.value = std::move(e);
       return GenericArgument{Box<AssocConst>(std::move(c))};
@@ -158,7 +163,10 @@ WEXEL_PARSE_COLD Result<GenericArgument> parse_assoc_arg(Parser& p, ParseStream&
     a.ty = std::move(ty);
     return GenericArgument{Box<AssocType>(std::move(a))};
   }
-  Constraint c{.ident = std::move(ident), .generics = std::move(generics), .colon = s.next().span, .bounds = {}};
+  Constraint c{.ident = std::move(ident),
+               .generics = std::move(generics),
+               .colon = s.next().span,
+               .bounds = {}};
   WEXEL_PARSE_TRY(c.bounds, parse_bounds(p, s, true, true));
   return GenericArgument{Box<Constraint>(std::move(c))};
 }
@@ -194,7 +202,8 @@ Result<Path> parse_path(Parser& p, ParseStream& s, PathStyle style) {
 }
 
 // GenericArgs : `::`? `<` (GenericArg `,`)* GenericArg? `>`
-Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& s, std::optional<Span> colon2) {
+Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& s,
+                                                        std::optional<Span> colon2) {
   AngleBracketedGenericArguments args;
   args.colon2 = colon2;
   if (!s.peek_punct('<')) return s.error_here("expected `<`");
@@ -340,7 +349,8 @@ Result<TypeParamBound> parse_bound(Parser& p, ParseStream& s) {
 }
 
 // Bounds : TypeParamBound (`+` TypeParamBound)* `+`?
-Result<Punctuated<TypeParamBound>> parse_bounds(Parser& p, ParseStream& s, bool allow_empty, bool allow_plus) {
+Result<Punctuated<TypeParamBound>> parse_bounds(Parser& p, ParseStream& s, bool allow_empty,
+                                                bool allow_plus) {
   Punctuated<TypeParamBound> bounds;
   if (!peek_bound_start(s)) {
     if (allow_empty) return bounds;

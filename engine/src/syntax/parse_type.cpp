@@ -31,7 +31,8 @@ WEXEL_PARSE_COLD Result<Type> parse_macro_type(ParseStream& s, Path&& path) {
   m.mac.path = std::move(path);
   m.mac.bang = s.next().span;
   const TokenTree* g = s.peek();
-  if (!g || !g->is_group() || g->delim == Delimiter::None) return s.error_here("expected `(`, `[` or `{`");
+  if (!g || !g->is_group() || g->delim == Delimiter::None)
+    return s.error_here("expected `(`, `[` or `{`");
   const TokenTree& group = s.next();
   m.mac.delim = group.delim;
   m.mac.delim_span = group.span;
@@ -42,7 +43,8 @@ WEXEL_PARSE_COLD Result<Type> parse_macro_type(ParseStream& s, Path&& path) {
 // A trait object without `dyn`: TypePath `+` Bounds   (the path is read, `+` is next)
 WEXEL_PARSE_COLD Result<Type> parse_bare_trait_object(Parser& p, ParseStream& s, Path&& path) {
   TypeTraitObject obj;
-  obj.bounds.items.push_back(TypeParamBound{TraitBound{.paren = {}, .modifier = {}, .lifetimes = {}, .path = std::move(path)}});
+  obj.bounds.items.push_back(TypeParamBound{
+      TraitBound{.paren = {}, .modifier = {}, .lifetimes = {}, .path = std::move(path)}});
   WEXEL_PARSE_TRY(bool ok, parse_more_bounds(p, s, obj.bounds));
   (void)ok;
   return Type{std::move(obj)};
@@ -151,10 +153,11 @@ bool peek_bare_fn_start(const ParseStream& s) {
   return peek_keyword(s, "fn") || peek_keyword(s, "unsafe") || peek_keyword(s, "extern");
 }
 
-// BareFunctionType : ForLifetimes? `unsafe`? (`extern` Abi?)? `fn` `(` Params? `)` (`->` TypeNoBounds)?
-// Params : (Param `,`)* (Param | Variadic)? ; Param : ((IDENTIFIER | `_`) `:`)? Type
+// BareFunctionType : ForLifetimes? `unsafe`? (`extern` Abi?)? `fn` `(` Params? `)` (`->`
+// TypeNoBounds)? Params : (Param `,`)* (Param | Variadic)? ; Param : ((IDENTIFIER | `_`) `:`)? Type
 // Variadic : ((IDENTIFIER | `_`) `:`)? `...`
-WEXEL_PARSE_COLD Result<Type> parse_bare_fn(Parser& p, ParseStream& s, std::optional<BoundLifetimes> lifetimes) {
+WEXEL_PARSE_COLD Result<Type> parse_bare_fn(Parser& p, ParseStream& s,
+                                            std::optional<BoundLifetimes> lifetimes) {
   TypeBareFn f;
   f.lifetimes = std::move(lifetimes);
   if (peek_keyword(s, "unsafe")) f.prefix.push_back(s.next());
@@ -172,8 +175,9 @@ WEXEL_PARSE_COLD Result<Type> parse_bare_fn(Parser& p, ParseStream& s, std::opti
     bool named = inner.peek() && inner.peek()->is_ident() && peek_single(inner, ':', 1) &&
                  (inner.peek()->raw || !is_keyword(inner.peek()->text));
     size_t name_len = named ? 2 : 0;
-    if (inner.peek_punct('.', name_len) && inner.peek_punct('.', name_len + 1) && inner.peek_punct('.', name_len + 2) &&
-        inner.peek(name_len)->spacing == Spacing::Joint && inner.peek(name_len + 1)->spacing == Spacing::Joint) {
+    if (inner.peek_punct('.', name_len) && inner.peek_punct('.', name_len + 1) &&
+        inner.peek_punct('.', name_len + 2) && inner.peek(name_len)->spacing == Spacing::Joint &&
+        inner.peek(name_len + 1)->spacing == Spacing::Joint) {
       TokenStream variadic;
       for (size_t i = 0; i < name_len + 3; ++i) variadic.push_back(inner.next());
       f.variadic = std::move(variadic);
@@ -252,10 +256,14 @@ Result<Type> parse_type(Parser& p, ParseStream& s, TypeCtx ctx) {
   switch (t->kind) {
     case TokenKind::Group:
       switch (t->delim) {
-        case Delimiter::None: return parse_group_type(p, s);
-        case Delimiter::Parenthesis: return parse_paren_type(p, s);
-        case Delimiter::Bracket: return parse_bracket_type(p, s);
-        case Delimiter::Brace: return not_a_type(s);
+        case Delimiter::None:
+          return parse_group_type(p, s);
+        case Delimiter::Parenthesis:
+          return parse_paren_type(p, s);
+        case Delimiter::Bracket:
+          return parse_bracket_type(p, s);
+        case Delimiter::Brace:
+          return not_a_type(s);
       }
       return not_a_type(s);
     case TokenKind::Punct:
@@ -265,8 +273,10 @@ Result<Type> parse_type(Parser& p, ParseStream& s, TypeCtx ctx) {
       if (t->is_punct('<')) return parse_qpath_type(p, s);
       if (s.peek_puncts("::")) return parse_path_type(p, s, ctx);
       return not_a_type(s);
-    case TokenKind::Literal: return not_a_type(s);
-    case TokenKind::Ident: break;
+    case TokenKind::Literal:
+      return not_a_type(s);
+    case TokenKind::Ident:
+      break;
   }
   if (t->raw) return parse_path_type(p, s, ctx);
   if (t->text == "_") return Type{TypeInfer{s.next().span}};
