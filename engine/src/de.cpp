@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bound.h"
+#include "de/emit.h"
 #include "de/enum.h"
 #include "de/identifier.h"
 #include "de/struct.h"
@@ -74,7 +75,7 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
 
   const Parameters params(*cont);
   const SplitGenerics split = split_with_de_lifetime(params);
-  fragment::Stmts body{deserialize_body(*cont, params)};
+  TokenStream body = into_stmts(deserialize_body(*cont, params));
   const syntax::Path wexel = cont->attrs.wexel_path();
 
   TokenStream impl_block;
@@ -100,7 +101,7 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
                         {"remote", *remote},
                         {"de_lifetime", params.de_lifetime},
                         {"used", pretend::pretend_used(*cont, params.is_packed)},
-                        {"body", body}});
+                        {"body", std::move(body)}});
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
@@ -119,7 +120,7 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
                         {"ident", cont->ident},
                         {"ty_generics", split.ty_generics},
                         {"where_clause", split.where_clause},
-                        {"body", body}});
+                        {"body", std::move(body)}});
   }
   return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), "DESERIALIZE", cont->ident,
                               std::move(impl_block));

@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "de/emit.h"
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "fault.h"
@@ -63,9 +64,9 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
     unknown_result = quote("_wexel::__private::Ok(__Field::__ignore)");
   }
 
-  fragment::Stmts visitor_methods{deserialize_identifier(
+  TokenStream visitor_methods = into_stmts(deserialize_identifier(
       quote("__Field"), fields, variant_names, has_unknown_result ? &unknown_result : nullptr,
-      nullptr, collect_unknown, std::nullopt)};
+      nullptr, collect_unknown, std::nullopt));
   const TokenStream field_lifetime = collect_unknown ? quote("<'de>") : TokenStream{};
   std::vector<TokenStream> entry_idents;
   entry_idents.reserve(fields.size());
@@ -96,7 +97,7 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
                                {{"field_lifetime", field_lifetime},
                                 {"entry_ident", std::move(entry_idents)},
                                 {"extra_variant", std::move(extra_variant)},
-                                {"visitor_methods", visitor_methods}}));
+                                {"visitor_methods", std::move(visitor_methods)}}));
 }
 
 Fragment deserialize_custom_identifier(const Parameters& params,
@@ -159,9 +160,9 @@ Fragment deserialize_custom_identifier(const Parameters& params,
   if (!has_unknown_result)
     constant = names_constant(variant_names ? "VARIANTS" : "FIELDS", entries);
 
-  fragment::Stmts visitor_methods{deserialize_identifier(
+  TokenStream visitor_methods = into_stmts(deserialize_identifier(
       this_value, entries, variant_names, has_unknown_result ? &unknown_result : nullptr,
-      has_unknown_result_borrowed ? &unknown_result_borrowed : nullptr, false, cattrs.expecting())};
+      has_unknown_result_borrowed ? &unknown_result_borrowed : nullptr, false, cattrs.expecting()));
 
   return Fragment::block(quote(R"(
     #names_constant
@@ -186,7 +187,7 @@ Fragment deserialize_custom_identifier(const Parameters& params,
                                 {"ty_generics", params.ty_generics},
                                 {"de_lifetime", params.de_lifetime},
                                 {"de_ty_generics", params.de_ty_generics},
-                                {"visitor_methods", visitor_methods}}));
+                                {"visitor_methods", std::move(visitor_methods)}}));
 }
 
 Fragment deserialize_identifier(const TokenStream& this_value,

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "de/emit.h"
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "de/wrap.h"
@@ -109,7 +110,8 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   // sequence could follow. An untagged variant is tried on content whose shape decides.
   TokenStream seq_method;
   if (!untagged && !has_flatten) {
-    fragment::Stmts seq_body{deserialize_seq(path, params, fields, true, cattrs, expecting)};
+    TokenStream seq_body =
+        into_stmts(deserialize_seq(path, params, fields, true, cattrs, expecting));
     seq_method = quote(R"(
       #[inline]
       fn visit_seq<__A>(self, #access_var: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
@@ -121,7 +123,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     )",
                        {{"access_var", all_skipped(fields) ? quote("_") : quote("mut __seq")},
                         {"de_lifetime", params.de_lifetime},
-                        {"seq_body", seq_body}});
+                        {"seq_body", std::move(seq_body)}});
   }
 
   TokenStream seed_impl;
@@ -147,8 +149,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
 
   TokenStream fields_const;
   if (parts.fields_const) fields_const = std::move(parts.fields_const->tokens);
-  return Fragment::block(
-      quote(R"(
+  return Fragment::block(quote(R"(
     #identifier_code
     #visitor_decl
     impl #de_impl_generics _wexel::de::Visitor<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
@@ -167,20 +168,20 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     #fields_const
     #drive_call
   )",
-            {{"identifier_code", fragment::Stmts{std::move(parts.identifier_code)}},
-             {"visitor_decl", visitor_decl(params)},
-             {"de_impl_generics", params.de_impl_generics},
-             {"de_lifetime", params.de_lifetime},
-             {"de_ty_generics", params.de_ty_generics},
-             {"where_clause", params.where_clause},
-             {"this_type", params.this_type},
-             {"ty_generics", params.ty_generics},
-             {"expecting_method", expecting_method(expecting)},
-             {"seq_method", std::move(seq_method)},
-             {"map_body", fragment::Stmts{std::move(parts.map_body)}},
-             {"seed_impl", std::move(seed_impl)},
-             {"fields_const", std::move(fields_const)},
-             {"drive_call", std::move(drive_call)}}));
+                               {{"identifier_code", into_stmts(std::move(parts.identifier_code))},
+                                {"visitor_decl", visitor_decl(params)},
+                                {"de_impl_generics", params.de_impl_generics},
+                                {"de_lifetime", params.de_lifetime},
+                                {"de_ty_generics", params.de_ty_generics},
+                                {"where_clause", params.where_clause},
+                                {"this_type", params.this_type},
+                                {"ty_generics", params.ty_generics},
+                                {"expecting_method", expecting_method(expecting)},
+                                {"seq_method", std::move(seq_method)},
+                                {"map_body", into_stmts(std::move(parts.map_body))},
+                                {"seed_impl", std::move(seed_impl)},
+                                {"fields_const", std::move(fields_const)},
+                                {"drive_call", std::move(drive_call)}}));
 }
 
 StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value_path,
@@ -315,7 +316,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
         _wexel::__private::None => #missing,
       };
     )",
-               {{"slot", field_i(i)}, {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}});
+               {{"slot", field_i(i)}, {"missing", into_expr(expr_is_missing(field, cattrs))}});
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
@@ -354,7 +355,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     if (field.attrs.skip_deserializing()) {
       inits.push_back(quote(
           "#member: #missing",
-          {{"member", field.member}, {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}}));
+          {{"member", field.member}, {"missing", into_expr(expr_is_missing(field, cattrs))}}));
     } else {
       inits.push_back(quote("#member: #slot", {{"member", field.member}, {"slot", field_i(i)}}));
     }

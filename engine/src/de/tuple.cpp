@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "de/emit.h"
 #include "de/struct.h"
 #include "de/wrap.h"
 #include "internals/respan.h"
@@ -179,7 +180,8 @@ Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters&
   TokenStream newtype_method;
   if (variant_ident == nullptr && fields.size() == 1)
     newtype_method = deserialize_newtype_struct(path, params, fields.front());
-  fragment::Stmts seq_body{deserialize_seq(path, params, fields, false, cattrs, expecting)};
+  TokenStream seq_body =
+      into_stmts(deserialize_seq(path, params, fields, false, cattrs, expecting));
   const TokenStream access_var = all_skipped(fields) ? quote("_") : quote("mut __seq");
 
   const syntax::TokenTree field_count = syntax::integer_literal(fields.size(), "usize");
@@ -235,7 +237,7 @@ Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters&
                                 {"expecting_method", expecting_method(expecting)},
                                 {"newtype_method", std::move(newtype_method)},
                                 {"access_var", access_var},
-                                {"seq_body", seq_body},
+                                {"seq_body", std::move(seq_body)},
                                 {"drive_call", std::move(drive_call)}}));
 }
 
@@ -292,7 +294,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     const syntax::Ident var = field_i(i);
     if (field.attrs.skip_deserializing()) {
       quote_into(out, "let #var = #missing;",
-                 {{"var", var}, {"missing", fragment::Expr{expr_is_missing(field, cattrs)}}});
+                 {{"var", var}, {"missing", into_expr(expr_is_missing(field, cattrs))}});
       continue;
     }
     TokenStream visit;
