@@ -1,0 +1,240 @@
+//! Compiles the engine (every `.cpp` under the engine's `src`) into a static library linked
+//! into this crate, together with the C++ runtime.
+//!
+//! The engine is always optimised, whatever the cargo profile, because it runs inside every
+//! user's compiler. Sources compile in parallel, `NUM_JOBS` at a time. Environment:
+//! `CXX` (default `c++`, may carry arguments, e.g. `ccache c++`), `CXXFLAGS` (appended),
+//! `AR` (default `ar`), `WEXEL_CXX_STDLIB` (the C++ runtime to link, empty for none).
+//!
+//! The engine is looked up as `engine/` inside this crate first, which is where a packaged
+//! crate carries it, and else as `../engine` in the workspace.
+
+use std::env;
+use std::fs;
+use std::io;
+use std::path::{Path, PathBuf};
+use std::process::{self, Command, Output};
+use std::sync::Mutex;
+use std::thread;
+
+const LIBRARY: &str = "wexel_engine";
+
+fn main() {
+    let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let engine = engine_dir(&manifest);
+    let src = engine.join("src");
+    let include = engine.join("include");
+
+    println!("cargo:rerun-if-changed={}", src.display());
+    println!("cargo:rerun-if-changed={}", include.display());
+    for var in ["CXX", "CXXFLAGS", "AR", "WEXEL_CXX_STDLIB"] {
+        println!("cargo:rerun-if-env-changed={}", var);
+    }
+
+    let mut sources = Vec::new();
+    if let Err(e) = collect_sources(&src, &mut sources) {
+        fail(&format!(
+            "cannot read the engine sources in {}: {}",
+            src.display(),
+            e
+        ));
+    }
+    sources.sort();
+    if sources.is_empty() {
+        fail(&format!("no engine sources in {}", src.display()));
+    }
+
+    let (cxx, mut cxx_args) = tool("CXX", "c++");
+    cxx_args.extend(
+        [
+            "-std=c++20",
+            "-O2",
+            "-fPIC",
+            "-I",
+            &path_str(&src),
+            "-I",
+            &path_str(&include),
+        ]
+        .iter()
+        .map(|s| s.to_string()),
+    );
+    if let Ok(flags) = env::var("CXXFLAGS") {
+        cxx_args.extend(flags.split_whitespace().map(String::from));
+    }
+
+    let obj_dir = out_dir.join("engine");
+    let jobs: Vec<(PathBuf, PathBuf)> = sources
+        .iter()
+        .map(|source| {
+            let relative = source.strip_prefix(&src).expect("source under src");
+            (source.clone(), obj_dir.join(relative).with_extension("o"))
+        })
+        .collect();
+    for (_, object) in &jobs {
+        let dir = object.parent().expect("object directory");
+        if let Err(e) = fs::create_dir_all(dir) {
+            fail(&format!("cannot create {}: {}", dir.display(), e));
+        }
+    }
+
+    let threads = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse::<usize>().ok())
+        .unwrap_or(1)
+        .max(1)
+        .min(jobs.len());
+    let objects: Vec<PathBuf> = jobs.iter().map(|(_, o)| o.clone()).collect();
+    let failures = compile_all(&cxx, &cxx_args, jobs, threads);
+    if !failures.is_empty() {
+        for (source, message) in &failures {
+            eprintln!("error compiling {}:\n{}", source.display(), message);
+        }
+        fail(&format!(
+            "the C++ compiler `{}` failed on {} engine source(s); its messages are above (set CXX to choose another compiler)",
+            cxx,
+            failures.len()
+        ));
+    }
+
+    archive(&out_dir.join(format!("lib{}.a", LIBRARY)), &objects);
+
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static={}", LIBRARY);
+    let stdlib = match env::var("WEXEL_CXX_STDLIB") {
+        Ok(lib) => lib,
+        Err(_) => default_stdlib().to_string(),
+    };
+    if !stdlib.is_empty() {
+        println!("cargo:rustc-link-lib={}", stdlib);
+    }
+}
+
+fn engine_dir(manifest: &Path) -> PathBuf {
+    let packaged = manifest.join("engine");
+    if packaged.join("src").is_dir() {
+        return packaged;
+    }
+    manifest.join("..").join("engine")
+}
+
+fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) -> io::Result<()> {
+    // Directories still to read: a work list rather than recursion.
+    let mut pending = vec![dir.to_path_buf()];
+    while let Some(dir) = pending.pop() {
+        for entry in fs::read_dir(&dir)? {
+            let path = entry?.path();
+            if path.is_dir() {
+                pending.push(path);
+            } else if path.extension().map_or(false, |e| e == "cpp") {
+                out.push(path);
+            }
+        }
+    }
+    Ok(())
+}
+
+/// A program from the environment variable `var` (default `default`), split into the program
+/// and leading arguments.
+fn tool(var: &str, default: &str) -> (String, Vec<String>) {
+    let value = env::var(var).unwrap_or_default();
+    let mut words = value.split_whitespace().map(String::from);
+    match words.next() {
+        Some(program) => (program, words.collect()),
+        None => (default.to_string(), Vec::new()),
+    }
+}
+
+fn path_str(path: &Path) -> String {
+    path.to_str()
+        .unwrap_or_else(|| fail(&format!("path is not UTF-8: {}", path.display())))
+        .to_string()
+}
+
+/// Compiles every (source, object) pair with `threads` workers taking jobs from one queue.
+/// Returns the sources that failed, with the compiler's messages.
+fn compile_all(
+    cxx: &str,
+    args: &[String],
+    jobs: Vec<(PathBuf, PathBuf)>,
+    threads: usize,
+) -> Vec<(PathBuf, String)> {
+    let queue = Mutex::new(jobs.into_iter());
+    let failures = Mutex::new(Vec::new());
+    thread::scope(|scope| {
+        for _ in 0..threads {
+            scope.spawn(|| loop {
+                // Stop handing out work after the first failure: its message is what counts.
+                if !failures.lock().expect("failures").is_empty() {
+                    return;
+                }
+                let next = queue.lock().expect("queue").next();
+                let (source, object) = match next {
+                    Some(job) => job,
+                    None => return,
+                };
+                let result = Command::new(cxx)
+                    .args(args)
+                    .arg("-c")
+                    .arg(&source)
+                    .arg("-o")
+                    .arg(&object)
+                    .output();
+                if let Some(message) = failure(cxx, result) {
+                    failures.lock().expect("failures").push((source, message));
+                }
+            });
+        }
+    });
+    let mut failures = failures.into_inner().expect("failures");
+    failures.sort();
+    failures
+}
+
+fn failure(program: &str, result: io::Result<Output>) -> Option<String> {
+    match result {
+        Ok(ref output) if output.status.success() => None,
+        Ok(output) => Some(format!(
+            "{}{}({})",
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr),
+            output.status
+        )),
+        Err(e) => Some(format!("cannot run `{}`: {}", program, e)),
+    }
+}
+
+fn archive(library: &Path, objects: &[PathBuf]) {
+    // `ar` adds to an existing archive; start afresh so that removed sources leave nothing.
+    if library.exists() {
+        if let Err(e) = fs::remove_file(library) {
+            fail(&format!("cannot remove {}: {}", library.display(), e));
+        }
+    }
+    let (ar, ar_args) = tool("AR", "ar");
+    let result = Command::new(&ar)
+        .args(&ar_args)
+        .arg("crs")
+        .arg(library)
+        .args(objects)
+        .output();
+    if let Some(message) = failure(&ar, result) {
+        eprintln!("{}", message);
+        fail(&format!(
+            "archiving the engine with `{}` failed (set AR to choose another archiver)",
+            ar
+        ));
+    }
+}
+
+fn default_stdlib() -> &'static str {
+    match env::var("CARGO_CFG_TARGET_OS").as_ref().map(String::as_str) {
+        Ok("macos") | Ok("ios") | Ok("freebsd") | Ok("openbsd") => "c++",
+        _ => "stdc++",
+    }
+}
+
+fn fail(message: &str) -> ! {
+    eprintln!("wexel_derive: {}", message);
+    process::exit(1);
+}
