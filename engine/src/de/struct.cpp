@@ -74,7 +74,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   if (cattrs.expecting()) {
     expecting = *cattrs.expecting();
   } else if (variant_ident != nullptr) {
-    expecting = "struct variant " + params.type_name() + "::" + variant_ident->text;
+    expecting = "struct variant " + params.type_name() + "::" + ident_text(*variant_ident);
   } else {
     expecting = "struct " + params.type_name();
   }

@@ -42,6 +42,9 @@ syntax::TokenStream expecting_method(std::string_view expecting);
 // into the remote type with `Into`), else `this_value`; `#path::#variant` for a variant.
 syntax::TokenStream value_path(const Parameters& params, const syntax::Ident* variant_ident);
 
+// An identifier as written, `r#` included, for expecting texts.
+std::string ident_text(const syntax::Ident& ident);
+
 // The container's deserialize name as a string literal.
 syntax::TokenTree container_name(const attr::Container& cattrs);
 

@@ -136,6 +136,10 @@ TokenStream value_path(const Parameters& params, const syntax::Ident* variant_id
                {{"build_path", std::move(build_path)}, {"variant_ident", *variant_ident}});
 }
 
+std::string ident_text(const syntax::Ident& ident) {
+  return ident.raw ? "r#" + ident.text : ident.text;
+}
+
 syntax::TokenTree container_name(const attr::Container& cattrs) {
   return syntax::string_literal(cattrs.name().deserialize_name());
 }
@@ -171,7 +175,7 @@ Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters&
   if (cattrs.expecting()) {
     expecting = *cattrs.expecting();
   } else if (variant_ident != nullptr) {
-    expecting = "tuple variant " + params.type_name() + "::" + variant_ident->text;
+    expecting = "tuple variant " + params.type_name() + "::" + ident_text(*variant_ident);
   } else {
     expecting = "tuple struct " + params.type_name();
   }
