@@ -283,7 +283,8 @@ TEST(Derive, SucceedsWithOneConstantBlock) {
 
 TEST(Derive, ExcessiveNestingIsAnErrorNotACrash) {
   TokenStream inner;
-  for (int i = 0; i < 10000; ++i) inner = TokenStream{TokenTree::group(Delimiter::Parenthesis, std::move(inner))};
+  // Deeper than any real item, within what the bridge hands over (it refuses beyond 1024).
+  for (int i = 0; i < 300; ++i) inner = TokenStream{TokenTree::group(Delimiter::Parenthesis, std::move(inner))};
   TokenStream input = lex_ok("struct S");
   input.push_back(inner.front());
   input.push_back(TokenTree::punct(';'));
