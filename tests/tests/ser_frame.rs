@@ -360,14 +360,13 @@ pub struct WrapperDef<T> {
     secret: u32,
 }
 
-/// The pretence constructs every variant but matches only struct variants'
-/// fields, and the compiler's lint counts a tuple field as used only when it
-/// is read: that field carries its own `allow`.
+/// The pretence constructs every variant and binds the fields of tuple and
+/// struct variants alike, so no field of the copy is reported as never read.
 #[derive(wexel::Serialize)]
 #[wexel(remote = "ext::Light")]
 enum LightDef {
     Off,
-    Dim(#[allow(dead_code)] u8),
+    Dim(u8),
 }
 
 #[test]
@@ -398,4 +397,23 @@ fn remote_enum_matches_the_foreign_variants() {
         LightDef::serialize(&ext::Light::Dim(4), Recorder).unwrap(),
         "LightDef::Dim#1(4)"
     );
+}
+
+/// Variant indices count every variant, skipped ones included.
+#[derive(wexel::Serialize)]
+enum Indexed {
+    First,
+    #[wexel(skip_serializing)]
+    #[allow(dead_code)]
+    Skipped,
+    Third(u8),
+    #[wexel(rename = "fourth")]
+    Fourth,
+}
+
+#[test]
+fn variant_indices_count_skipped_variants() {
+    assert_eq!(describe(&Indexed::First).unwrap(), "Indexed::First#0");
+    assert_eq!(describe(&Indexed::Third(7)).unwrap(), "Indexed::Third#2(7)");
+    assert_eq!(describe(&Indexed::Fourth).unwrap(), "Indexed::fourth#3");
 }

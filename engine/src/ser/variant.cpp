@@ -163,6 +163,7 @@ Fragment serialize_struct_variant_with_flatten(const StructVariant& context,
           where
             __S: _wexel::Serializer,
           {
+            #[allow(unused_variables)]
             let (#(#member,)*) = self.data;
             let #mut __wexel_state = try!(_wexel::Serializer::serialize_map(
                 __serializer, _wexel::__private::None));
