@@ -169,6 +169,20 @@ TEST(Quote, ManyNames) {
   EXPECT_EQ(ts.size(), 20u);
 }
 
+// A binding used once is moved into the output; every other use still sees all its tokens:
+// plain bindings repeated with their repetition, names used twice, and the caller's streams.
+TEST(Quote, BindingsUsedOnceAreMovedOthersKeptWhole) {
+  const TokenStream keep = idents({"k"});
+  const TokenStream ts = quote("#(#item #plain),* ; #twice #twice ; #(#rep)* #(#rep)* ; #keep",
+                               {{"item", items({"a", "b", "c"})},
+                                {"plain", idents({"p", "q"})},
+                                {"twice", idents({"t"})},
+                                {"rep", items({"x", "y"})},
+                                {"keep", keep}});
+  EXPECT_EQ(to_string(ts), "a p q , b p q , c p q ; t t ; x y x y ; k");
+  EXPECT_EQ(to_string(keep), "k");
+}
+
 TEST(MakeIdent, PlainAndRaw) {
   EXPECT_EQ(make_ident("__field0"), TokenTree::ident("__field0"));
   EXPECT_EQ(make_ident("x", Span{4}).span, Span{4});

@@ -8,6 +8,7 @@
 #include "syntax/quote.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -48,6 +49,10 @@ struct Template {
   std::vector<Node> nodes;
   // Literal tokens at the top level: the least the output grows by.
   size_t top_literals = 0;
+  // How many holes name each entry of `names`, and whether one sits inside a repetition: a
+  // binding used once can be moved, unless it is a plain binding repeated with its repetition.
+  std::vector<uint32_t> uses;
+  std::vector<bool> in_repeat;
 };
 
 bool contains_hash(const TokenStream& ts) {
@@ -73,6 +78,8 @@ class Compiler {
           Node hole;
           hole.kind = Node::Kind::Hole;
           hole.slot = intern(next.text);
+          t_.uses[hole.slot] += 1;
+          if (in_repeat_) t_.in_repeat[hole.slot] = true;
           if (used) used->push_back(hole.slot);
           out.push_back(std::move(hole));
           i += 2;
@@ -159,6 +166,8 @@ class Compiler {
       if (t_.names[k] == name) return static_cast<uint32_t>(k);
     }
     t_.names.push_back(name);
+    t_.uses.push_back(0);
+    t_.in_repeat.push_back(false);
     return static_cast<uint32_t>(t_.names.size() - 1);
   }
 
@@ -200,6 +209,10 @@ class Bindings {
     }
   }
 
+  // The binding's tokens go to the output once: they may be moved there.
+  bool movable(uint32_t slot, bool repeated) const {
+    return t_.uses[slot] == 1 && (repeated || !t_.in_repeat[slot]);
+  }
   const QuoteArg& get(uint32_t slot) const {
     const QuoteArg* arg = slots_[slot];
     if (arg == nullptr) fault("quote: no binding for #" + t_.names[slot]);
@@ -227,12 +240,22 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
       case Node::Kind::Hole: {
         const QuoteArg& arg = b.get(node.slot);
         if (!arg.repeated) {
-          out.insert(out.end(), arg.tokens.begin(), arg.tokens.end());
+          if (b.movable(node.slot, false)) {
+            out.insert(out.end(), std::make_move_iterator(arg.tokens.begin()),
+                       std::make_move_iterator(arg.tokens.end()));
+          } else {
+            out.insert(out.end(), arg.tokens.begin(), arg.tokens.end());
+          }
         } else {
           WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) +
                                                  " used outside a repetition");
-          const TokenStream& item = arg.items[iteration];
-          out.insert(out.end(), item.begin(), item.end());
+          TokenStream& item = arg.items[iteration];
+          if (b.movable(node.slot, true)) {
+            out.insert(out.end(), std::make_move_iterator(item.begin()),
+                       std::make_move_iterator(item.end()));
+          } else {
+            out.insert(out.end(), item.begin(), item.end());
+          }
         }
         break;
       }

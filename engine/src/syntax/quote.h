@@ -27,8 +27,10 @@ namespace wexel::syntax {
 struct QuoteArg {
   std::string_view name;
   bool repeated = false;
-  TokenStream tokens;               // plain binding
-  std::vector<TokenStream> items;   // repetition binding
+  // Every binding owns its tokens for the one call it is made for; a name the template uses
+  // once has them moved into the output rather than copied (hence `mutable`).
+  mutable TokenStream tokens;              // plain binding
+  mutable std::vector<TokenStream> items;  // repetition binding
 
   QuoteArg(std::string_view n, TokenStream t) : name(n), tokens(std::move(t)) {}
   QuoteArg(std::string_view n, std::vector<TokenStream> v) : name(n), repeated(true), items(std::move(v)) {}
