@@ -75,18 +75,6 @@ Expr verbatim(ParseStream& s, size_t start) {
 
 Expr verbatim_token(ParseStream& s) { return Expr{ExprVerbatim{TokenStream{s.next()}}}; }
 
-bool has_arguments(const Path& path) {
-  for (const PathSegment& seg : path.segments) {
-    if (!seg.arguments.is_none()) return true;
-  }
-  return false;
-}
-
-bool peek_group(const ParseStream& s, Delimiter d, size_t ahead = 0) {
-  const TokenTree* t = s.peek(ahead);
-  return t && t->is_group(d);
-}
-
 Result<Expr> parse_unary(Parser& p, ParseStream& s);
 Result<Expr> parse_binary(Parser& p, ParseStream& s, int min_prec);
 

@@ -132,6 +132,22 @@ struct TypeCtx {
   // A path followed by `+` is a trait object without `dyn` (`Box<Trait + Send>`).
   bool allow_bare = false;
 };
+inline constexpr TypeCtx kNoBounds{.allow_plus = false, .allow_bare = false};
+inline constexpr TypeCtx kFullType{.allow_plus = true, .allow_bare = false};
+inline constexpr TypeCtx kBoundsContext{.allow_plus = true, .allow_bare = true};
+
+// Some segment of the path has generic arguments.
+inline bool has_arguments(const Path& path) {
+  for (const PathSegment& seg : path.segments) {
+    if (!seg.arguments.is_none()) return true;
+  }
+  return false;
+}
+
+inline bool peek_group(const ParseStream& s, Delimiter d, size_t ahead = 0) {
+  const TokenTree* t = s.peek(ahead);
+  return t && t->is_group(d);
+}
 
 Result<Type> parse_type(Parser& p, ParseStream& s, TypeCtx ctx);
 

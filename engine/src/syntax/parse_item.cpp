@@ -5,15 +5,6 @@ namespace wexel::syntax::parse_detail {
 
 namespace {
 
-constexpr TypeCtx kNoBounds{.allow_plus = false, .allow_bare = false};
-constexpr TypeCtx kFullType{.allow_plus = true, .allow_bare = false};
-constexpr TypeCtx kBoundsContext{.allow_plus = true, .allow_bare = true};
-
-bool peek_group(const ParseStream& s, Delimiter d) {
-  const TokenTree* t = s.peek();
-  return t && t->is_group(d);
-}
-
 // GenericParam : OuterAttribute* (LifetimeParam | TypeParam | ConstParam)
 // LifetimeParam : Lifetime (`:` LifetimeBounds)?
 // TypeParam     : IDENTIFIER (`:` Bounds?)? (`=` Type)?

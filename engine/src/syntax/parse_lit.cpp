@@ -26,7 +26,7 @@ bool is_suffix(std::string_view s) {
   return true;
 }
 
-int hex_value(char c) {
+int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -101,7 +101,7 @@ bool unescape_one(std::string_view t, size_t& i, Mode mode, bool in_string, std:
       return true;
     case 'x': {
       if (i + 2 > t.size()) return false;
-      int hi = hex_value(t[i]), lo = hex_value(t[i + 1]);
+      int hi = hex_digit_value(t[i]), lo = hex_digit_value(t[i + 1]);
       if (hi < 0 || lo < 0) return false;
       int v = hi * 16 + lo;
       if (mode == Mode::Text && v > 0x7F) return false;
@@ -119,7 +119,7 @@ bool unescape_one(std::string_view t, size_t& i, Mode mode, bool in_string, std:
           ++i;
           continue;
         }
-        int v = hex_value(t[i]);
+        int v = hex_digit_value(t[i]);
         if (v < 0 || ++ndigits > 6) return false;
         cp = cp * 16 + static_cast<uint32_t>(v);
         ++i;
@@ -193,7 +193,7 @@ bool scan_char(std::string_view t, size_t i, Mode mode, Scanned& out) {
 }
 
 bool is_digit_in(char c, int radix) {
-  int v = hex_value(c);
+  int v = hex_digit_value(c);
   return v >= 0 && v < radix;
 }
 

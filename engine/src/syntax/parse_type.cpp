@@ -5,17 +5,6 @@ namespace wexel::syntax::parse_detail {
 
 namespace {
 
-constexpr TypeCtx kNoBounds{.allow_plus = false, .allow_bare = false};
-constexpr TypeCtx kFullType{.allow_plus = true, .allow_bare = false};
-constexpr TypeCtx kBoundsContext{.allow_plus = true, .allow_bare = true};
-
-bool has_arguments(const Path& path) {
-  for (const PathSegment& seg : path.segments) {
-    if (!seg.arguments.is_none()) return true;
-  }
-  return false;
-}
-
 // `+` Bounds appended to the bounds already read: the rest of a trait object.
 Result<bool> parse_more_bounds(Parser& p, ParseStream& s, Punctuated<TypeParamBound>& bounds) {
   bounds.seps.push_back(s.next().span);
