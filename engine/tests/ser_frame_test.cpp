@@ -16,6 +16,7 @@
 #include "fault.h"
 #include "internals/ast.h"
 #include "lib.h"
+#include "ser_harness.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -24,91 +25,10 @@ namespace {
 
 using namespace wexel;
 using namespace wexel::syntax;
+using namespace ser_test;
 using internals::Ctxt;
 using internals::Derive;
 namespace ast = internals::ast;
-
-// Tokens as text with one space between trees (see receiver_test.cpp).
-void shape_into(const TokenStream& stream, std::string& out) {
-  for (const TokenTree& t : stream) {
-    if (!out.empty() && out.back() != ' ') out += ' ';
-    switch (t.kind) {
-      case TokenKind::Ident:
-        out += (t.raw ? "r#" : "") + t.text;
-        break;
-      case TokenKind::Punct:
-        out += t.ch;
-        break;
-      case TokenKind::Literal:
-        out += t.text;
-        break;
-      case TokenKind::Group: {
-        static constexpr const char* open[] = {"(", "{", "[", ""};
-        static constexpr const char* close[] = {")", "}", "]", ""};
-        out += open[static_cast<int>(t.delim)];
-        shape_into(t.stream, out);
-        if (!out.empty() && out.back() != ' ') out += ' ';
-        out += close[static_cast<int>(t.delim)];
-        break;
-      }
-    }
-  }
-}
-
-std::string shape(const TokenStream& stream) {
-  std::string out;
-  shape_into(stream, out);
-  return out;
-}
-
-TokenStream lex_ok(std::string_view src) {
-  auto tokens = lex(src);
-  EXPECT_TRUE(tokens.ok()) << src;
-  return tokens.ok() ? *tokens : TokenStream{};
-}
-
-// A distinct span handle per token (1, 2, ...), so tests can tell which token a span names.
-TokenStream lex_spanned(std::string_view src) {
-  uint32_t next = 1;
-  auto tokens = lex(src, [&](uint32_t, uint32_t) { return Span{next++}; });
-  EXPECT_TRUE(tokens.ok()) << src;
-  return tokens.ok() ? *tokens : TokenStream{};
-}
-
-std::string shape_of(std::string_view src) { return shape(lex_ok(src)); }
-
-std::string test_name(const char* text) {
-  std::string name;
-  for (const char* p = text; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
-// The contents of the constant block of a successful output, split into the framework import
-// and what follows the `try` macro (the impl).
-struct Output {
-  TokenStream use_wexel;
-  TokenStream impl;
-};
-
-Output split_output(const TokenStream& output) {
-  const auto block = std::find_if(output.begin(), output.end(),
-                                  [](const TokenTree& t) { return t.is_group(Delimiter::Brace); });
-  if (block == output.end()) {
-    ADD_FAILURE() << "no constant block in " << to_string(output);
-    return {};
-  }
-  const TokenStream& inner = block->stream;
-  for (size_t i = 0; i + 3 < inner.size(); ++i) {
-    if (inner[i].is_ident("macro_rules") && inner[i + 2].is_ident("try")) {
-      // `#[allow(unused_macros)]` precedes the macro.
-      return Output{TokenStream(inner.begin(), inner.begin() + static_cast<long>(i) - 2),
-                    TokenStream(inner.begin() + static_cast<long>(i) + 4, inner.end())};
-    }
-  }
-  ADD_FAILURE() << "no try macro in " << to_string(output);
-  return {};
-}
 
 constexpr const char* kSignature =
     "fn serialize<__S>(&self, __serializer: __S) -> _wexel::__private::Result<__S::Ok, __S::Error> "
@@ -411,24 +331,9 @@ TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
     const Span field_span = fields->stream.front().span;
 
     const TokenStream impl = split_output(derive_serialize(tokens)).impl;
-    const TokenStream want = lex_ok(c.path);
-    bool found = false;
-    std::function<void(const TokenStream&)> find = [&](const TokenStream& s) {
-      for (size_t i = 0; i + want.size() <= s.size() && !found; ++i) {
-        bool same = true;
-        for (size_t k = 0; k < want.size() && same; ++k)
-          same = s[i + k].kind == want[k].kind && s[i + k].text == want[k].text &&
-                 s[i + k].ch == want[k].ch;
-        if (!same) continue;
-        found = true;
-        for (size_t k = 0; k < want.size(); ++k)
-          EXPECT_EQ(s[i + k].span, field_span) << c.input << " @" << k;
-      }
-      for (const TokenTree& t : s)
-        if (t.is_group() && !found) find(t.stream);
-    };
-    find(impl);
-    EXPECT_TRUE(found) << c.input;
+    const std::vector<std::vector<Span>> found = spans_of(impl, c.path);
+    ASSERT_FALSE(found.empty()) << c.input;
+    for (const Span& span : found.front()) EXPECT_EQ(span, field_span) << c.input;
   }
 }
 
