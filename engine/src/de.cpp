@@ -69,7 +69,6 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
       ast::Container::from_ast(cx, input, internals::Derive::Deserialize);
   if (!cont) return cx.check();
   precondition(cx, *cont);
-  precondition_enum(cx, *cont);
   std::vector<syntax::Error> errors = cx.check();
   if (!errors.empty()) return errors;
 

@@ -1,4 +1,5 @@
-// Enums: the representation dispatch and the externally tagged representation, in which the
+// Enums: the representation dispatch, the variant identifier shared by the tagged
+// representations, and the externally tagged representation, in which the
 // data format hands the visitor an enum accessor, the visitor reads the variant identifier
 // through it and then the variant's content in the shape its style asks for.
 #include <optional>
@@ -10,7 +11,6 @@
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "de/wrap.h"
-#include "fault.h"
 #include "internals/respan.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
@@ -26,34 +26,20 @@ using syntax::TokenStream;
 
 }  // namespace
 
-void precondition_enum(const internals::Ctxt& cx, const ast::Container& cont) {
-  if (!cont.data.is_enum() || cont.attrs.identifier() != attr::Identifier::No) return;
-  if (cont.attrs.transparent() || cont.attrs.type_from() != nullptr ||
-      cont.attrs.type_try_from() != nullptr)
-    return;
-  switch (cont.attrs.tag().kind) {
-    case attr::TagType::Kind::External:
-      return;
-    case attr::TagType::Kind::Internal:
-      cx.error_spanned_by(*cont.original,
-                          "deserializing an internally tagged enum is not supported yet");
-      return;
-    case attr::TagType::Kind::Adjacent:
-      cx.error_spanned_by(*cont.original,
-                          "deserializing an adjacently tagged enum is not supported yet");
-      return;
-    case attr::TagType::Kind::None:
-      cx.error_spanned_by(*cont.original, "deserializing an untagged enum is not supported yet");
-      return;
-  }
-}
-
 Fragment deserialize_enum(const Parameters& params, const std::vector<ast::Variant>& variants,
                           const attr::Container& cattrs) {
-  if (cattrs.tag().kind == attr::TagType::Kind::External)
-    return deserialize_externally_tagged_enum(params, variants, cattrs);
-  // `precondition_enum` has reported every other representation before the checkpoint.
-  fault("internal error: entered unreachable code");
+  const attr::TagType& tag = cattrs.tag();
+  switch (tag.kind) {
+    case attr::TagType::Kind::External:
+      break;
+    case attr::TagType::Kind::Internal:
+      return deserialize_internally_tagged_enum(params, variants, cattrs, tag.tag);
+    case attr::TagType::Kind::Adjacent:
+      return deserialize_adjacently_tagged_enum(params, variants, cattrs, tag.tag, tag.content);
+    case attr::TagType::Kind::None:
+      return deserialize_untagged_enum(params, variants, cattrs);
+  }
+  return deserialize_externally_tagged_enum(params, variants, cattrs);
 }
 
 std::pair<TokenStream, Fragment> prepare_enum_variant_enum(

@@ -1,22 +1,28 @@
-// Deserialize bodies of enums. The externally tagged representation (the default: the input
-// names the variant and its content follows) is generated here; the other representations
-// are not generated yet, and `precondition_enum` reports them as errors on the item rather
-// than producing code that cannot work.
+// Deserialize bodies of enums, by representation:
+// - externally tagged (the default): the input names the variant and its content follows,
+//   read through the format's enum accessor (enum.cpp);
+// - internally tagged: the tag is an entry of the content itself; the input is buffered while
+//   the tag is searched, and the variant is read from the buffered rest (enum_internal.cpp);
+// - adjacently tagged: tag and content are two entries of a struct-like map, in either order,
+//   or the two elements of a sequence (enum_adjacent.cpp);
+// - untagged: the input is buffered once and every variant is tried on it in declaration
+//   order (enum_untagged.cpp).
+//
+// Every generator here returns one fragment that evaluates to the `Result` of the enum type;
+// `deserializer` arguments are expressions of the deserializer a variant is read from, pasted
+// where the variant's code drives it. Nothing here records errors.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "de.h"
 #include "fragment.h"
 #include "internals/ast.h"
-#include "internals/ctxt.h"
 #include "syntax/token.h"
 
 namespace wexel::de {
-
-// Records an error on the whole item for an enum representation not generated yet.
-void precondition_enum(const internals::Ctxt& cx, const ast::Container& cont);
 
 // The body of an enum that is not an identifier enum, by its representation.
 fragment::Fragment deserialize_enum(const Parameters& params,
@@ -38,5 +44,38 @@ fragment::Fragment deserialize_externally_tagged_newtype_variant(const syntax::I
                                                                  const Parameters& params,
                                                                  const ast::Field& field,
                                                                  const attr::Container& cattrs);
+
+// The tag is deserialized into `__Field` while the rest of the input is buffered.
+fragment::Fragment deserialize_internally_tagged_enum(const Parameters& params,
+                                                      const std::vector<ast::Variant>& variants,
+                                                      const attr::Container& cattrs,
+                                                      const std::string& tag);
+// Builds one variant from the buffered rest that `deserializer` reads.
+fragment::Fragment deserialize_internally_tagged_variant(const Parameters& params,
+                                                         const ast::Variant& variant,
+                                                         const attr::Container& cattrs,
+                                                         const syntax::TokenStream& deserializer);
+
+// A seed `__Seed` reading the content of the variant it was given, and a visitor accepting a
+// map with tag and content keys in either order, or a sequence of tag and content.
+fragment::Fragment deserialize_adjacently_tagged_enum(const Parameters& params,
+                                                      const std::vector<ast::Variant>& variants,
+                                                      const attr::Container& cattrs,
+                                                      const std::string& tag,
+                                                      const std::string& content);
+
+// The input buffered once, each variant tried on it in turn through a borrowing deserializer.
+fragment::Fragment deserialize_untagged_enum(const Parameters& params,
+                                             const std::vector<ast::Variant>& variants,
+                                             const attr::Container& cattrs);
+// Builds one variant from `deserializer` (taken by value) without looking at any tag.
+fragment::Fragment deserialize_untagged_variant(const Parameters& params,
+                                                const ast::Variant& variant,
+                                                const attr::Container& cattrs,
+                                                const syntax::TokenStream& deserializer);
+fragment::Fragment deserialize_untagged_newtype_variant(const syntax::Ident& variant_ident,
+                                                        const Parameters& params,
+                                                        const ast::Field& field,
+                                                        const syntax::TokenStream& deserializer);
 
 }  // namespace wexel::de

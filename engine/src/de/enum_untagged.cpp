@@ -1,0 +1,129 @@
+// Untagged enums: the input names no variant, so it is buffered once as content and the
+// variants are tried on it in declaration order, each through a deserializer that borrows the
+// content, so that a failed trial leaves it intact for the next one. The first variant that
+// accepts the content wins; the errors of the others are dropped.
+//
+// The per-variant functions build one variant from any given deserializer without looking at
+// a tag; the internally and adjacently tagged representations reuse them.
+#include <string>
+#include <utility>
+
+#include "de/emit.h"
+#include "de/enum.h"
+#include "de/struct.h"
+#include "de/wrap.h"
+#include "internals/respan.h"
+#include "syntax/print.h"
+#include "syntax/quote.h"
+
+namespace wexel::de {
+
+namespace {
+
+using fragment::Fragment;
+using syntax::quote;
+using syntax::quote_into;
+using syntax::TokenStream;
+
+// `(#missing)` for a newtype variant whose one field is skipped, nothing for a unit variant.
+TokenStream missing_arg(const ast::Variant& variant, const attr::Container& cattrs) {
+  if (variant.style != ast::Style::Newtype) return {};
+  return quote("(#missing)",
+               {{"missing", into_expr(expr_is_missing(variant.fields.front(), cattrs))}});
+}
+
+}  // namespace
+
+Fragment deserialize_untagged_enum(const Parameters& params,
+                                   const std::vector<ast::Variant>& variants,
+                                   const attr::Container& cattrs) {
+  const TokenStream deserializer =
+      quote("_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)");
+  TokenStream trials;
+  for (const ast::Variant& variant : variants) {
+    if (variant.attrs.skip_deserializing()) continue;
+    quote_into(
+        trials,
+        "if let _wexel::__private::Ok(__ok) = #trial { return _wexel::__private::Ok(__ok); }",
+        {{"trial",
+          into_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer))}});
+  }
+  const std::string no_match_text =
+      cattrs.expecting() ? *cattrs.expecting()
+                         : "data did not match any variant of untagged enum " + params.type_name();
+
+  return Fragment::block(quote(
+      R"(
+    let __content = try!(<_wexel::__private::de::Content as _wexel::Deserialize>::deserialize(__deserializer));
+    #trials
+    _wexel::__private::Err(_wexel::de::Error::custom(#no_match_text))
+  )",
+      {{"trials", std::move(trials)}, {"no_match_text", syntax::string_literal(no_match_text)}}));
+}
+
+Fragment deserialize_untagged_variant(const Parameters& params, const ast::Variant& variant,
+                                      const attr::Container& cattrs,
+                                      const TokenStream& deserializer) {
+  if (const syntax::ExprPath* path = variant.attrs.deserialize_with()) {
+    return Fragment::block(
+        quote("_wexel::__private::Result::map(#path(#deserializer), #wrapper_to_variant)",
+              {{"path", *path},
+               {"deserializer", deserializer},
+               {"wrapper_to_variant", unwrap_to_variant_closure(params, variant, false)}}));
+  }
+  switch (effective_style(variant)) {
+    case ast::Style::Unit:
+      return Fragment::expr(
+          quote(R"(
+        match _wexel::Deserializer::deserialize_any(
+            #deserializer,
+            _wexel::__private::de::UntaggedUnitVisitor::new(#type_text, #variant_text)) {
+          _wexel::__private::Ok(()) => _wexel::__private::Ok(#this_value::#variant_ident #missing_arg),
+          _wexel::__private::Err(__err) => _wexel::__private::Err(__err),
+        }
+      )",
+                {{"deserializer", deserializer},
+                 {"type_text", syntax::string_literal(params.type_name())},
+                 {"variant_text", syntax::string_literal(ident_text(variant.ident))},
+                 {"this_value", params.this_value},
+                 {"variant_ident", variant.ident},
+                 {"missing_arg", missing_arg(variant, cattrs)}}));
+    case ast::Style::Newtype:
+      return deserialize_untagged_newtype_variant(variant.ident, params, variant.fields.front(),
+                                                  deserializer);
+    case ast::Style::Tuple:
+      return deserialize_tuple(&variant.ident, params, variant.fields, cattrs, &deserializer);
+    case ast::Style::Struct:
+      break;
+  }
+  return deserialize_struct(&variant.ident, params, variant.fields, cattrs, &deserializer,
+                            /*untagged=*/true);
+}
+
+Fragment deserialize_untagged_newtype_variant(const syntax::Ident& variant_ident,
+                                              const Parameters& params, const ast::Field& field,
+                                              const TokenStream& deserializer) {
+  if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
+    return Fragment::block(quote(R"(
+      let __value: _wexel::__private::Result<#field_type, _> = #path(#deserializer);
+      _wexel::__private::Result::map(__value, #this_value::#variant_ident)
+    )",
+                                 {{"field_type", *field.ty},
+                                  {"path", *path},
+                                  {"deserializer", deserializer},
+                                  {"this_value", params.this_value},
+                                  {"variant_ident", variant_ident}}));
+  }
+  const syntax::Span span = field_span(field);
+  return Fragment::expr(quote(
+      "_wexel::__private::Result::map(#lt #field_type #as_deserialize(#deserializer), "
+      "#this_value::#variant_ident)",
+      {{"lt", internals::respan(quote("<"), span)},
+       {"field_type", *field.ty},
+       {"as_deserialize", internals::respan(quote("as _wexel::Deserialize>::deserialize"), span)},
+       {"deserializer", deserializer},
+       {"this_value", params.this_value},
+       {"variant_ident", variant_ident}}));
+}
+
+}  // namespace wexel::de
