@@ -2,9 +2,11 @@
 //! into this crate, together with the C++ runtime.
 //!
 //! The engine is always optimised, whatever the cargo profile, because it runs inside every
-//! user's compiler. Sources compile in parallel, `NUM_JOBS` at a time. Environment:
-//! `CXX` (default `c++`, may carry arguments, e.g. `ccache c++`), `CXXFLAGS` (appended),
-//! `AR` (default `ar`), `WEXEL_CXX_STDLIB` (the C++ runtime to link, empty for none).
+//! user's compiler. Sources compile in parallel, `NUM_JOBS` at a time. The standard headers
+//! the engine uses are precompiled once, while the first sources compile without them; this
+//! saves reading them in every file. Environment: `CXX` (default `c++`, may carry arguments,
+//! e.g. `ccache c++`), `CXXFLAGS` (appended), `AR` (default `ar`), `WEXEL_CXX_STDLIB` (the C++
+//! runtime to link, empty for none), `WEXEL_PCH=0` (no precompiled header).
 //!
 //! The engine is looked up as `engine/` inside this crate first, which is where a packaged
 //! crate carries it, and else as `../engine` in the workspace.
@@ -28,7 +30,7 @@ fn main() {
 
     println!("cargo:rerun-if-changed={}", src.display());
     println!("cargo:rerun-if-changed={}", include.display());
-    for var in ["CXX", "CXXFLAGS", "AR", "WEXEL_CXX_STDLIB"] {
+    for var in ["CXX", "CXXFLAGS", "AR", "WEXEL_CXX_STDLIB", "WEXEL_PCH"] {
         println!("cargo:rerun-if-env-changed={}", var);
     }
 
@@ -85,7 +87,12 @@ fn main() {
         .max(1)
         .min(jobs.len());
     let objects: Vec<PathBuf> = jobs.iter().map(|(_, o)| o.clone()).collect();
-    let failures = compile_all(&cxx, &cxx_args, jobs, threads);
+    let pch = if env::var("WEXEL_PCH").map_or(true, |v| v != "0") {
+        Some(write_pch_header(&obj_dir))
+    } else {
+        None
+    };
+    let failures = compile_all(&cxx, &cxx_args, pch, jobs, threads);
     if !failures.is_empty() {
         for (source, message) in &failures {
             eprintln!("error compiling {}:\n{}", source.display(), message);
@@ -126,7 +133,7 @@ fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) -> io::Result<()> {
             let path = entry?.path();
             if path.is_dir() {
                 pending.push(path);
-            } else if path.extension().map_or(false, |e| e == "cpp") {
+            } else if path.extension().is_some_and(|e| e == "cpp") {
                 out.push(path);
             }
         }
@@ -151,15 +158,72 @@ fn path_str(path: &Path) -> String {
         .to_string()
 }
 
-/// Compiles every (source, object) pair with `threads` workers taking jobs from one queue.
-/// Returns the sources that failed, with the compiler's messages.
+/// The standard headers most engine files include. Precompiled, they are read once instead of
+/// once per file; they change no file's meaning, so a file compiled without them (before the
+/// header is ready, or if precompiling fails) is the same.
+const PCH_HEADERS: &[&str] = &[
+    "algorithm",
+    "cstdint",
+    "functional",
+    "map",
+    "memory",
+    "optional",
+    "set",
+    "stdexcept",
+    "string",
+    "string_view",
+    "unordered_map",
+    "utility",
+    "variant",
+    "vector",
+];
+
+fn write_pch_header(dir: &Path) -> PathBuf {
+    let header = dir.join("wexel_std.h");
+    let text: String = PCH_HEADERS
+        .iter()
+        .map(|h| format!("#include <{}>\n", h))
+        .collect();
+    if let Err(e) = fs::write(&header, text) {
+        fail(&format!("cannot write {}: {}", header.display(), e));
+    }
+    header
+}
+
+enum Job {
+    /// Precompile this header (into `<header>.gch`, which both GCC and Clang look for).
+    Header(PathBuf),
+    Source(PathBuf, PathBuf),
+}
+
+#[derive(Clone, PartialEq)]
+enum Pch {
+    Building,
+    Ready(PathBuf),
+    Unavailable,
+}
+
+/// Compiles every (source, object) pair with `threads` workers taking jobs from one queue,
+/// the precompiled header first. Returns the sources that failed, with the compiler's
+/// messages.
 fn compile_all(
     cxx: &str,
     args: &[String],
-    jobs: Vec<(PathBuf, PathBuf)>,
+    pch: Option<PathBuf>,
+    sources: Vec<(PathBuf, PathBuf)>,
     threads: usize,
 ) -> Vec<(PathBuf, String)> {
+    let mut jobs = Vec::new();
+    let state = match pch {
+        Some(header) => {
+            jobs.push(Job::Header(header));
+            Pch::Building
+        }
+        None => Pch::Unavailable,
+    };
+    jobs.extend(sources.into_iter().map(|(s, o)| Job::Source(s, o)));
     let queue = Mutex::new(jobs.into_iter());
+    let state = Mutex::new(state);
     let failures = Mutex::new(Vec::new());
     thread::scope(|scope| {
         for _ in 0..threads {
@@ -169,19 +233,42 @@ fn compile_all(
                     return;
                 }
                 let next = queue.lock().expect("queue").next();
-                let (source, object) = match next {
-                    Some(job) => job,
+                match next {
                     None => return,
-                };
-                let result = Command::new(cxx)
-                    .args(args)
-                    .arg("-c")
-                    .arg(&source)
-                    .arg("-o")
-                    .arg(&object)
-                    .output();
-                if let Some(message) = failure(cxx, result) {
-                    failures.lock().expect("failures").push((source, message));
+                    Some(Job::Header(header)) => {
+                        let mut gch = header.clone().into_os_string();
+                        gch.push(".gch");
+                        let result = Command::new(cxx)
+                            .args(args)
+                            .arg("-x")
+                            .arg("c++-header")
+                            .arg(&header)
+                            .arg("-o")
+                            .arg(&gch)
+                            .output();
+                        let ready = match failure(cxx, result) {
+                            None => Pch::Ready(header),
+                            Some(_) => Pch::Unavailable,
+                        };
+                        *state.lock().expect("pch state") = ready;
+                    }
+                    Some(Job::Source(source, object)) => {
+                        let pch = state.lock().expect("pch state").clone();
+                        let mut command = Command::new(cxx);
+                        command.args(args);
+                        if let Pch::Ready(header) = pch {
+                            command.arg("-include").arg(header);
+                        }
+                        let result = command
+                            .arg("-c")
+                            .arg(&source)
+                            .arg("-o")
+                            .arg(&object)
+                            .output();
+                        if let Some(message) = failure(cxx, result) {
+                            failures.lock().expect("failures").push((source, message));
+                        }
+                    }
                 }
             });
         }

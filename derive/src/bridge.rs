@@ -38,12 +38,8 @@ impl Input {
         };
         // The token iterators of the open groups, each with the span handle of its group.
         let mut stack: Vec<(token_stream::IntoIter, u32)> = vec![(stream.into_iter(), 0)];
-        loop {
-            let next = match stack.last_mut() {
-                Some(&mut (ref mut tokens, _)) => tokens.next(),
-                None => break,
-            };
-            match next {
+        while let Some((tokens, _)) = stack.last_mut() {
+            match tokens.next() {
                 None => {
                     let (_, span) = stack.pop().expect("an open level");
                     if !stack.is_empty() {
@@ -119,7 +115,7 @@ impl Input {
 }
 
 fn handle(n: usize) -> u32 {
-    if n > u32::max_value() as usize {
+    if n > u32::MAX as usize {
         panic!("wexel_derive: derive input too large");
     }
     n as u32
