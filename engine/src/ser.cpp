@@ -176,13 +176,16 @@ Fragment serialize_transparent(const ast::Container& cont, const Parameters& par
   WEXEL_CHECK(transparent != nullptr,
               "internal error: entered unreachable code: checked in wexel_derive_internals");
 
-  TokenStream path =
-      transparent->attrs.serialize_with() != nullptr
-          ? syntax::tokens_of(*transparent->attrs.serialize_with())
-          : internals::respan(quote("_wexel::Serialize::serialize"), field_span(*transparent));
-  return Fragment::block(quote(
-      "#path(&#self_var.#member, __serializer)",
-      {{"path", std::move(path)}, {"self_var", params.self_var}, {"member", transparent->member}}));
+  const syntax::Span span = field_span(*transparent);
+  TokenStream path = transparent->attrs.serialize_with() != nullptr
+                         ? syntax::tokens_of(*transparent->attrs.serialize_with())
+                         : internals::respan(quote("_wexel::Serialize::serialize"), span);
+  // The value is spanned at the field too, so that an error about it points there.
+  TokenStream value = at_field(
+      quote("&#self_var.#member", {{"self_var", params.self_var}, {"member", transparent->member}}),
+      span);
+  return Fragment::block(quote("#path(#value, __serializer)",
+                               {{"path", std::move(path)}, {"value", std::move(value)}}));
 }
 
 Fragment serialize_into(const Parameters& params, const syntax::Type& type_into) {

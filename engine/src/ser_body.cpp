@@ -26,6 +26,36 @@ TokenStream spanned(std::string_view path, syntax::Span span) {
   return internals::respan(quote(path), span);
 }
 
+namespace {
+
+void at_field_into(const TokenStream& value, syntax::Span span, TokenStream& out, int depth) {
+  for (const syntax::TokenTree& t : value) {
+    if (t.span != syntax::Span{}) {
+      out.push_back(t);
+      continue;
+    }
+    syntax::TokenTree copy = t;
+    copy.span = span;
+    if (t.is_group()) {
+      // Generated value expressions nest a few template groups at most; user groups keep
+      // their spans and are not entered.
+      WEXEL_CHECK(depth < 64, "at_field: generated expression nested too deeply");
+      copy.stream.clear();
+      at_field_into(t.stream, span, copy.stream, depth + 1);
+    }
+    out.push_back(std::move(copy));
+  }
+}
+
+}  // namespace
+
+TokenStream at_field(const TokenStream& value, syntax::Span span) {
+  TokenStream out;
+  out.reserve(value.size());
+  at_field_into(value, span, out, 0);
+  return out;
+}
+
 TokenStream name_literal(const attr::Container& cattrs) {
   return {syntax::string_literal(cattrs.name().serialize_name())};
 }
@@ -121,13 +151,15 @@ std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::F
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
-    TokenStream field_expr = is_enum ? field_binding(i) : get_member(params, field, ast::Member{i});
+    const syntax::Span span = field_span(field);
+    TokenStream field_expr =
+        at_field(is_enum ? field_binding(i) : get_member(params, field, ast::Member{i}), span);
     std::optional<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
       skip = quote("#path(#field_expr)", {{"path", *path}, {"field_expr", field_expr}});
     if (const syntax::ExprPath* path = field.attrs.serialize_with())
       field_expr = wrap_serialize_field_with(params, *field.ty, *path, field_expr);
-    TokenStream func = serialize_element(tuple_trait, field_span(field));
+    TokenStream func = serialize_element(tuple_trait, span);
     if (skip) {
       out.push_back(quote("if !#skip { try!(#func(&mut __wexel_state, #field_expr)); }",
                           {{"skip", std::move(*skip)},
@@ -147,21 +179,22 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
   std::vector<TokenStream> out;
   for (const ast::Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
-    TokenStream field_expr =
-        is_enum ? syntax::tokens_of(field.member) : get_member(params, field, field.member);
+    const syntax::Span span = field_span(field);
+    TokenStream field_expr = at_field(
+        is_enum ? syntax::tokens_of(field.member) : get_member(params, field, field.member), span);
     TokenStream key{syntax::string_literal(field.attrs.name().serialize_name())};
     std::optional<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
       skip = quote("#path(#field_expr)", {{"path", *path}, {"field_expr", field_expr}});
     if (const syntax::ExprPath* path = field.attrs.serialize_with())
       field_expr = wrap_serialize_field_with(params, *field.ty, *path, field_expr);
-    const syntax::Span span = field_span(field);
 
     TokenStream stmt = field.attrs.flatten()
                            ? quote(
-                                 "try!(#ser(&#field_expr, "
+                                 "try!(#ser(#ref #field_expr, "
                                  "_wexel::__private::ser::FlatMapSerializer(&mut __wexel_state)));",
                                  {{"ser", spanned("_wexel::Serialize::serialize", span)},
+                                  {"ref", spanned("&", span)},
                                   {"field_expr", field_expr}})
                            : quote("try!(#func(&mut __wexel_state, #key, #field_expr));",
                                    {{"func", serialize_field(struct_trait, span)},
@@ -196,12 +229,13 @@ TokenStream serialize_struct_tag_field(const attr::Container& cattrs, StructTrai
 Fragment serialize_newtype_struct(const Parameters& params, const ast::Field& field,
                                   const attr::Container& cattrs) {
   // A newtype struct always serializes its one field: skip attributes do not apply.
-  TokenStream field_expr = get_member(params, field, ast::Member{size_t{0}});
+  const syntax::Span span = field_span(field);
+  TokenStream field_expr = at_field(get_member(params, field, ast::Member{size_t{0}}), span);
   if (const syntax::ExprPath* path = field.attrs.serialize_with())
     field_expr = wrap_serialize_field_with(params, *field.ty, *path, field_expr);
   return Fragment::expr(
       quote("#func(__serializer, #name, #field_expr)",
-            {{"func", spanned("_wexel::Serializer::serialize_newtype_struct", field_span(field))},
+            {{"func", spanned("_wexel::Serializer::serialize_newtype_struct", span)},
              {"name", name_literal(cattrs)},
              {"field_expr", std::move(field_expr)}}));
 }

@@ -427,6 +427,47 @@ TEST(SerSpans, FieldCallsInVariantsCarryTheFieldSpan) {
   }
 }
 
+// The value handed to a field-level call is spanned at the field as well: the compiler puts
+// its error for a value that cannot be serialized on the argument, so the argument, not only
+// the called path, must point at the field.
+TEST(SerSpans, FieldValuesCarryTheFieldSpan) {
+  const struct {
+    const char* input;
+    const char* value;
+  } cases[] = {
+      {"struct S { a: u8, b: u8 }", "& self . a"},
+      {"struct T(u16, u8);", "& self . 0"},
+      {"struct N(#[doc = \"x\"] u8);", "& self . 0"},
+      {"#[repr(packed)] struct P { a: u8 }", "& { self . a }"},
+      {"#[wexel(remote = \"R\")] struct D { a: u8 }",
+       "_wexel :: __private :: ser :: constrain :: < u8 > (& __self . a)"},
+      {"#[wexel(transparent)] struct W { a: u8 }", "& self . a"},
+      {"struct F { #[wexel(flatten)] m: M }", "& & self . m"},
+      {"enum E { V(u8) }", "__field0"},
+      {"#[wexel(tag = \"t\", content = \"c\")] enum E { V(u8) }", "__field0"},
+      {"#[wexel(untagged)] enum E { V(u8, u16) }", "__field0"},
+  };
+  for (const auto& c : cases) {
+    const TokenStream tokens = lex_spanned(c.input);
+    const bool is_enum = std::string(c.input).find("enum") != std::string::npos;
+    const Span field = first_field_span(tokens, is_enum);
+    const TokenStream impl = split_output(wexel::derive_serialize(tokens)).impl;
+    const TokenStream want = lex_ok(c.value);
+    const std::vector<std::vector<Span>> found = spans_of(impl, c.value);
+    ASSERT_FALSE(found.empty()) << c.input;
+    // The last occurrence is the argument (a variant's binding is first declared by the
+    // pattern). Template tokens take the field's span; tokens copied from the item keep theirs.
+    const std::vector<Span>& spans = found.back();
+    for (size_t k = 0; k < spans.size(); ++k) {
+      const bool copied = want[k].is_ident("a") || want[k].is_ident("m") || want[k].is_ident("u8");
+      if (copied)
+        EXPECT_NE(spans[k], Span{}) << c.input << " @" << k;
+      else
+        EXPECT_EQ(spans[k], field) << c.input << " @" << k;
+    }
+  }
+}
+
 // ---- No valid input faults ------------------------------------------------------------------
 
 struct VariantForm {

@@ -33,7 +33,7 @@ TokenStream variant_name_literal(const ast::Variant& variant) {
 // The value of a newtype variant: the pattern's binding, or the wrapper around it when the
 // field has its own serializing function.
 TokenStream newtype_value(const Parameters& params, const ast::Field& field) {
-  TokenStream value = field_binding(0);
+  TokenStream value = at_field(field_binding(0), field_span(field));
   if (const syntax::ExprPath* path = field.attrs.serialize_with())
     return wrap_serialize_field_with(params, *field.ty, *path, value);
   return value;
