@@ -1,7 +1,9 @@
 //! The `Deserialize` derive on externally tagged enums: each variant style
-//! read through the enum accessor, skipped and catch-all variants, custom
-//! functions on variants and fields, flattened struct variants, and the
-//! framework's errors for unknown variants.
+//! (also newtypes of structs and maps) read through the enum accessor, names
+//! and rename rules, skipped and catch-all variants, custom functions on
+//! variants and fields, flattened struct variants, borrowing, generics and
+//! nested enums of the other representations, and the errors for unknown
+//! variants and content of the wrong shape.
 
 #![deny(warnings)]
 
@@ -226,5 +228,203 @@ fn flattened_struct_variant() {
     assert_eq!(
         json::<Message>(r#"{"Pair": [1, 2]}"#),
         Ok(Message::Pair(1, 2))
+    );
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+struct Inner {
+    x: u8,
+    y: u8,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+enum Holder {
+    Wrapped(Inner),
+    Table(BTreeMap<String, u8>),
+    #[wexel(rename = "renamed", alias = "aka", rename_all = "camelCase")]
+    Fields {
+        first_field: u8,
+        #[wexel(rename = "explicit")]
+        second_field: u8,
+    },
+}
+
+/// Serializes `value` as JSON and reads the text back.
+#[track_caller]
+fn json_round_trip<T>(value: &T)
+where
+    T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
+{
+    let text = wexel_json::to_string(value).expect("the value serializes as JSON");
+    assert_eq!(json::<T>(&text).as_ref(), Ok(value), "through {text}");
+}
+
+#[test]
+fn newtypes_of_structs_and_maps_and_renamed_fields() {
+    assert_tokens(
+        &Holder::Wrapped(Inner { x: 1, y: 2 }),
+        &[
+            Token::NewtypeVariant {
+                name: "Holder",
+                variant: "Wrapped",
+            },
+            Token::Struct {
+                name: "Inner",
+                len: 2,
+            },
+            Token::Str("x"),
+            Token::U8(1),
+            Token::Str("y"),
+            Token::U8(2),
+            Token::StructEnd,
+        ],
+    );
+    assert_tokens(
+        &Holder::Table(BTreeMap::from([("k".to_owned(), 3)])),
+        &[
+            Token::NewtypeVariant {
+                name: "Holder",
+                variant: "Table",
+            },
+            Token::Map { len: Some(1) },
+            Token::Str("k"),
+            Token::U8(3),
+            Token::MapEnd,
+        ],
+    );
+    let fields = Holder::Fields {
+        first_field: 4,
+        second_field: 5,
+    };
+    assert_tokens(
+        &fields,
+        &[
+            Token::StructVariant {
+                name: "Holder",
+                variant: "renamed",
+                len: 2,
+            },
+            Token::Str("firstField"),
+            Token::U8(4),
+            Token::Str("explicit"),
+            Token::U8(5),
+            Token::StructVariantEnd,
+        ],
+    );
+    assert_eq!(
+        json::<Holder>(r#"{"aka": {"explicit": 5, "firstField": 4}}"#).as_ref(),
+        Ok(&fields)
+    );
+    // A struct variant may also come as a sequence of its fields.
+    assert_eq!(
+        json::<Holder>(r#"{"renamed": [4, 5]}"#).as_ref(),
+        Ok(&fields)
+    );
+    for value in [
+        Holder::Wrapped(Inner { x: 1, y: 2 }),
+        Holder::Table(BTreeMap::new()),
+        fields,
+    ] {
+        json_round_trip(&value);
+    }
+}
+
+#[test]
+fn content_of_the_wrong_shape() {
+    let cases: &[(&str, &str)] = &[
+        (
+            r#""Circle""#,
+            "invalid type: unit variant, expected newtype variant",
+        ),
+        (
+            r#"{"Circle": "x"}"#,
+            "invalid type: string \"x\", expected u32",
+        ),
+        (
+            r#"{"Dot": 1}"#,
+            "invalid type: integer `1`, expected unit at",
+        ),
+        (
+            r#"{"Line": 1}"#,
+            "invalid type: integer `1`, expected tuple variant Shape::Line",
+        ),
+        (
+            r#"{"Rect": "r"}"#,
+            "invalid type: string \"r\", expected struct variant Shape::Rect",
+        ),
+        ("3", "invalid type: integer `3`, expected enum Shape"),
+    ];
+    for (text, message) in cases {
+        json_error::<Shape>(text, message);
+    }
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+enum Borrowing<'a> {
+    Text(&'a str),
+    Named {
+        name: &'a str,
+        #[wexel(borrow)]
+        note: std::borrow::Cow<'a, str>,
+    },
+}
+
+#[test]
+fn borrowed_fields() {
+    assert_eq!(
+        json::<Borrowing>(r#"{"Text": "t"}"#),
+        Ok(Borrowing::Text("t"))
+    );
+    let Ok(Borrowing::Named { name, note }) =
+        json::<Borrowing>(r#"{"Named": {"name": "ada", "note": "hi"}}"#)
+    else {
+        panic!("not Named");
+    };
+    assert_eq!(name, "ada");
+    assert!(matches!(note, std::borrow::Cow::Borrowed("hi")));
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+enum Generic<T, U> {
+    Held(T),
+    Both(T, U),
+    Named { first: T, rest: Vec<U> },
+    Nothing,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[wexel(tag = "kind")]
+enum Internal {
+    A { x: u8 },
+    B,
+}
+
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[wexel(untagged)]
+enum Loose {
+    Number(u8),
+    Text(String),
+}
+
+#[test]
+fn generic_and_nested_enums() {
+    let values: [Generic<Internal, Loose>; 4] = [
+        Generic::Held(Internal::A { x: 1 }),
+        Generic::Both(Internal::B, Loose::Number(2)),
+        Generic::Named {
+            first: Internal::B,
+            rest: vec![Loose::Text("t".to_owned()), Loose::Number(3)],
+        },
+        Generic::Nothing,
+    ];
+    for value in &values {
+        json_round_trip(value);
+    }
+    assert_eq!(
+        json::<Generic<Internal, Loose>>(r#"{"Both": [{"x": 1, "kind": "A"}, "s"]}"#),
+        Ok(Generic::Both(
+            Internal::A { x: 1 },
+            Loose::Text("s".to_owned())
+        ))
     );
 }
