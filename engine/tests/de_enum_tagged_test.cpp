@@ -1,0 +1,318 @@
+// Deserialize bodies of internally tagged, adjacently tagged and untagged enums on printed
+// output: each case names pieces of Rust that must (or must not) occur in the expansion of
+// one item. A last test checks the spans of the calls that can fail to type-check for one
+// field or variant.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "de_harness.h"
+#include "syntax/print.h"
+
+namespace {
+
+using namespace de_test;
+
+struct Case {
+  const char* name;
+  const char* input;
+  std::vector<std::string> wanted;
+  std::vector<std::string> unwanted = {};
+};
+
+const Case kCases[] = {
+    // ---- Internally tagged ----
+    {.name = "internally tagged variant styles",
+     .input = "#[wexel(tag = \"type\")] enum E { A, B(Inner), C { x: u8 } }",
+     .wanted = {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __field2, }",
+                "const VARIANTS: &'static [&'static str] = &[\"A\", \"B\", \"C\"];",
+                "let __tagged = try!(_wexel::Deserializer::deserialize_any(__deserializer, "
+                "_wexel::__private::de::TaggedContentVisitor::<__Field>::new(\"type\", "
+                "\"internally tagged enum E\")));",
+                "match __tagged.tag { __Field::__field0 => { "
+                "try!(_wexel::Deserializer::deserialize_any("
+                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content), "
+                "_wexel::__private::de::InternallyTaggedUnitVisitor::new(\"E\", \"A\"))); "
+                "_wexel::__private::Ok(E::A) }",
+                "__Field::__field1 => _wexel::__private::Result::map(<Inner as "
+                "_wexel::Deserialize>::deserialize("
+                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content)), "
+                "E::B),",
+                "_wexel::Deserializer::deserialize_any("
+                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content), "
+                "__Visitor { marker: _wexel::__private::PhantomData::<E>, lifetime: "
+                "_wexel::__private::PhantomData, })",
+                // A struct variant of an internally tagged enum may still come as a sequence.
+                "write_str(__formatter, \"struct variant E::C\")", "fn visit_seq<__A>"},
+     .unwanted = {"deserialize_enum", "EnumAccess"}},
+    {.name = "internally tagged skipped newtype field reads a unit",
+     .input = "#[wexel(tag = \"t\")] enum E { V(#[wexel(skip_deserializing)] u8) }",
+     .wanted = {"_wexel::__private::de::InternallyTaggedUnitVisitor::new(\"E\", \"V\")",
+                "_wexel::__private::Ok(E::V(_wexel::__private::Default::default()))"}},
+    {.name = "internally tagged variant with a custom function reads the rest",
+     .input = "#[wexel(tag = \"t\")] enum E { #[wexel(deserialize_with = \"f\")] V { x: u8 } }",
+     .wanted = {"__Field::__field0 => { _wexel::__private::Result::map(f("
+                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content)"
+                "), |__wrap: (u8)| E::V { x: __wrap }) }"},
+     .unwanted = {"__DeserializeWith", "InternallyTaggedUnitVisitor"}},
+    {.name = "internally tagged newtype field with a custom function",
+     .input = "#[wexel(tag = \"t\")] enum E { V(#[wexel(deserialize_with = \"f\")] Inner) }",
+     .wanted = {"let __value: _wexel::__private::Result<Inner, _> = f("
+                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content)"
+                "); _wexel::__private::Result::map(__value, E::V)"}},
+    {.name = "internally tagged enum with every variant skipped",
+     .input = "#[wexel(tag = \"t\")] enum E { #[wexel(skip_deserializing)] A }",
+     .wanted = {"enum __Field { }", "const VARIANTS: &'static [&'static str] = &[];",
+                "match __tagged.tag { }"}},
+    {.name = "internally tagged names: raw identifiers, renames and expecting",
+     .input = "#[wexel(tag = \"kind\", expecting = \"a thing\")] enum E { "
+              "#[wexel(rename = \"T\")] r#type, #[wexel(skip_deserializing)] B, C }",
+     .wanted = {"TaggedContentVisitor::<__Field>::new(\"kind\", \"a thing\")",
+                "InternallyTaggedUnitVisitor::new(\"E\", \"r#type\")",
+                "_wexel::__private::Ok(E::r#type)", "&[\"T\", \"C\"];", "__Field::__field2 =>"},
+     .unwanted = {"internally tagged enum E", "__Field::__field1"}},
+
+    // ---- Adjacently tagged ----
+    {.name = "adjacently tagged seed and visitor",
+     .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { A, B(u8), C(u8, u8) }",
+     .wanted =
+         {"const VARIANTS: &'static [&'static str] = &[\"A\", \"B\", \"C\"];",
+          "struct __Seed<'de> { field: __Field, marker: _wexel::__private::PhantomData<E>, "
+          "lifetime: _wexel::__private::PhantomData<&'de ()>, }",
+          "impl<'de> _wexel::de::DeserializeSeed<'de> for __Seed<'de> { type Value = E; fn "
+          "deserialize<__D>(self, __deserializer: __D) -> _wexel::__private::Result<Self::Value, "
+          "__D::Error> where __D: _wexel::Deserializer<'de>, { match self.field {",
+          "__Field::__field0 => match _wexel::Deserializer::deserialize_any(__deserializer, "
+          "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) {",
+          "__Field::__field1 => _wexel::__private::Result::map(<u8 as "
+          "_wexel::Deserialize>::deserialize(__deserializer), E::B),",
+          "_wexel::Deserializer::deserialize_tuple(__deserializer, 2usize, __Visitor {",
+          "impl<'de> _wexel::de::Visitor<'de> for __Visitor<'de> { type Value = E;",
+          "write_str(__formatter, \"adjacently tagged enum E\")",
+          // Other keys are skipped with their values.
+          "{ let mut __rk: _wexel::__private::Option<_wexel::__private::de::TagOrContentField> = "
+          "_wexel::__private::None; while let _wexel::__private::Some(__k) = "
+          "try!(_wexel::de::MapAccess::next_key_seed(&mut __map, "
+          "_wexel::__private::de::TagContentOtherFieldVisitor { tag: \"t\", content: \"c\", })) "
+          "{ match __k { _wexel::__private::de::TagContentOtherField::Other => { let _ = "
+          "try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map)); "
+          "continue; }, _wexel::__private::de::TagContentOtherField::Tag => { __rk = "
+          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Tag); break; } "
+          "_wexel::__private::de::TagContentOtherField::Content => { __rk = "
+          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Content); break; } } "
+          "} __rk }",
+          // Tag first: the content is read through the seed.
+          "let __field = try!(_wexel::de::MapAccess::next_value(&mut __map));",
+          "let __ret = try!(_wexel::de::MapAccess::next_value_seed(&mut __map, __Seed { field: "
+          "__field, marker: _wexel::__private::PhantomData, lifetime: "
+          "_wexel::__private::PhantomData, }));",
+          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Tag) => { "
+          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"t\")) }",
+          "_wexel::__private::None => _wexel::__private::Ok(__ret),",
+          // Only the tag: units are built, newtypes ask their type, the rest is missing.
+          "_wexel::__private::None => match __field { __Field::__field0 => "
+          "_wexel::__private::Ok(E::A), __Field::__field1 => "
+          "_wexel::__private::de::missing_field(\"c\").map(E::B), _ => "
+          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(\"c\")) }",
+          // Content first: buffered, then replayed for the tag's variant.
+          "let __content = "
+          "try!(_wexel::de::MapAccess::next_value::<_wexel::__private::de::Content>(&mut "
+          "__map));",
+          "let __deserializer = "
+          "_wexel::__private::de::ContentDeserializer::<__A::Error>::new(__content); let __ret = "
+          "try!(match try!(_wexel::de::MapAccess::next_value(&mut __map)) { __Field::__field0 =>",
+          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Content) => { "
+          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"c\")) }",
+          "_wexel::__private::None => { _wexel::__private::Err(<__A::Error as "
+          "_wexel::de::Error>::missing_field(\"t\")) }",
+          // A sequence: tag, then content.
+          "match try!(_wexel::de::SeqAccess::next_element(&mut __seq)) { "
+          "_wexel::__private::Some(__field) => { match "
+          "try!(_wexel::de::SeqAccess::next_element_seed(&mut __seq, __Seed { field: __field, "
+          "marker: _wexel::__private::PhantomData, lifetime: _wexel::__private::PhantomData, },)) "
+          "{ _wexel::__private::Some(__ret) => _wexel::__private::Ok(__ret), "
+          "_wexel::__private::None => { _wexel::__private::Err(_wexel::de::Error::invalid_length("
+          "1, &self)) } } } _wexel::__private::None => { "
+          "_wexel::__private::Err(_wexel::de::Error::invalid_length(0, &self)) } }",
+          "const FIELDS: &'static [&'static str] = &[\"t\", \"c\"];",
+          "_wexel::Deserializer::deserialize_struct(__deserializer, \"E\", FIELDS, __Visitor { "
+          "marker: _wexel::__private::PhantomData::<E>, lifetime: _wexel::__private::PhantomData, "
+          "},)"},
+     .unwanted = {"TagOrContentFieldVisitor {", "deserialize_enum"}},
+    {.name = "adjacently tagged with deny_unknown_fields",
+     .input = "#[wexel(tag = \"t\", content = \"c\", deny_unknown_fields)] enum E { A }",
+     .wanted = {"match try!(_wexel::de::MapAccess::next_key_seed(&mut __map, "
+                "_wexel::__private::de::TagOrContentFieldVisitor { tag: \"t\", content: \"c\", "
+                "})) {"},
+     .unwanted = {"__rk", "TagContentOtherField", "IgnoredAny"}},
+    {.name = "adjacently tagged units only need no catch-all",
+     .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { A, B }",
+     .wanted = {"_wexel::__private::None => match __field { __Field::__field0 => "
+                "_wexel::__private::Ok(E::A), __Field::__field1 => _wexel::__private::Ok(E::B), }"},
+     .unwanted = {"_ => _wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field("}},
+    {.name = "adjacently tagged struct and custom variants always need content",
+     .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { S { x: u8 }, "
+              "#[wexel(deserialize_with = \"f\")] N(u8) }",
+     .wanted = {"_wexel::__private::None => _wexel::__private::Err(<__A::Error as "
+                "_wexel::de::Error>::missing_field(\"c\"))",
+                "__Field::__field1 => { _wexel::__private::Result::map(f(__deserializer), "
+                "|__wrap: (u8)| E::N(__wrap)) }",
+                "write_str(__formatter, \"struct variant E::S\")"},
+     .unwanted = {"match __field {", "missing_field(\"c\").map"}},
+    {.name = "adjacently tagged skipped newtype field: declared style without content",
+     .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { V(#[wexel(skip)] u8) }",
+     .wanted = {"__Field::__field0 => _wexel::__private::de::missing_field(\"c\").map(E::V),",
+                "_wexel::__private::Ok(()) => "
+                "_wexel::__private::Ok(E::V(_wexel::__private::Default::default())),"}},
+    {.name = "adjacently tagged enum with every variant skipped",
+     .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { #[wexel(skip)] A }",
+     .wanted = {"match self.field { }",
+                "let __deserializer = "
+                "_wexel::__private::de::ContentDeserializer::<__A::Error>::new(__content); match "
+                "try!(_wexel::de::MapAccess::next_value::<__Field>(&mut __map)) { }",
+                "_wexel::__private::None => _wexel::__private::Err(<__A::Error as "
+                "_wexel::de::Error>::missing_field(\"c\"))"},
+     .unwanted = {"__ret = try!(match"}},
+    {.name = "adjacently tagged names and generics",
+     .input = "#[wexel(tag = \"type\", content = \"value\", rename = \"F\", expecting = \"x\")] "
+              "enum E<'a, T> { A(&'a str), B(T) }",
+     .wanted = {"struct __Seed<'de: 'a, 'a, T> where T: _wexel::Deserialize<'de> { field: "
+                "__Field, marker: _wexel::__private::PhantomData<E<'a, T>>, lifetime: "
+                "_wexel::__private::PhantomData<&'de ()>, }",
+                "for __Seed<'de, 'a, T> where T: _wexel::Deserialize<'de> { type Value = E<'a, "
+                "T>;",
+                "const FIELDS: &'static [&'static str] = &[\"type\", \"value\"];",
+                "deserialize_struct(__deserializer, \"F\", FIELDS,",
+                "write_str(__formatter, \"x\")", "missing_field(\"value\")"},
+     .unwanted = {"adjacently tagged enum"}},
+
+    // ---- Untagged ----
+    {.name = "untagged trials in declaration order",
+     .input = "#[wexel(untagged)] enum E { A, B(u8), C(u8, u8), D { x: u8 } }",
+     .wanted =
+         {"let __content = try!(<_wexel::__private::de::Content as "
+          "_wexel::Deserialize>::deserialize(__deserializer)); if let _wexel::__private::Ok(__ok) "
+          "= match _wexel::Deserializer::deserialize_any("
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), "
+          "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) { "
+          "_wexel::__private::Ok(()) => _wexel::__private::Ok(E::A), _wexel::__private::Err(__err) "
+          "=> _wexel::__private::Err(__err), } { return _wexel::__private::Ok(__ok); } if let "
+          "_wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as "
+          "_wexel::Deserialize>::deserialize("
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), E::B) { "
+          "return _wexel::__private::Ok(__ok); } if let _wexel::__private::Ok(__ok) = {",
+          "_wexel::Deserializer::deserialize_tuple("
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), 2usize, "
+          "__Visitor {",
+          "_wexel::Deserializer::deserialize_any("
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), "
+          "__Visitor {",
+          "{ return _wexel::__private::Ok(__ok); } "
+          "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any variant of "
+          "untagged enum E\"))"},
+     .unwanted = {"VARIANTS", "TaggedContentVisitor", "deserialize_enum"}},
+    {.name = "untagged struct variant has no sequence form",
+     .input = "#[wexel(untagged)] enum E { D { x: u8 } }",
+     .wanted = {"fn visit_map<__A>"},
+     .unwanted = {"visit_seq"}},
+    {.name = "untagged skipped variants and fields",
+     .input = "#[wexel(untagged)] enum E { #[wexel(skip_deserializing)] A(u8), "
+              "B(#[wexel(skip_deserializing)] u16) }",
+     .wanted = {"UntaggedUnitVisitor::new(\"E\", \"B\")",
+                "_wexel::__private::Ok(()) => "
+                "_wexel::__private::Ok(E::B(_wexel::__private::Default::default())),"},
+     .unwanted = {"E::A", "<u8 as"}},
+    {.name = "untagged custom functions on variants and fields",
+     .input = "#[wexel(untagged)] enum E { #[wexel(deserialize_with = \"f\")] V(u8, u16), "
+              "N(#[wexel(deserialize_with = \"g\")] u8), #[wexel(with = \"h\")] U }",
+     .wanted = {"_wexel::__private::Result::map(f("
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), "
+                "|__wrap: (u8, u16)| E::V(__wrap.0, __wrap.1))",
+                "let __value: _wexel::__private::Result<u8, _> = g("
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)); "
+                "_wexel::__private::Result::map(__value, E::N)",
+                "_wexel::__private::Result::map(h::deserialize("
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), "
+                "|__wrap: ()| E::U)"},
+     .unwanted = {"__DeserializeWith"}},
+    {.name = "untagged expecting replaces the error text",
+     .input = "#[wexel(untagged, expecting = \"nothing fits\")] enum E { A }",
+     .wanted = {"_wexel::__private::Err(_wexel::de::Error::custom(\"nothing fits\"))"},
+     .unwanted = {"data did not match"}},
+    {.name = "untagged enum without variants reads the content and fails",
+     .input = "#[wexel(untagged)] enum Empty {}",
+     .wanted = {"{ let __content = try!(<_wexel::__private::de::Content as "
+                "_wexel::Deserialize>::deserialize(__deserializer)); "
+                "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any "
+                "variant of untagged enum Empty\")) }"},
+     .unwanted = {"if let"}},
+};
+
+class DeEnumTagged : public testing::TestWithParam<Case> {};
+
+TEST_P(DeEnumTagged, ContainPieces) {
+  const Case& c = GetParam();
+  const TokenStream output = expand(c.input);
+  const TokenStream block = const_block(output);
+  ASSERT_FALSE(block.empty()) << c.input << ": " << wexel::syntax::to_string(output);
+  expect_pieces(shape(block), c.wanted, c.unwanted, c.input);
+}
+
+std::string case_name(const char* text) {
+  std::string name;
+  for (const char* p = text; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeEnumTagged, testing::ValuesIn(kCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+// Calls that can fail to type-check for one field or variant carry the span of its first
+// token, so that the compiler points there: the newtype read of untagged and internally
+// tagged newtype variants, and the missing-content fallback of adjacently tagged newtypes.
+TEST(DeEnumTaggedSpans, CallsCarryTheFieldOrVariantSpan) {
+  struct SpanCase {
+    const char* input;
+    // The token (by text) whose span the call carries, and its occurrence among equal texts.
+    const char* anchor;
+    size_t anchor_index;
+    const char* ident;   // an identifier of the call
+    size_t occurrences;  // how many such identifiers carry the anchor's span
+  };
+  const SpanCase cases[] = {
+      {"#[wexel(untagged)] enum E { A(#[doc = \"x\"] u8) }", "#", 1, "Deserialize", 1},
+      {"#[wexel(untagged)] enum E { A(#[doc = \"x\"] u8) }", "#", 1, "deserialize", 1},
+      {"#[wexel(tag = \"t\")] enum E { A(#[doc = \"x\"] Inner) }", "#", 1, "Deserialize", 1},
+      {"#[wexel(tag = \"t\", content = \"c\")] enum E { Wide(u8) }", "Wide", 0, "missing_field", 1},
+      {"#[wexel(tag = \"t\", content = \"c\")] enum E { #[doc = \"x\"] Wide(u8) }", "#", 1,
+       "missing_field", 1},
+  };
+  for (const SpanCase& c : cases) {
+    const TokenStream input = lex_spanned(c.input);
+    std::vector<wexel::syntax::Span> anchors;
+    std::function<void(const TokenStream&)> find = [&](const TokenStream& ts) {
+      for (const TokenTree& t : ts) {
+        const bool matches = c.anchor[0] == '#' ? t.is_punct('#') : t.is_ident(c.anchor);
+        if (matches) anchors.push_back(t.span);
+        if (t.is_group()) find(t.stream);
+      }
+    };
+    find(input);
+    ASSERT_GT(anchors.size(), c.anchor_index) << c.input;
+    const wexel::syntax::Span anchor = anchors[c.anchor_index];
+    size_t found = 0;
+    std::function<void(const TokenStream&)> count = [&](const TokenStream& ts) {
+      for (const TokenTree& t : ts) {
+        if (t.is_ident(c.ident) && t.span == anchor) ++found;
+        if (t.is_group()) count(t.stream);
+      }
+    };
+    count(wexel::derive_deserialize(input));
+    EXPECT_EQ(found, c.occurrences) << c.input << " " << c.ident;
+  }
+}
+
+}  // namespace
