@@ -238,6 +238,23 @@ fn errors() {
     );
 }
 
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(tag = "type")]
+enum Primitive {
+    Number(u8),
+    Maybe(Option<u8>),
+}
+
+#[test]
+fn a_newtype_variant_holds_what_the_rest_of_the_map_can_be() {
+    // What is left of the map is a map, which no number is.
+    json_error::<Primitive>(r#"{"type": "Number"}"#, "invalid type: map, expected u8");
+    json_error::<Primitive>(
+        r#"{"type": "Maybe", "x": 1}"#,
+        "invalid type: map, expected u8",
+    );
+}
+
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[wexel(tag = "kind", rename_all = "snake_case")]
 enum Event {
