@@ -59,6 +59,30 @@ void run(benchmark::State& state, wexel::DeriveKind derive) {
 void BM_Serialize(benchmark::State& state) { run(state, wexel::DeriveKind::Serialize); }
 void BM_Deserialize(benchmark::State& state) { run(state, wexel::DeriveKind::Deserialize); }
 
+// One whole Serialize derive on a struct of `state.range(0)` fields (1 and 1,000): the cost of
+// a single derive call, and whether it stays linear in the number of fields. Reported as the
+// median of repeated runs.
+void BM_SerializeNamedStruct(benchmark::State& state) {
+  std::string src = "pub struct Wide {";
+  for (int64_t f = 0; f < state.range(0); ++f) {
+    src += " pub field_" + std::to_string(f) + ": " +
+           (f % 3 == 0 ? "String" : f % 3 == 1 ? "u64" : "Option<Vec<i32>>") + ",";
+  }
+  src += " }";
+  auto lexed = wexel::syntax::lex(src);
+  const TokenStream item = lexed.ok() ? *lexed : TokenStream{};
+  for (auto _ : state) benchmark::DoNotOptimize(wexel::derive_serialize(item));
+  state.counters["fields/s"] = benchmark::Counter(
+      static_cast<double>(state.range(0) * state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_SerializeNamedStruct)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
 // Arg: 0 = structs of 10 fields, 1 = generic structs, 2 = enums.
 BENCHMARK(BM_Serialize)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_Deserialize)->Arg(0)->Arg(1)->Arg(2);

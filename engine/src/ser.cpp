@@ -33,6 +33,22 @@ syntax::Path serialize_trait_path() {
   return path;
 }
 
+// Appends `body` to the statements of the impl's one function: the last brace group of the
+// impl's braces. The body is moved there rather than interpolated into the template, which
+// would copy every generated token of it.
+void move_into_function_body(TokenStream& impl_block, TokenStream body) {
+  auto last_brace = [](TokenStream& stream) -> syntax::TokenTree* {
+    for (auto it = stream.rbegin(); it != stream.rend(); ++it)
+      if (it->is_group(syntax::Delimiter::Brace)) return &*it;
+    return nullptr;
+  };
+  syntax::TokenTree* impl_braces = last_brace(impl_block);
+  WEXEL_CHECK(impl_braces != nullptr, "serialize impl without braces");
+  syntax::TokenTree* function_braces = last_brace(impl_braces->stream);
+  WEXEL_CHECK(function_braces != nullptr, "serialize impl without a function body");
+  syntax::extend(function_braces->stream, std::move(body));
+}
+
 }  // namespace
 
 std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
@@ -51,7 +67,8 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
   const TokenStream impl_generics = syntax::impl_generics(params.generics);
   const TokenStream ty_generics = syntax::type_generics(params.generics);
   const TokenStream where_clause = syntax::where_clause(params.generics);
-  fragment::Stmts body{serialize_body(*cont, params)};
+  // Emitted as statements (`Stmts`): the fragment's tokens as they are.
+  TokenStream body = serialize_body(*cont, params).tokens;
   const syntax::Path wexel = cont->attrs.wexel_path();
 
   TokenStream impl_block;
@@ -64,7 +81,6 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
           __S: #wexel::Serializer,
         {
           #used
-          #body
         }
       }
     )",
@@ -75,8 +91,7 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
                         {"vis", input.vis},
                         {"remote", *remote},
                         {"wexel", wexel},
-                        {"used", pretend::pretend_used(*cont, params.is_packed)},
-                        {"body", body}});
+                        {"used", pretend::pretend_used(*cont, params.is_packed)}});
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
@@ -86,7 +101,6 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
         where
           __S: #wexel::Serializer,
         {
-          #body
         }
       }
     )",
@@ -94,9 +108,9 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
                         {"wexel", wexel},
                         {"ident", cont->ident},
                         {"ty_generics", ty_generics},
-                        {"where_clause", where_clause},
-                        {"body", body}});
+                        {"where_clause", where_clause}});
   }
+  move_into_function_body(impl_block, std::move(body));
   return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), "SERIALIZE", cont->ident,
                               std::move(impl_block));
 }
