@@ -28,22 +28,27 @@ TokenStream spanned(std::string_view path, syntax::Span span) {
 
 namespace {
 
+// Generated value expressions nest a few template groups at most, and user groups keep their
+// spans and are not entered; only where every token has the call-site span (items lexed
+// without spans) could this descend into a deeply nested user type, so beyond a fixed depth
+// groups are left as they are.
+constexpr int kAtFieldDepth = 16;
+
 void at_field_into(const TokenStream& value, syntax::Span span, TokenStream& out, int depth) {
   for (const syntax::TokenTree& t : value) {
-    if (t.span != syntax::Span{}) {
+    if (t.span != syntax::Span{} || (t.is_group() && depth >= kAtFieldDepth)) {
       out.push_back(t);
       continue;
     }
-    syntax::TokenTree copy = t;
-    copy.span = span;
     if (t.is_group()) {
-      // Generated value expressions nest a few template groups at most; user groups keep
-      // their spans and are not entered.
-      WEXEL_CHECK(depth < 64, "at_field: generated expression nested too deeply");
-      copy.stream.clear();
-      at_field_into(t.stream, span, copy.stream, depth + 1);
+      TokenStream inner;
+      inner.reserve(t.stream.size());
+      at_field_into(t.stream, span, inner, depth + 1);
+      out.push_back(syntax::TokenTree::group(t.delim, std::move(inner), span));
+    } else {
+      out.push_back(t);
+      out.back().span = span;
     }
-    out.push_back(std::move(copy));
   }
 }
 

@@ -546,4 +546,25 @@ TEST(SerSweep, NoValidInputFaults) {
                          std::size(kVariantForms) * std::size(kVariantPrefixes));
 }
 
+// Field types copied into generated expressions (a remote definition's `constrain::<T>`) may
+// nest deeply; generation neither faults nor recurses without bound on them.
+TEST(SerSweep, DeeplyNestedFieldTypes) {
+  for (int depth : {1, 40, 100}) {
+    std::string ty = "u8";
+    for (int k = 0; k < depth; ++k) ty = "(" + ty + ")";
+    for (const std::string& item :
+         {"#[wexel(remote = \"R\")] struct D { a: " + ty + " }",
+          "#[wexel(remote = \"R\")] struct D(" + ty + ", #[wexel(serialize_with = \"f\")] " + ty +
+              ");",
+          "#[wexel(tag = \"t\", content = \"c\")] enum E { V(" + ty + ", u8) }"}) {
+      try {
+        const std::string text = to_string(wexel::derive_serialize(lex_ok(item)));
+        EXPECT_NE(text.find("impl"), std::string::npos) << depth << ": " << text.substr(0, 200);
+      } catch (const wexel::InternalError& e) {
+        ADD_FAILURE() << "depth " << depth << " faulted: " << e.what();
+      }
+    }
+  }
+}
+
 }  // namespace
