@@ -25,16 +25,6 @@ using syntax::quote;
 using syntax::quote_into;
 using syntax::TokenStream;
 
-TokenStream spanned(std::string_view tokens, syntax::Span span) {
-  return internals::respan(quote(tokens), span);
-}
-
-bool all_skipped(const std::vector<ast::Field>& fields) {
-  for (const ast::Field& field : fields)
-    if (!field.attrs.skip_deserializing()) return false;
-  return true;
-}
-
 // The identifier entries of the fields read by name: every field not skipped, and with
 // `skip_flattened` not flattened either.
 std::vector<IdentifierEntry> field_entries(const std::vector<ast::Field>& fields,
@@ -48,20 +38,6 @@ std::vector<IdentifierEntry> field_entries(const std::vector<ast::Field>& fields
         IdentifierEntry{field.attrs.name().deserialize_name(), field_i(i), field.attrs.aliases()});
   }
   return entries;
-}
-
-// `let __default: Self::Value = ...;` when the container has a default, else nothing.
-TokenStream default_let(const attr::Container& cattrs) {
-  const attr::Default& default_value = cattrs.default_();
-  switch (default_value.kind) {
-    case attr::Default::Kind::Default:
-      return quote("let __default: Self::Value = _wexel::__private::Default::default();");
-    case attr::Default::Kind::Path:
-      return quote("let __default: Self::Value = #path();", {{"path", *default_value.path}});
-    case attr::Default::Kind::None:
-      break;
-  }
-  return {};
 }
 
 }  // namespace

@@ -48,6 +48,13 @@ std::string ident_text(const syntax::Ident& ident);
 // The container's deserialize name as a string literal.
 syntax::TokenTree container_name(const attr::Container& cattrs);
 
+// The tokens of `tokens` (a template without holes) all carrying `span`.
+syntax::TokenStream spanned(std::string_view tokens, syntax::Span span);
+// Every field is skipped when deserializing.
+bool all_skipped(const std::vector<ast::Field>& fields);
+// `let __default: Self::Value = ...;` when the container has a default, else nothing.
+syntax::TokenStream default_let(const attr::Container& cattrs);
+
 fragment::Fragment deserialize_unit_struct(const Parameters& params, const attr::Container& cattrs);
 
 // A tuple or newtype struct (`variant_ident` null), or a tuple variant read from `__variant`.

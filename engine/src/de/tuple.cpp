@@ -18,6 +18,21 @@ using syntax::quote;
 using syntax::quote_into;
 using syntax::TokenStream;
 
+TokenStream field_name_literal(const ast::Field& field) {
+  return {syntax::string_literal(field.attrs.name().deserialize_name())};
+}
+
+// With getters the value is built as the local copy, which converts into the remote type.
+TokenStream into_this_type(const Parameters& params, TokenStream result) {
+  if (!params.has_getter) return result;
+  return quote("_wexel::__private::Into::<#this_type #ty_generics>::into(#result)",
+               {{"this_type", params.this_type},
+                {"ty_generics", params.ty_generics},
+                {"result", std::move(result)}});
+}
+
+}  // namespace
+
 TokenStream spanned(std::string_view tokens, syntax::Span span) {
   return internals::respan(quote(tokens), span);
 }
@@ -26,10 +41,6 @@ bool all_skipped(const std::vector<ast::Field>& fields) {
   for (const ast::Field& field : fields)
     if (!field.attrs.skip_deserializing()) return false;
   return true;
-}
-
-TokenStream field_name_literal(const ast::Field& field) {
-  return {syntax::string_literal(field.attrs.name().deserialize_name())};
 }
 
 // `let __default: Self::Value = ...;` when the container has a default, else nothing.
@@ -45,17 +56,6 @@ TokenStream default_let(const attr::Container& cattrs) {
   }
   return {};
 }
-
-// With getters the value is built as the local copy, which converts into the remote type.
-TokenStream into_this_type(const Parameters& params, TokenStream result) {
-  if (!params.has_getter) return result;
-  return quote("_wexel::__private::Into::<#this_type #ty_generics>::into(#result)",
-               {{"this_type", params.this_type},
-                {"ty_generics", params.ty_generics},
-                {"result", std::move(result)}});
-}
-
-}  // namespace
 
 syntax::Ident field_i(size_t i) {
   return syntax::Ident{"__field" + std::to_string(i), false, syntax::Span{}};
