@@ -19,7 +19,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,10 +46,13 @@ WexelOutput expand_with(Entry entry, int32_t derive, WexelBuffer input, bool sou
 namespace {
 
 // Runs of call-site tokens are handed to the bridge as source text, which it turns into
-// compiler tokens with one parse instead of one call per token. Measured on 2,000 derives in
-// one crate; switch off here to fall back to one record per token.
+// compiler tokens with one parse instead of one call per token. Measured on 2,000 derives
+// (1,000 structs and enums, each with both derives) in one crate: the records sent drop from
+// 2.7 million to 0.58 million and the time spent in the derives from about 0.95 s to 0.84 s,
+// the bridge's share from 0.58 s to 0.42 s. Switch off here to send one record per token.
 constexpr bool kSourceRuns = true;
-// Shorter runs go as records: a parse has a fixed cost that a few tokens do not repay.
+// Shorter runs go as records: a parse has a fixed cost (about 2 us) that a few tokens do not
+// repay. Between 4 and 32 the threshold made no measurable difference.
 constexpr size_t kMinRunTokens = 8;
 // Deeper input is answered with a compile error rather than walked: the engine's own trees are
 // recursive values, and their destructors must not exhaust the stack.
@@ -245,20 +247,46 @@ bool raw_allowed(std::string_view s) {
   return s != "self" && s != "super" && s != "crate" && s != "Self" && s != "_";
 }
 
-struct GroupInfo {
-  bool textable = false;
-  // Tokens inside, at every depth, plus the group itself.
-  size_t tokens = 1;
+// The output in pre-order, one entry per token and two per group (open and close), so that
+// runs are found and written by plain loops.
+struct Node {
+  enum Role : uint8_t { Leaf, Open, Close };
+  const TokenTree* tree;
+  Role role;
 };
 
-using GroupTable = std::unordered_map<const TokenTree*, GroupInfo>;
+std::vector<Node> flatten(const TokenStream& stream) {
+  std::vector<Node> out;
+  std::vector<std::pair<const TokenTree*, size_t>> stack;  // open groups and next index
+  const TokenStream* s = &stream;
+  size_t next = 0;
+  for (;;) {
+    if (next == s->size()) {
+      if (stack.empty()) break;
+      const TokenTree* group = stack.back().first;
+      next = stack.back().second;
+      stack.pop_back();
+      out.push_back({group, Node::Close});
+      s = stack.empty() ? &stream : &stack.back().first->stream;
+      continue;
+    }
+    const TokenTree& t = (*s)[next++];
+    if (t.is_group()) {
+      out.push_back({&t, Node::Open});
+      stack.emplace_back(&t, next);
+      s = &t.stream;
+      next = 0;
+    } else {
+      out.push_back({&t, Node::Leaf});
+    }
+  }
+  return out;
+}
 
-// Whether `t`, taken by itself, can be written as text (ignoring its neighbours).
-bool textable_alone(const TokenTree& t, const GroupTable& groups) {
+// Whether a leaf, taken by itself, can be written as text (ignoring its neighbours).
+bool textable_leaf(const TokenTree& t) {
   if (t.span.handle != 0) return false;
   switch (t.kind) {
-    case TokenKind::Group:
-      return groups.at(&t).textable;
     case TokenKind::Ident:
       return plain_ident_text(t.text) && (!t.raw || raw_allowed(t.text));
     case TokenKind::Literal:
@@ -266,6 +294,8 @@ bool textable_alone(const TokenTree& t, const GroupTable& groups) {
       return !t.text.empty() && t.text[0] != '-';
     case TokenKind::Punct:
       return is_punct_char(static_cast<uint8_t>(t.ch));
+    case TokenKind::Group:
+      break;
   }
   return false;
 }
@@ -275,54 +305,45 @@ bool joins(const TokenTree& a, const TokenTree& b) {
   return !(a.ch == '/' && (b.ch == '/' || b.ch == '*'));
 }
 
-// Which tokens of one level may go into text, decided right to left because a joint punct
-// depends on its successor.
-std::vector<bool> textable_tokens(const TokenStream& s, const GroupTable& groups) {
-  std::vector<bool> ok(s.size(), false);
-  for (size_t i = s.size(); i-- > 0;) {
-    const TokenTree& t = s[i];
-    bool v = textable_alone(t, groups);
-    if (v && t.is_punct()) {
-      bool has_next = i + 1 < s.size() && ok[i + 1];
-      if (t.ch == '\'') {
-        v = t.spacing == Spacing::Joint && has_next && s[i + 1].is_ident() && !s[i + 1].raw;
-      } else if (t.spacing == Spacing::Joint) {
-        v = has_next && joins(t, s[i + 1]);
+// Which entries may go into text, decided right to left: a joint punct depends on the token
+// after it, and a group on everything inside it. A leaf's next sibling, if any, is the next
+// entry; a close entry after it means there is none.
+std::vector<uint8_t> textable_entries(const std::vector<Node>& flat) {
+  std::vector<uint8_t> ok(flat.size(), 0);
+  // Per group being scanned (innermost last): its close entry and whether all inside is text.
+  std::vector<std::pair<size_t, bool>> groups;
+  for (size_t k = flat.size(); k-- > 0;) {
+    const TokenTree& t = *flat[k].tree;
+    bool v = false;
+    switch (flat[k].role) {
+      case Node::Close:
+        groups.emplace_back(k, true);
+        continue;
+      case Node::Open: {
+        auto [close, inside] = groups.back();
+        groups.pop_back();
+        v = inside && t.span.handle == 0 && t.delim != Delimiter::None;
+        ok[close] = v;
+        break;
+      }
+      case Node::Leaf: {
+        v = textable_leaf(t);
+        if (v && t.is_punct()) {
+          bool next_leaf = k + 1 < flat.size() && flat[k + 1].role == Node::Leaf && ok[k + 1];
+          const TokenTree* next = next_leaf ? flat[k + 1].tree : nullptr;
+          if (t.ch == '\'') {
+            v = t.spacing == Spacing::Joint && next && next->is_ident() && !next->raw;
+          } else if (t.spacing == Spacing::Joint) {
+            v = next && joins(t, *next);
+          }
+        }
+        break;
       }
     }
-    ok[i] = v;
+    ok[k] = v;
+    if (!v && !groups.empty()) groups.back().second = false;
   }
   return ok;
-}
-
-// Facts about every group of `stream`, found bottom-up with an explicit stack.
-GroupTable analyse(const TokenStream& stream) {
-  GroupTable groups;
-  struct Frame {
-    const TokenTree* group;  // null for the top level
-    const TokenStream* s;
-    size_t next;
-  };
-  std::vector<Frame> stack{{nullptr, &stream, 0}};
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next < f.s->size()) {
-      const TokenTree& t = (*f.s)[f.next++];
-      if (t.is_group()) stack.push_back({&t, &t.stream, 0});
-      continue;
-    }
-    if (f.group != nullptr) {
-      GroupInfo info;
-      for (const TokenTree& t : *f.s) info.tokens += t.is_group() ? groups.at(&t).tokens : 1;
-      if (f.group->span.handle == 0 && f.group->delim != Delimiter::None) {
-        std::vector<bool> ok = textable_tokens(*f.s, groups);
-        info.textable = std::all_of(ok.begin(), ok.end(), [](bool b) { return b; });
-      }
-      groups.emplace(f.group, info);
-    }
-    stack.pop_back();
-  }
-  return groups;
 }
 
 char open_char(Delimiter d) {
@@ -332,36 +353,25 @@ char close_char(Delimiter d) {
   return d == Delimiter::Parenthesis ? ')' : d == Delimiter::Brace ? '}' : ']';
 }
 
-// Writes tokens [begin, end) of `s` as source text. One space between tokens, none after a
-// joint punct, none inside delimiters.
-void write_text(std::string& out, const TokenStream& s, size_t begin, size_t end) {
-  struct Frame {
-    const TokenStream* s;
-    size_t next;
-    size_t end;
-    const TokenTree* group;
-  };
-  std::vector<Frame> stack{{&s, begin, end, nullptr}};
+// Writes entries [begin, end) as source text: one space between tokens, none after a joint
+// punct, none inside delimiters.
+void write_text(std::string& out, const std::vector<Node>& flat, size_t begin, size_t end) {
   bool space = false;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next == f.end) {
-      if (f.group != nullptr) {
-        out += close_char(f.group->delim);
-        space = true;
-      }
-      stack.pop_back();
+  for (size_t k = begin; k < end; ++k) {
+    const TokenTree& t = *flat[k].tree;
+    if (flat[k].role == Node::Close) {
+      out += close_char(t.delim);
+      space = true;
       continue;
     }
-    const TokenTree& t = (*f.s)[f.next++];
     if (space) out += ' ';
     space = true;
+    if (flat[k].role == Node::Open) {
+      out += open_char(t.delim);
+      space = false;
+      continue;
+    }
     switch (t.kind) {
-      case TokenKind::Group:
-        out += open_char(t.delim);
-        space = false;
-        stack.push_back({&t.stream, 0, t.stream.size(), &t});
-        break;
       case TokenKind::Ident:
         if (t.raw) out += "r#";
         out += t.text;
@@ -372,6 +382,8 @@ void write_text(std::string& out, const TokenStream& s, size_t begin, size_t end
       case TokenKind::Punct:
         out += t.ch;
         space = t.spacing == Spacing::Alone;
+        break;
+      case TokenKind::Group:
         break;
     }
   }
@@ -386,70 +398,56 @@ class Encoder {
       : owner_(owner), max_span_(max_span), source_runs_(source_runs) {}
 
   void encode(const TokenStream& stream) {
-    if (source_runs_) groups_ = analyse(stream);
-    struct Frame {
-      const TokenStream* s;
-      size_t next;
-      const TokenTree* group;
-      std::vector<bool> text;  // which tokens may go into source runs; empty when runs are off
-    };
-    std::vector<Frame> stack;
-    stack.push_back({&stream, 0, nullptr, level_text(stream)});
-    while (!stack.empty()) {
-      Frame& f = stack.back();
-      if (f.next == f.s->size()) {
-        if (f.group != nullptr) push(WEXEL_GROUP_CLOSE, 0, 0, f.group->span);
-        stack.pop_back();
+    std::vector<Node> flat = flatten(stream);
+    std::vector<uint8_t> ok =
+        source_runs_ ? textable_entries(flat) : std::vector<uint8_t>(flat.size());
+    owner_.records.reserve(flat.size());
+    for (size_t k = 0; k < flat.size();) {
+      if (!ok[k]) {
+        record(flat[k++]);
         continue;
       }
-      if (!f.text.empty() && f.text[f.next]) {
-        size_t end = f.next;
-        size_t tokens = 0;
-        while (end < f.s->size() && f.text[end]) {
-          const TokenTree& t = (*f.s)[end++];
-          tokens += t.is_group() ? groups_.at(&t).tokens : 1;
-        }
-        if (tokens >= kMinRunTokens) {
-          size_t off = owner_.text.size();
-          write_text(owner_.text, *f.s, f.next, end);
-          push_text(WEXEL_SOURCE_RUN, 0, 0, Span{}, off);
-          f.next = end;
-          continue;
-        }
-      }
-      const TokenTree& t = (*f.s)[f.next++];
-      check_span(t.span);
-      switch (t.kind) {
-        case TokenKind::Group: {
-          push(WEXEL_GROUP_OPEN, delimiter_code(t.delim), 0, t.span);
-          std::vector<bool> text = level_text(t.stream);
-          stack.push_back({&t.stream, 0, &t, std::move(text)});
-          break;
-        }
-        case TokenKind::Ident:
-          WEXEL_CHECK(!t.text.empty(), "empty identifier in output");
-          owner_.text += t.text;
-          push_text(WEXEL_IDENT, t.raw ? 1 : 0, 0, t.span, owner_.text.size() - t.text.size());
-          break;
-        case TokenKind::Punct:
-          WEXEL_CHECK(is_punct_char(static_cast<uint8_t>(t.ch)),
-                      "bad punctuation character in output");
-          push(WEXEL_PUNCT, t.spacing == Spacing::Joint ? 1 : 0, static_cast<uint8_t>(t.ch),
-               t.span);
-          break;
-        case TokenKind::Literal:
-          WEXEL_CHECK(!t.text.empty(), "empty literal in output");
-          owner_.text += t.text;
-          push_text(WEXEL_LITERAL, 0, 0, t.span, owner_.text.size() - t.text.size());
-          break;
+      // A textable stretch: whole sibling subtrees of one level, since a group's close is
+      // textable exactly when its open is.
+      size_t end = k;
+      size_t tokens = 0;
+      for (; end < flat.size() && ok[end]; ++end) tokens += flat[end].role != Node::Close;
+      if (tokens >= kMinRunTokens) {
+        size_t off = owner_.text.size();
+        write_text(owner_.text, flat, k, end);
+        push_text(WEXEL_SOURCE_RUN, 0, 0, Span{}, off);
+        k = end;
+      } else {
+        while (k < end) record(flat[k++]);
       }
     }
   }
 
  private:
-  std::vector<bool> level_text(const TokenStream& s) const {
-    if (!source_runs_) return {};
-    return textable_tokens(s, groups_);
+  void record(const Node& e) {
+    const TokenTree& t = *e.tree;
+    check_span(t.span);
+    if (e.role == Node::Open) return push(WEXEL_GROUP_OPEN, delimiter_code(t.delim), 0, t.span);
+    if (e.role == Node::Close) return push(WEXEL_GROUP_CLOSE, 0, 0, t.span);
+    switch (t.kind) {
+      case TokenKind::Ident:
+        WEXEL_CHECK(!t.text.empty(), "empty identifier in output");
+        owner_.text += t.text;
+        push_text(WEXEL_IDENT, t.raw ? 1 : 0, 0, t.span, owner_.text.size() - t.text.size());
+        break;
+      case TokenKind::Punct:
+        WEXEL_CHECK(is_punct_char(static_cast<uint8_t>(t.ch)),
+                    "bad punctuation character in output");
+        push(WEXEL_PUNCT, t.spacing == Spacing::Joint ? 1 : 0, static_cast<uint8_t>(t.ch), t.span);
+        break;
+      case TokenKind::Literal:
+        WEXEL_CHECK(!t.text.empty(), "empty literal in output");
+        owner_.text += t.text;
+        push_text(WEXEL_LITERAL, 0, 0, t.span, owner_.text.size() - t.text.size());
+        break;
+      case TokenKind::Group:
+        break;
+    }
   }
 
   void check_span(Span span) const {
@@ -474,7 +472,6 @@ class Encoder {
   Owner& owner_;
   uint32_t max_span_;
   bool source_runs_;
-  GroupTable groups_;
 };
 
 WexelOutput output_of(Owner* owner, int32_t status) {
@@ -536,7 +533,8 @@ WexelOutput run(Entry entry, int32_t derive, WexelBuffer input, bool source_runs
 
 std::string source_text(const TokenStream& stream) {
   std::string out;
-  write_text(out, stream, 0, stream.size());
+  std::vector<Node> flat = flatten(stream);
+  write_text(out, flat, 0, flat.size());
   return out;
 }
 
