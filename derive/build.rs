@@ -30,7 +30,7 @@ fn main() {
 
     println!("cargo:rerun-if-changed={}", src.display());
     println!("cargo:rerun-if-changed={}", include.display());
-    for var in ["CXX", "CXXFLAGS", "AR", "WEXEL_CXX_STDLIB", "WEXEL_PCH"] {
+    for var in ["CXX", "CXXFLAGS", "AR", "WEXEL_CXX_STDLIB", "WEXEL_PCH", "WEXEL_UNITY"] {
         println!("cargo:rerun-if-env-changed={}", var);
     }
 
@@ -66,28 +66,39 @@ fn main() {
     }
 
     let obj_dir = out_dir.join("engine");
-    let jobs: Vec<(PathBuf, PathBuf)> = sources
-        .iter()
-        .map(|source| {
-            let relative = source.strip_prefix(&src).expect("source under src");
-            (source.clone(), obj_dir.join(relative).with_extension("o"))
-        })
-        .collect();
+    if let Err(e) = fs::create_dir_all(&obj_dir) {
+        fail(&format!("cannot create {}: {}", obj_dir.display(), e));
+    }
+    let threads = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse::<usize>().ok())
+        .unwrap_or(1)
+        .max(1)
+        .min(sources.len());
+    // Files compiled together parse the headers they share once and instantiate the syntax
+    // tree's templates once, which is most of each file's cost: one unit per worker keeps
+    // every worker busy at a third of the separate files' total. WEXEL_UNITY=0 compiles the
+    // files one by one (with the precompiled standard headers unless WEXEL_PCH=0).
+    let unity = env::var("WEXEL_UNITY").map_or(true, |v| v != "0");
+    let jobs: Vec<(PathBuf, PathBuf)> = if unity {
+        unity_units(&sources, threads, &obj_dir)
+    } else {
+        sources
+            .iter()
+            .map(|source| {
+                let relative = source.strip_prefix(&src).expect("source under src");
+                (source.clone(), obj_dir.join(relative).with_extension("o"))
+            })
+            .collect()
+    };
     for (_, object) in &jobs {
         let dir = object.parent().expect("object directory");
         if let Err(e) = fs::create_dir_all(dir) {
             fail(&format!("cannot create {}: {}", dir.display(), e));
         }
     }
-
-    let threads = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(1)
-        .max(1)
-        .min(jobs.len());
     let objects: Vec<PathBuf> = jobs.iter().map(|(_, o)| o.clone()).collect();
-    let pch = if env::var("WEXEL_PCH").map_or(true, |v| v != "0") {
+    let pch = if !unity && env::var("WEXEL_PCH").map_or(true, |v| v != "0") {
         Some(write_pch_header(&obj_dir))
     } else {
         None
@@ -177,6 +188,48 @@ const PCH_HEADERS: &[&str] = &[
     "variant",
     "vector",
 ];
+
+/// Splits the sources into `count` units of about equal size (largest files first, each to the
+/// lightest unit), writes each unit as a file that includes its sources in path order, and
+/// returns the (unit, object) pairs. The split depends only on the sources, so builds are
+/// reproducible.
+fn unity_units(sources: &[PathBuf], count: usize, dir: &Path) -> Vec<(PathBuf, PathBuf)> {
+    let mut sized: Vec<(u64, &PathBuf)> = sources
+        .iter()
+        .map(|s| (fs::metadata(s).map(|m| m.len()).unwrap_or(0), s))
+        .collect();
+    sized.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+    let mut units: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
+    for (size, source) in sized {
+        let lightest = units
+            .iter_mut()
+            .min_by_key(|unit| unit.0)
+            .expect("at least one unit");
+        lightest.0 += size;
+        lightest.1.push(source);
+    }
+    units
+        .into_iter()
+        .enumerate()
+        .filter(|(_, unit)| !unit.1.is_empty())
+        .map(|(i, (_, mut files))| {
+            files.sort();
+            let text: String = files
+                .iter()
+                .map(|f| format!("#include \"{}\"\n", path_str(f)))
+                .collect();
+            let unit = dir.join(format!("unit{}.cpp", i));
+            // Rewriting an unchanged unit would only make it look newer.
+            if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
+                if let Err(e) = fs::write(&unit, &text) {
+                    fail(&format!("cannot write {}: {}", unit.display(), e));
+                }
+            }
+            let object = unit.with_extension("o");
+            (unit, object)
+        })
+        .collect()
+}
 
 fn write_pch_header(dir: &Path) -> PathBuf {
     let header = dir.join("wexel_std.h");

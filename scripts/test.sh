@@ -10,8 +10,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== engine: unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXEL_SANITIZE=ON -DWEXEL_BENCH=OFF >/dev/null
+echo "== engine: unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (engine as one unit)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXEL_SANITIZE=ON -DWEXEL_BENCH=OFF -DWEXEL_UNITY=ON >/dev/null
 cmake --build build-asan -j "$jobs" --target engine_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./build-asan/engine_tests --gtest_brief=1
 

@@ -19,8 +19,6 @@ using fragment::Fragment;
 using syntax::quote;
 using syntax::TokenStream;
 
-TokenStream string_lit(const std::string& text) { return {syntax::string_literal(text)}; }
-
 // The identifier as written in the source, `r#` included.
 std::string ident_as_written(const syntax::Ident& ident) {
   return ident.raw ? "r#" + ident.text : ident.text;

@@ -16,11 +16,11 @@ using fragment::Fragment;
 using syntax::quote;
 using syntax::TokenStream;
 
-TokenStream string_lit(const std::string& text) { return {syntax::string_literal(text)}; }
-
 TokenStream index_lit(uint32_t index) { return {syntax::integer_literal(index, "u32")}; }
 
 }  // namespace
+
+syntax::TokenStream string_lit(const std::string& text) { return {syntax::string_literal(text)}; }
 
 TupleVariant TupleVariant::externally_tagged(std::string name, uint32_t index,
                                              std::string variant) {

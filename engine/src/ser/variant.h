@@ -14,6 +14,9 @@
 
 namespace wexel::ser {
 
+// A name as a string literal token, for the serializer calls that take names.
+syntax::TokenStream string_lit(const std::string& text);
+
 // Where a tuple variant's fields go: into the serializer's tuple variant (with the enum's
 // serialize name, the variant index and the variant's serialize name), or into a plain tuple
 // (untagged enums, and the content of adjacently tagged ones).
