@@ -611,12 +611,7 @@ impl<'de> Deserializer<'de> {
                     let (line, column) = self.position(start);
                     Error::syntax(ErrorCode::NumberOutOfRange, line, column)
                 };
-                if signed {
-                    match text.parse::<i128>() {
-                        Ok(v) => visitor.visit_i128(v),
-                        Err(_) => Err(out_of_range()),
-                    }
-                } else if text.starts_with('-') {
+                if signed || text.starts_with('-') {
                     match text.parse::<i128>() {
                         Ok(v) => visitor.visit_i128(v),
                         Err(_) => Err(out_of_range()),

@@ -2,6 +2,9 @@
 //! (same paths into `_wexel`, same private helpers), checked token by token
 //! and through JSON.
 
+// Written as the derives write it, `'static` on constants included.
+#![allow(clippy::redundant_static_lifetimes, clippy::identity_op)]
+
 extern crate wexel as _wexel;
 
 use std::borrow::Cow;

@@ -156,8 +156,11 @@ fn number_edge_cases() {
     // Correct rounding, and f32 read without double rounding.
     let x: f64 = from_str("0.1").unwrap();
     assert_eq!(x, 0.1);
+    // The literal is written with the input's digits on purpose: both must round alike.
     let y: f64 = from_str("2.2250738585072011e-308").unwrap();
-    assert_eq!(y, 2.2250738585072011e-308);
+    #[allow(clippy::excessive_precision)]
+    let expected = 2.2250738585072011e-308;
+    assert_eq!(y, expected);
     let f: f32 = from_str("1.00000017881393432617187499").unwrap();
     assert_eq!(f, 1.0000001);
     assert_eq!(

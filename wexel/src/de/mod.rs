@@ -571,6 +571,7 @@ pub trait Visitor<'de>: Sized {
     // `Ok(None)` when `T` cannot be read from the deserializer, other
     // visitors decline with `Err(())`.
     #[doc(hidden)]
+    #[allow(clippy::result_unit_err)]
     fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<Self::Value, ()>
     where
         D: Deserializer<'de>,
@@ -638,6 +639,7 @@ pub trait MapAccess<'de> {
 
     /// Reads a whole entry with seeds.
     #[inline]
+    #[allow(clippy::type_complexity)]
     fn next_entry_seed<K, V>(
         &mut self,
         kseed: K,
