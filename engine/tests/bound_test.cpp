@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+#include <vector>
 
 #include "fault.h"
+#include "harness.h"
 #include "internals/ast.h"
 #include "ser.h"
-#include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 
@@ -18,83 +18,14 @@ namespace {
 
 using namespace wexel;
 using namespace wexel::syntax;
-using internals::Ctxt;
-using internals::Derive;
+using namespace wexel::test;
 namespace ast = internals::ast;
-
-// Tokens as text with one space between trees (see receiver_test.cpp).
-void shape_into(const TokenStream& stream, std::string& out) {
-  for (const TokenTree& t : stream) {
-    if (!out.empty() && out.back() != ' ') out += ' ';
-    switch (t.kind) {
-      case TokenKind::Ident:
-        out += (t.raw ? "r#" : "") + t.text;
-        break;
-      case TokenKind::Punct:
-        out += t.ch;
-        break;
-      case TokenKind::Literal:
-        out += t.text;
-        break;
-      case TokenKind::Group: {
-        static constexpr const char* open[] = {"(", "{", "[", ""};
-        static constexpr const char* close[] = {")", "}", "]", ""};
-        out += open[static_cast<int>(t.delim)];
-        shape_into(t.stream, out);
-        if (!out.empty() && out.back() != ' ') out += ' ';
-        out += close[static_cast<int>(t.delim)];
-        break;
-      }
-    }
-  }
-}
-
-std::string shape(const TokenStream& stream) {
-  std::string out;
-  shape_into(stream, out);
-  return out;
-}
-
-TokenStream lex_ok(std::string_view src) {
-  auto tokens = lex(src);
-  EXPECT_TRUE(tokens.ok()) << src;
-  return tokens.ok() ? *tokens : TokenStream{};
-}
-
-std::string shape_of(std::string_view src) { return shape(lex_ok(src)); }
-
-DeriveInput parse_item(std::string_view src) {
-  auto item = parse_derive_input(lex_ok(src));
-  EXPECT_TRUE(item.ok()) << src << ": " << (item.ok() ? "" : item.error().message());
-  return item.ok() ? *item : DeriveInput{};
-}
-
-// The model of `item` (which must outlive it), with no errors recorded.
-ast::Container model(const DeriveInput& item) {
-  Ctxt cx;
-  std::optional<ast::Container> cont = ast::Container::from_ast(cx, item, Derive::Serialize);
-  std::vector<Error> errors = cx.check();
-  for (const Error& e : errors) ADD_FAILURE() << e.message();
-  if (!cont) fault("no model");
-  return std::move(*cont);
-}
 
 Generics generics_of(std::string_view params) {
   return parse_item("struct S" + std::string(params) + ";").generics;
 }
 
-Path path_of(std::string_view src) {
-  auto path = parse_path(lex_ok(src));
-  EXPECT_TRUE(path.ok()) << src;
-  return path.ok() ? *path : Path{};
-}
-
-std::string test_name(const char* text) {
-  std::string name;
-  for (const char* p = text; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
+Path path_of(std::string_view src) { return parsed(parse_path(lex_ok(src)), src); }
 
 struct Case {
   const char* name;

@@ -8,6 +8,7 @@
 #include "dummy.h"
 #include "fault.h"
 #include "fragment.h"
+#include "harness.h"
 #include "internals/ast.h"
 #include "internals/respan.h"
 #include "internals/symbol.h"
@@ -20,29 +21,10 @@ namespace {
 
 using namespace wexel;
 using namespace wexel::syntax;
+using namespace wexel::test;
 using internals::Ctxt;
 using internals::Derive;
 namespace ast = internals::ast;
-
-TokenStream lex_ok(std::string_view src) {
-  auto tokens = lex(src);
-  EXPECT_TRUE(tokens.ok()) << src;
-  return tokens.ok() ? *tokens : TokenStream{};
-}
-
-// Lexes with a distinct span handle per token (1, 2, ...), so tests can tell tokens apart.
-TokenStream lex_spanned(std::string_view src) {
-  uint32_t next = 1;
-  auto tokens = lex(src, [&](uint32_t, uint32_t) { return Span{next++}; });
-  EXPECT_TRUE(tokens.ok()) << src;
-  return tokens.ok() ? *tokens : TokenStream{};
-}
-
-DeriveInput parse_item(std::string_view src) {
-  auto item = parse_derive_input(lex_ok(src));
-  EXPECT_TRUE(item.ok()) << src << ": " << (item.ok() ? "" : item.error().message());
-  return item.ok() ? *item : DeriveInput{};
-}
 
 TEST(Ctxt, KeepsErrorsInRecordingOrderWithTheirRanges) {
   TokenStream tokens = lex_spanned("a b c");

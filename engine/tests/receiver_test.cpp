@@ -4,73 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.h"
+#include "harness.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 
 namespace {
 
 using namespace wexel::syntax;
+using namespace wexel::test;
 using wexel::internals::replace_receiver;
-
-// Tokens as text with one space between trees, so that expectations can be written as Rust
-// without caring how the printer and the lexer join punctuation.
-void shape_into(const TokenStream& stream, std::string& out) {
-  for (const TokenTree& t : stream) {
-    if (!out.empty() && out.back() != ' ') out += ' ';
-    switch (t.kind) {
-      case TokenKind::Ident:
-        out += (t.raw ? "r#" : "") + t.text;
-        break;
-      case TokenKind::Punct:
-        out += t.ch;
-        break;
-      case TokenKind::Literal:
-        out += t.text;
-        break;
-      case TokenKind::Group: {
-        static constexpr const char* open[] = {"(", "{", "[", ""};
-        static constexpr const char* close[] = {")", "}", "]", ""};
-        out += open[static_cast<int>(t.delim)];
-        shape_into(t.stream, out);
-        if (!out.empty() && out.back() != ' ') out += ' ';
-        out += close[static_cast<int>(t.delim)];
-        break;
-      }
-    }
-  }
-}
-
-std::string shape(const TokenStream& stream) {
-  std::string out;
-  shape_into(stream, out);
-  return out;
-}
-
-TokenStream lex_ok(std::string_view src) {
-  auto tokens = lex(src);
-  EXPECT_TRUE(tokens.ok()) << src;
-  return tokens.ok() ? *tokens : TokenStream{};
-}
-
-// A distinct span handle per token (1, 2, ...), so tests can tell which token a span names.
-TokenStream lex_spanned(std::string_view src) {
-  uint32_t next = 1;
-  auto tokens = lex(src, [&](uint32_t, uint32_t) { return Span{next++}; });
-  EXPECT_TRUE(tokens.ok()) << src;
-  return tokens.ok() ? *tokens : TokenStream{};
-}
-
-DeriveInput parse_item(const TokenStream& tokens) {
-  auto item = parse_derive_input(tokens);
-  EXPECT_TRUE(item.ok()) << (item.ok() ? "" : item.error().message());
-  return item.ok() ? *item : DeriveInput{};
-}
 
 struct Case {
   const char* name;
@@ -153,10 +99,7 @@ TEST_P(ReplaceReceiverCases, Rewrites) {
 
 INSTANTIATE_TEST_SUITE_P(Items, ReplaceReceiverCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return name;
+                           return test_name(info.param.name);
                          });
 
 // Every token of the replacement carries the span of the `Self` it replaces; tokens that
