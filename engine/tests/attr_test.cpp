@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "attr_harness.h"
+#include "harness.h"
 #include "internals/attr_borrow.h"
 #include "internals/attr_read.h"
 #include "internals/quoted.h"

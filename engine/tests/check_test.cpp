@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "attr_harness.h"
+#include "harness.h"
 #include "internals/check.h"
 
 namespace {

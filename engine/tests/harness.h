@@ -1,14 +1,15 @@
 // Helpers every engine test file shares: lexing source text (with one span handle per token
-// when a test must tell tokens apart), parsing an item with a clear failure message, comparing
-// tokens by their shape, building the container model of an item, and naming parameterized
-// cases. A failed lex or parse is a test failure, never a crash: the helper reports it and
-// hands back an empty value.
+// when a test must tell tokens apart, and the text each span covers), parsing an item with a
+// clear failure message, comparing tokens by their shape, building the container model of an
+// item with its errors, and naming parameterized cases. A failed lex or parse is a test
+// failure, never a crash: the helper reports it and hands back an empty value.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,14 +42,61 @@ inline TokenStream lex_ok(std::string_view src) {
   return {};
 }
 
-// A distinct span handle per token (1, 2, ...), so tests can tell which token a span names.
+// Source text lexed with a distinct span handle per token and group (1, 2, ..., so that no
+// source token has the call-site span), each remembered with the byte range it covers, so
+// that tests can tell which token a span names and which text an error points at.
+class SpannedSource {
+ public:
+  explicit SpannedSource(std::string source) : source_(std::move(source)) {
+    ranges_.push_back({0, 0});
+    syntax::Result<TokenStream> lexed = syntax::lex(source_, [this](uint32_t begin, uint32_t end) {
+      ranges_.push_back({begin, end});
+      return Span{static_cast<uint32_t>(ranges_.size() - 1)};
+    });
+    if (lexed.ok())
+      tokens_ = std::move(lexed.value());
+    else
+      ADD_FAILURE() << "lex failed: " << lexed.error().message() << "\n  source: " << source_;
+  }
+
+  const TokenStream& tokens() const { return tokens_; }
+
+  // The source text of the one token or group `span` names; "" for the call site.
+  std::string at(Span span) const {
+    if (span.handle == 0 || span.handle >= ranges_.size()) return "";
+    auto [begin, end] = ranges_[span.handle];
+    return source_.substr(begin, end - begin);
+  }
+
+  // The source text from the start of `first` to the end of `last`.
+  std::string text(Span first, Span last) const {
+    if (first.handle == 0 || last.handle == 0) return "<call site>";
+    if (first.handle >= ranges_.size() || last.handle >= ranges_.size()) return "<unknown span>";
+    uint32_t begin = ranges_[first.handle].first;
+    uint32_t end = ranges_[last.handle].second;
+    if (end < begin) return "<reversed span>";
+    return source_.substr(begin, end - begin);
+  }
+
+  // "message @ text" for every message of every error, in order.
+  std::vector<std::string> render(const std::vector<syntax::Error>& errors) const {
+    std::vector<std::string> out;
+    for (const syntax::Error& error : errors)
+      for (const syntax::ErrorMessage& m : error.messages())
+        out.push_back(m.message + " @ " + text(m.first, m.last));
+    return out;
+  }
+
+ private:
+  std::string source_;
+  // The byte range of each span handle; handle 0, the call site, covers nothing.
+  std::vector<std::pair<uint32_t, uint32_t>> ranges_;
+  TokenStream tokens_;
+};
+
+// The tokens of `src` with a distinct span handle per token (see SpannedSource).
 inline TokenStream lex_spanned(std::string_view src) {
-  uint32_t next = 1;
-  syntax::Result<TokenStream> tokens =
-      syntax::lex(src, [&next](uint32_t, uint32_t) { return Span{next++}; });
-  if (tokens.ok()) return std::move(tokens.value());
-  ADD_FAILURE() << "lex failed: " << tokens.error().message() << "\n  source: " << src;
-  return {};
+  return SpannedSource(std::string(src)).tokens();
 }
 
 // ---- Parsing --------------------------------------------------------------------------------
@@ -121,6 +169,32 @@ inline internals::ast::Container model(const syntax::DeriveInput& item,
   for (const syntax::Error& e : errors) ADD_FAILURE() << e.message();
   if (!cont) fault("no model");
   return std::move(*cont);
+}
+
+// The model of one item with the errors its building recorded, rendered as "message @ text"
+// (see SpannedSource::render). The parsed item lives on the heap so the model's references
+// stay valid when the `Built` moves.
+struct Built {
+  std::unique_ptr<SpannedSource> source;
+  std::unique_ptr<syntax::DeriveInput> item;
+  std::optional<internals::ast::Container> cont;
+  std::vector<std::string> errors;
+};
+
+inline Built build(std::string_view source,
+                   internals::Derive derive = internals::Derive::Serialize) {
+  Built out;
+  out.source = std::make_unique<SpannedSource>(std::string(source));
+  syntax::Result<syntax::DeriveInput> parsed = syntax::parse_derive_input(out.source->tokens());
+  if (!parsed.ok()) {
+    ADD_FAILURE() << "parse failed: " << parsed.error().message() << "\n  source: " << source;
+    return out;
+  }
+  out.item = std::make_unique<syntax::DeriveInput>(std::move(parsed.value()));
+  internals::Ctxt cx;
+  out.cont = internals::ast::Container::from_ast(cx, *out.item, derive);
+  out.errors = out.source->render(cx.check());
+  return out;
 }
 
 // ---- Case names -----------------------------------------------------------------------------

@@ -14,42 +14,15 @@
 #include <variant>
 #include <vector>
 
+#include "harness.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 
 namespace wexel::syntax {
 namespace {
 
-// ---- Lexing with source-mapped spans --------------------------------------------------------
-
-struct Source {
-  std::string text;
-  std::vector<std::pair<uint32_t, uint32_t>> ranges;  // handle - 1 -> byte range
-  TokenStream tokens;
-
-  // The source text a span covers; "" for the call site.
-  std::string at(Span span) const {
-    if (span.handle == 0 || span.handle > ranges.size()) return "";
-    auto [begin, end] = ranges[span.handle - 1];
-    return text.substr(begin, end - begin);
-  }
-};
-
-Source lex_source(std::string text) {
-  Source src;
-  src.text = std::move(text);
-  auto* ranges = &src.ranges;
-  Result<TokenStream> tokens = lex(src.text, [ranges](uint32_t begin, uint32_t end) {
-    ranges->emplace_back(begin, end);
-    return Span{static_cast<uint32_t>(ranges->size())};
-  });
-  if (!tokens.ok()) {
-    ADD_FAILURE() << "lex failed: " << tokens.error().message() << "\n  source: " << src.text;
-  } else {
-    src.tokens = std::move(tokens.value());
-  }
-  return src;
-}
+using test::lex_spanned;
+using test::SpannedSource;
 
 // ---- Structural rendering -------------------------------------------------------------------
 
@@ -424,8 +397,8 @@ struct ErrCase {
 
 void check_ok(const OkCase& c) {
   SCOPED_TRACE(std::string(c.entry) + ": " + c.source);
-  Source src = lex_source(c.source);
-  Result<std::string> r = run(c.entry, src.tokens);
+  const SpannedSource src(c.source);
+  Result<std::string> r = run(c.entry, src.tokens());
   if (!r.ok()) {
     ADD_FAILURE() << "parse failed: " << r.error().message() << " at `"
                   << src.at(r.error().messages()[0].first) << "`";
@@ -436,8 +409,8 @@ void check_ok(const OkCase& c) {
 
 void check_err(const ErrCase& c) {
   SCOPED_TRACE(std::string(c.entry) + ": " + c.source);
-  Source src = lex_source(c.source);
-  Result<std::string> r = run(c.entry, src.tokens);
+  const SpannedSource src(c.source);
+  Result<std::string> r = run(c.entry, src.tokens());
   if (r.ok()) {
     ADD_FAILURE() << "parsed as: " << *r;
     return;
@@ -565,8 +538,8 @@ TEST(ParseDeriveInput, Table) {
 
 // Keywords, counts and spans of one fully written item.
 TEST(ParseDeriveInput, NodesKeepTheirSpans) {
-  Source src = lex_source("#[a] pub struct S<'l, T: X> where T: Y { f: &'l T }");
-  Result<DeriveInput> r = parse_derive_input(src.tokens);
+  const SpannedSource src("#[a] pub struct S<'l, T: X> where T: Y { f: &'l T }");
+  Result<DeriveInput> r = parse_derive_input(src.tokens());
   ASSERT_TRUE(r.ok()) << r.error().message();
   const DeriveInput& in = *r;
   ASSERT_EQ(in.attrs.size(), 1u);
@@ -598,8 +571,8 @@ TEST(ParseDeriveInput, NodesKeepTheirSpans) {
 }
 
 TEST(ParseDeriveInput, EnumAndTupleSpans) {
-  Source src = lex_source("enum E { A(u8) = 1, B }");
-  Result<DeriveInput> r = parse_derive_input(src.tokens);
+  const SpannedSource src("enum E { A(u8) = 1, B }");
+  Result<DeriveInput> r = parse_derive_input(src.tokens());
   ASSERT_TRUE(r.ok()) << r.error().message();
   const auto& de = std::get<DataEnum>(r->data.value);
   EXPECT_EQ(src.at(de.enum_token), "enum");
@@ -614,8 +587,8 @@ TEST(ParseDeriveInput, EnumAndTupleSpans) {
   EXPECT_EQ(de.variants.items[1].fields.kind, FieldsKind::Unit);
   EXPECT_FALSE(de.variants.trailing());
 
-  Source tuple = lex_source("struct T(u8) where u8: X;");
-  Result<DeriveInput> t = parse_derive_input(tuple.tokens);
+  const SpannedSource tuple("struct T(u8) where u8: X;");
+  Result<DeriveInput> t = parse_derive_input(tuple.tokens());
   ASSERT_TRUE(t.ok()) << t.error().message();
   const auto& ds = std::get<DataStruct>(t->data.value);
   EXPECT_EQ(tuple.at(*ds.semi), ";");
@@ -771,8 +744,8 @@ TEST(ParseType, QualifiedSelfRepresentation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    Source src = lex_source(c.source);
-    Result<Type> r = parse_type(src.tokens);
+    const SpannedSource src(c.source);
+    Result<Type> r = parse_type(src.tokens());
     ASSERT_TRUE(r.ok()) << r.error().message();
     const auto* tp = std::get_if<TypePath>(&r->value);
     ASSERT_NE(tp, nullptr);
@@ -839,8 +812,7 @@ TEST(ParseType, InvisibleGroups) {
 
 // Derive inputs written by `macro_rules!` carry `$vis:vis`, `$m:meta`, `$p:path`, `$t:ty` and
 // `$i:item` fragments as invisible groups (`$vis` may be empty).
-TokenStream lexed(const char* text) { return lex_source(text).tokens; }
-TokenTree frag(const char* text) { return TokenTree::group(Delimiter::None, lexed(text)); }
+TokenTree frag(const char* text) { return TokenTree::group(Delimiter::None, lex_spanned(text)); }
 TokenStream seq(std::vector<TokenStream> parts) {
   TokenStream out;
   for (TokenStream& part : parts) extend(out, std::move(part));
@@ -860,32 +832,34 @@ TEST(ParseFragments, DeriveInputsFromMacros) {
   const Case cases[] = {
       {.name = "empty $vis, field $vis and $t",
        .tokens = seq({{frag("")},
-                      lexed("struct S"),
-                      {braces(seq({{frag("pub(crate)")}, lexed("a:"), {frag("Vec<u8>")}}))}}),
+                      lex_spanned("struct S"),
+                      {braces(seq({{frag("pub(crate)")}, lex_spanned("a:"), {frag("Vec<u8>")}}))}}),
        .expected = "struct S {pub (crate) a: group(Vec<u8>)}"},
       {.name = "$vis before struct",
-       .tokens = seq({{frag("pub")}, lexed("struct S;")}),
+       .tokens = seq({{frag("pub")}, lex_spanned("struct S;")}),
        .expected = "pub struct S;"},
       {.name = "#[$m]",
-       .tokens = seq({lexed("#"),
+       .tokens = seq({lex_spanned("#"),
                       {TokenTree::group(Delimiter::Bracket, {frag("wexel(rename = \"x\")")})},
-                      lexed("struct S;")}),
+                      lex_spanned("struct S;")}),
        .expected = "#[wexel (rename = \"x\")] struct S;"},
       {.name = "$b as a bound",
-       .tokens = seq({lexed("struct S<T:"),
+       .tokens = seq({lex_spanned("struct S<T:"),
                       {frag("::core::clone::Clone")},
-                      lexed("+ Send>"),
-                      {parens(lexed("T"))},
-                      lexed(";")}),
+                      lex_spanned("+ Send>"),
+                      {parens(lex_spanned("T"))},
+                      lex_spanned(";")}),
        .expected = "struct S<T: ::core::clone::Clone + Send>(T);"},
       {.name = "$t in a tuple field is a type, not a visibility",
-       .tokens = seq({lexed("struct S"), {parens({frag("pub_type::T")})}, lexed(";")}),
+       .tokens = seq({lex_spanned("struct S"), {parens({frag("pub_type::T")})}, lex_spanned(";")}),
        .expected = "struct S(group(pub_type::T));"},
       {.name = "$vis in a tuple field",
-       .tokens = seq({lexed("struct S"), {parens(seq({{frag("pub")}, lexed("u8")}))}, lexed(";")}),
+       .tokens = seq({lex_spanned("struct S"),
+                      {parens(seq({{frag("pub")}, lex_spanned("u8")}))},
+                      lex_spanned(";")}),
        .expected = "struct S(pub u8);"},
       {.name = "$e discriminant",
-       .tokens = seq({lexed("enum E"), {braces(seq({lexed("A ="), {frag("1 + 2")}}))}}),
+       .tokens = seq({lex_spanned("enum E"), {braces(seq({lex_spanned("A ="), {frag("1 + 2")}}))}}),
        .expected = "enum E {A = verbatim(1 + 2)}"},
       {.name = "$i:item",
        .tokens = {frag("#[a] struct S { x: u8 }")},
@@ -898,14 +872,14 @@ TEST(ParseFragments, DeriveInputsFromMacros) {
     EXPECT_EQ(d(*r), c.expected);
   }
   // An empty `$vis` is no visibility at all.
-  Result<DeriveInput> inherited = parse_derive_input(seq({{frag("")}, lexed("struct S;")}));
+  Result<DeriveInput> inherited = parse_derive_input(seq({{frag("")}, lex_spanned("struct S;")}));
   ASSERT_TRUE(inherited.ok());
   EXPECT_TRUE(inherited->vis.is_inherited());
   // The meta item of `#[$m]` reads like any other.
   Result<DeriveInput> with_meta =
-      parse_derive_input(seq({lexed("#"),
+      parse_derive_input(seq({lex_spanned("#"),
                               {TokenTree::group(Delimiter::Bracket, {frag("wexel(skip)")})},
-                              lexed("struct S;")}));
+                              lex_spanned("struct S;")}));
   ASSERT_TRUE(with_meta.ok());
   Result<Meta> meta = parse_meta(with_meta->attrs.front());
   ASSERT_TRUE(meta.ok());
@@ -914,11 +888,11 @@ TEST(ParseFragments, DeriveInputsFromMacros) {
 
 // A field type (and `parse_type`) followed by `+` needs `dyn`; in generic arguments it does not.
 TEST(ParseType, BarePlusOnlyWhereBoundsAreAllowed) {
-  EXPECT_FALSE(parse_type(lex_source("Foo + Send").tokens).ok());
-  EXPECT_TRUE(parse_type(lex_source("dyn Foo + Send").tokens).ok());
-  EXPECT_TRUE(parse_type(lex_source("impl Foo + Send").tokens).ok());
-  EXPECT_FALSE(parse_type(lex_source("&dyn Foo + Send").tokens).ok());
-  EXPECT_FALSE(parse_type(lex_source("fn() -> dyn A + B").tokens).ok());
+  EXPECT_FALSE(parse_type(lex_spanned("Foo + Send")).ok());
+  EXPECT_TRUE(parse_type(lex_spanned("dyn Foo + Send")).ok());
+  EXPECT_TRUE(parse_type(lex_spanned("impl Foo + Send")).ok());
+  EXPECT_FALSE(parse_type(lex_spanned("&dyn Foo + Send")).ok());
+  EXPECT_FALSE(parse_type(lex_spanned("fn() -> dyn A + B")).ok());
 }
 
 // ---- Expressions ----------------------------------------------------------------------------
@@ -998,8 +972,8 @@ TEST(ParseExpr, Table) {
 }
 
 TEST(ParseExpr, OperatorTokensAreKept) {
-  Source src = lex_source("a <= b");
-  Result<Expr> r = parse_expr(src.tokens);
+  const SpannedSource src("a <= b");
+  Result<Expr> r = parse_expr(src.tokens());
   ASSERT_TRUE(r.ok());
   const auto& bin = std::get<ExprBinary>(r->value);
   ASSERT_EQ(bin.op.size(), 2u);
@@ -1054,8 +1028,8 @@ TEST(ParseOther, Table) {
 }
 
 TEST(ParseOther, BorrowedLifetimesKeepTheirSpans) {
-  Source src = lex_source("'a + 'b");
-  Result<std::vector<Lifetime>> r = parse_borrowed_lifetimes(src.tokens);
+  const SpannedSource src("'a + 'b");
+  Result<std::vector<Lifetime>> r = parse_borrowed_lifetimes(src.tokens());
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(r->size(), 2u);
   EXPECT_EQ(src.at((*r)[1].apostrophe), "'");
@@ -1098,8 +1072,8 @@ TEST(ParseMeta, Table) {
 }
 
 TEST(ParseMeta, SpansOfNestedItems) {
-  Source src = lex_source("#[wexel(rename = \"x\", 3)]");
-  Result<std::vector<Attribute>> attrs = parse_outer_attributes(src.tokens);
+  const SpannedSource src("#[wexel(rename = \"x\", 3)]");
+  Result<std::vector<Attribute>> attrs = parse_outer_attributes(src.tokens());
   ASSERT_TRUE(attrs.ok());
   Result<Meta> m = parse_meta(attrs->front());
   ASSERT_TRUE(m.ok());
@@ -1447,8 +1421,8 @@ TEST(ParseErrors, MessagesAndSpans) {
 }
 
 TEST(ParseErrors, InnerAttributeSpansTheWholeAttribute) {
-  Source src = lex_source("#![a] struct S;");
-  Result<DeriveInput> r = parse_derive_input(src.tokens);
+  const SpannedSource src("#![a] struct S;");
+  Result<DeriveInput> r = parse_derive_input(src.tokens());
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(src.at(r.error().messages()[0].first), "#");
   EXPECT_EQ(src.at(r.error().messages()[0].last), "[a]");
@@ -1641,10 +1615,11 @@ TEST(ParseRobustness, PrefixesAndDeletions) {
                                    "where",  "lifetimes", "attrs", "meta"};
   for (const auto& [entry, source] : inputs) {
     SCOPED_TRACE(entry + ": " + source);
-    Source src = lex_source(source);
-    for (size_t n = 0; n <= src.tokens.size(); ++n) {
-      TokenStream prefix(src.tokens.begin(), src.tokens.begin() + static_cast<std::ptrdiff_t>(n));
-      TokenStream dropped = src.tokens;
+    const SpannedSource src(source);
+    for (size_t n = 0; n <= src.tokens().size(); ++n) {
+      TokenStream prefix(src.tokens().begin(),
+                         src.tokens().begin() + static_cast<std::ptrdiff_t>(n));
+      TokenStream dropped = src.tokens();
       if (n < dropped.size()) dropped.erase(dropped.begin() + static_cast<std::ptrdiff_t>(n));
       // Every entry on every stream: inputs meant for one entry are garbage for the others.
       for (const char* e : kEntries) {
@@ -1761,11 +1736,11 @@ TEST(ParseRobustness, NestingDepth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deep.substr(0, 40));
-    Source shallow = lex_source(c.shallow);
-    Result<std::string> ok = run(c.entry, shallow.tokens);
+    const SpannedSource shallow(c.shallow);
+    Result<std::string> ok = run(c.entry, shallow.tokens());
     EXPECT_TRUE(ok.ok()) << ok.error().message();
-    Source deep = lex_source(c.deep);
-    Result<std::string> err = run(c.entry, deep.tokens);
+    const SpannedSource deep(c.deep);
+    Result<std::string> err = run(c.entry, deep.tokens());
     ASSERT_FALSE(err.ok());
     EXPECT_EQ(err.error().message(), "nesting too deep");
   }
@@ -1785,17 +1760,16 @@ TEST(ParseRobustness, NestingDepth) {
   // Operator and postfix chains build left-nested trees as deep as they are long.
   for (std::string link : {" + 1", " as u8", ".f", "[0]", "()", " * -1"}) {
     SCOPED_TRACE(link);
-    EXPECT_TRUE(parse_expr(lex_source("1" + repeat(link, 100)).tokens).ok());
-    Result<Expr> long_chain = parse_expr(lex_source("1" + repeat(link, 5000)).tokens);
+    EXPECT_TRUE(parse_expr(lex_spanned("1" + repeat(link, 100))).ok());
+    Result<Expr> long_chain = parse_expr(lex_spanned("1" + repeat(link, 5000)));
     ASSERT_FALSE(long_chain.ok());
     EXPECT_EQ(long_chain.error().message(), "nesting too deep");
   }
   // Lists are flat however long.
-  EXPECT_TRUE(parse_where_clause(lex_source("where T: A" + repeat(" + A", 5000)).tokens).ok());
-  EXPECT_TRUE(parse_type(lex_source("(" + repeat("u8, ", 5000) + ")").tokens).ok());
-  EXPECT_TRUE(parse_path(lex_source("a" + repeat("::a", 5000)).tokens).ok());
-  EXPECT_TRUE(
-      parse_derive_input(lex_source("enum E {" + repeat("A = 1 + 2, ", 5000) + "}").tokens).ok());
+  EXPECT_TRUE(parse_where_clause(lex_spanned("where T: A" + repeat(" + A", 5000))).ok());
+  EXPECT_TRUE(parse_type(lex_spanned("(" + repeat("u8, ", 5000) + ")")).ok());
+  EXPECT_TRUE(parse_path(lex_spanned("a" + repeat("::a", 5000))).ok());
+  EXPECT_TRUE(parse_derive_input(lex_spanned("enum E {" + repeat("A = 1 + 2, ", 5000) + "}")).ok());
 }
 
 }  // namespace

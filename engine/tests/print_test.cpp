@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -17,17 +18,8 @@ namespace {
 
 // ---- Helpers ----------------------------------------------------------------------------
 
-// Lexes `source` giving every token and group its own span handle, starting at 1 so that no
-// source token has the call-site span.
-TokenStream lex_distinct(std::string_view source) {
-  uint32_t next = 1;
-  Result<TokenStream> tokens = lex(source, [&next](uint32_t, uint32_t) { return Span{next++}; });
-  if (!tokens.ok()) {
-    ADD_FAILURE() << "lex failed: " << tokens.error().message() << "\n  source: " << source;
-    return {};
-  }
-  return std::move(tokens.value());
-}
+using test::lex_spanned;
+using test::parsed;
 
 std::string describe(const TokenTree& t) {
   std::string kind;
@@ -158,15 +150,6 @@ std::vector<uint32_t> spans_of(const TokenStream& s) {
   std::vector<uint32_t> spans;
   for (const auto& token : flat) spans.push_back(token.first);
   return spans;
-}
-
-template <class T>
-T parsed(Result<T> result, std::string_view source) {
-  if (!result.ok()) {
-    ADD_FAILURE() << "parse failed: " << result.error().message() << "\n  source: " << source;
-    return T{};
-  }
-  return std::move(result.value());
 }
 
 // ---- Round trips ------------------------------------------------------------------------
@@ -372,7 +355,7 @@ const RoundTrip kRoundTrips[] = {
 TEST(Print, RoundTripsLexedSource) {
   for (const RoundTrip& c : kRoundTrips) {
     SCOPED_TRACE(c.source);
-    const TokenStream tokens = lex_distinct(c.source);
+    const TokenStream tokens = lex_spanned(c.source);
     const std::optional<TokenStream> printed = reprint(c.entry, tokens);
     if (printed) {
       EXPECT_TRUE(same_tokens(tokens, *printed));
@@ -436,7 +419,7 @@ TEST(Print, SplitsGenerics) {
   for (const SplitCase& c : kSplits) {
     const std::string source = std::string("struct S") + c.generics + ";";
     SCOPED_TRACE(source);
-    const TokenStream tokens = lex_distinct(source);
+    const TokenStream tokens = lex_spanned(source);
     const DeriveInput input = parsed(parse_derive_input(tokens), source);
     const Generics& g = input.generics;
     EXPECT_EQ(to_string(impl_generics(g)), c.impl);
@@ -744,7 +727,7 @@ TEST(Print, PrintsBuiltNodes) {
 
 // `::` and `->` are written joint; every other punct the printer writes stands alone.
 TEST(Print, JoinsOnlyMultiCharacterOperators) {
-  const TokenStream tokens = lex_distinct("fn(&&::a::B<'a>) -> u8");
+  const TokenStream tokens = lex_spanned("fn(&&::a::B<'a>) -> u8");
   const Type ty = parsed(parse_type(tokens), "fn(&&::a::B<'a>) -> u8");
   std::string spacing;
   std::function<void(const TokenStream&)> walk = [&](const TokenStream& s) {
@@ -780,7 +763,7 @@ const IdentCase kIdents[] = {
 TEST(Ast, PathIdent) {
   for (const IdentCase& c : kIdents) {
     SCOPED_TRACE(c.path);
-    const Path path = parsed(parse_path(lex_distinct(c.path)), c.path);
+    const Path path = parsed(parse_path(lex_spanned(c.path)), c.path);
     EXPECT_EQ(path.is_ident(c.name), c.is_ident);
     const Ident* ident = path.get_ident();
     if (c.ident == nullptr) {
@@ -806,7 +789,7 @@ TEST(Ast, MetaPath) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attr);
     const std::vector<Attribute> attrs =
-        parsed(parse_outer_attributes(lex_distinct(c.attr)), c.attr);
+        parsed(parse_outer_attributes(lex_spanned(c.attr)), c.attr);
     if (attrs.size() != 1) {
       ADD_FAILURE() << "expected one attribute";
       continue;
