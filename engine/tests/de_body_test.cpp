@@ -3,15 +3,16 @@
 // must (or must not) occur in the expansion of one item.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "de_harness.h"
+#include "harness.h"
 #include "syntax/print.h"
 
 namespace {
 
-using namespace de_test;
+using namespace wexel::test;
 
 struct Case {
   const char* name;
@@ -383,20 +384,14 @@ class DeBodies : public testing::TestWithParam<Case> {};
 
 TEST_P(DeBodies, ContainPieces) {
   const Case& c = GetParam();
-  const TokenStream block = const_block(expand(c.input));
-  ASSERT_FALSE(block.empty()) << c.input << ": " << wexel::syntax::to_string(expand(c.input));
+  const TokenStream block = const_block(expand_deserialize(c.input));
+  ASSERT_FALSE(block.empty()) << c.input << ": "
+                              << wexel::syntax::to_string(expand_deserialize(c.input));
   expect_pieces(shape(block), c.wanted, c.unwanted, c.input);
 }
 
-std::string case_name(const char* text) {
-  std::string name;
-  for (const char* p = text; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, DeBodies, testing::ValuesIn(kCases),
-                         [](const auto& info) { return case_name(info.param.name); });
+                         [](const auto& info) { return test_name(info.param.name); });
 
 // Calls that can fail to type-check for one field carry that field's span, so the compiler
 // points at the field: the typed element and value reads, the missing-field fallback, the
@@ -437,15 +432,10 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
       return false;
     };
     ASSERT_TRUE(find_field(input)) << c.input;
-    size_t found = 0;
-    std::function<void(const TokenStream&)> count = [&](const TokenStream& ts) {
-      for (const TokenTree& t : ts) {
-        if (t.is_ident(c.ident) && t.span == field_span) ++found;
-        if (t.is_group()) count(t.stream);
-      }
-    };
-    count(wexel::derive_deserialize(input));
-    EXPECT_EQ(found, c.occurrences) << c.input << " " << c.ident;
+    const std::vector<wexel::syntax::Span> found = spans_where(
+        wexel::derive_deserialize(input),
+        [&](const TokenTree& t) { return t.is_ident(c.ident) && t.span == field_span; });
+    EXPECT_EQ(found.size(), c.occurrences) << c.input << " " << c.ident;
   }
 }
 

@@ -4,16 +4,15 @@
 // field or variant.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "de_harness.h"
+#include "harness.h"
 #include "syntax/print.h"
 
 namespace {
 
-using namespace de_test;
+using namespace wexel::test;
 
 struct Case {
   const char* name;
@@ -254,21 +253,14 @@ class DeEnumTagged : public testing::TestWithParam<Case> {};
 
 TEST_P(DeEnumTagged, ContainPieces) {
   const Case& c = GetParam();
-  const TokenStream output = expand(c.input);
+  const TokenStream output = expand_deserialize(c.input);
   const TokenStream block = const_block(output);
   ASSERT_FALSE(block.empty()) << c.input << ": " << wexel::syntax::to_string(output);
   expect_pieces(shape(block), c.wanted, c.unwanted, c.input);
 }
 
-std::string case_name(const char* text) {
-  std::string name;
-  for (const char* p = text; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, DeEnumTagged, testing::ValuesIn(kCases),
-                         [](const auto& info) { return case_name(info.param.name); });
+                         [](const auto& info) { return test_name(info.param.name); });
 
 // Calls that can fail to type-check for one field or variant carry the span of its first
 // token, so that the compiler points there: the newtype read of untagged and internally
@@ -292,26 +284,15 @@ TEST(DeEnumTaggedSpans, CallsCarryTheFieldOrVariantSpan) {
   };
   for (const SpanCase& c : cases) {
     const TokenStream input = lex_spanned(c.input);
-    std::vector<wexel::syntax::Span> anchors;
-    std::function<void(const TokenStream&)> find = [&](const TokenStream& ts) {
-      for (const TokenTree& t : ts) {
-        const bool matches = c.anchor[0] == '#' ? t.is_punct('#') : t.is_ident(c.anchor);
-        if (matches) anchors.push_back(t.span);
-        if (t.is_group()) find(t.stream);
-      }
-    };
-    find(input);
+    const std::vector<Span> anchors = spans_where(input, [&](const TokenTree& t) {
+      return c.anchor[0] == '#' ? t.is_punct('#') : t.is_ident(c.anchor);
+    });
     ASSERT_GT(anchors.size(), c.anchor_index) << c.input;
-    const wexel::syntax::Span anchor = anchors[c.anchor_index];
-    size_t found = 0;
-    std::function<void(const TokenStream&)> count = [&](const TokenStream& ts) {
-      for (const TokenTree& t : ts) {
-        if (t.is_ident(c.ident) && t.span == anchor) ++found;
-        if (t.is_group()) count(t.stream);
-      }
-    };
-    count(wexel::derive_deserialize(input));
-    EXPECT_EQ(found, c.occurrences) << c.input << " " << c.ident;
+    const Span anchor = anchors[c.anchor_index];
+    const std::vector<Span> found =
+        spans_where(wexel::derive_deserialize(input),
+                    [&](const TokenTree& t) { return t.is_ident(c.ident) && t.span == anchor; });
+    EXPECT_EQ(found.size(), c.occurrences) << c.input << " " << c.ident;
   }
 }
 

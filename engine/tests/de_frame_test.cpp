@@ -14,13 +14,13 @@
 #include <variant>
 #include <vector>
 
-#include "de_harness.h"
+#include "harness.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 
 namespace {
 
-using namespace de_test;
+using namespace wexel::test;
 using wexel::syntax::DeriveInput;
 using wexel::syntax::Error;
 using wexel::syntax::Span;
@@ -110,22 +110,15 @@ class DeHeader : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(DeHeader, Prints) {
   const HeaderCase& c = GetParam();
-  const Impl impl = find_impl(expand(c.input));
+  const Impl impl = find_impl(expand_deserialize(c.input));
   EXPECT_EQ(shape(impl.header), shape_of(c.header)) << c.input;
 }
 
-std::string case_name(const char* text) {
-  std::string name;
-  for (const char* p = text; *p; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, DeHeader, testing::ValuesIn(kHeaderCases),
-                         [](const auto& info) { return case_name(info.param.name); });
+                         [](const auto& info) { return test_name(info.param.name); });
 
 TEST(DeFrame, NormalFormSignature) {
-  const TokenStream output = expand("struct S;");
+  const TokenStream output = expand_deserialize("struct S;");
   const std::string block = shape(const_block(output));
   expect_pieces(block,
                 {"#[automatically_derived] impl<'de>",
@@ -136,7 +129,7 @@ TEST(DeFrame, NormalFormSignature) {
 }
 
 TEST(DeFrame, CustomPathReachesSignatureButNotBodyOrBounds) {
-  const TokenStream output = expand("#[wexel(crate = \"x::y\")] struct S<T> { t: T }");
+  const TokenStream output = expand_deserialize("#[wexel(crate = \"x::y\")] struct S<T> { t: T }");
   const std::string block = shape(const_block(output));
   expect_pieces(block,
                 {"use x::y as _wexel;",
@@ -146,8 +139,8 @@ TEST(DeFrame, CustomPathReachesSignatureButNotBodyOrBounds) {
 }
 
 TEST(DeFrame, RemoteFormHasVisibilityPretenceAndRemoteType) {
-  const TokenStream output =
-      expand("#[wexel(remote = \"ext::Pair\")] pub(crate) struct PairDef { left: u8, right: u8 }");
+  const TokenStream output = expand_deserialize(
+      "#[wexel(remote = \"ext::Pair\")] pub(crate) struct PairDef { left: u8, right: u8 }");
   const std::string block = shape(const_block(output));
   expect_pieces(
       block,
@@ -200,7 +193,7 @@ class DeBody : public testing::TestWithParam<BodyCase> {};
 
 TEST_P(DeBody, Dispatches) {
   const BodyCase& c = GetParam();
-  const Impl impl = find_impl(expand(c.input));
+  const Impl impl = find_impl(expand_deserialize(c.input));
   // The body is the braces after the function's where clause.
   ASSERT_FALSE(impl.body.empty()) << c.input;
   EXPECT_TRUE(impl.body.back().is_group(Delimiter::Brace)) << c.input;
@@ -208,7 +201,7 @@ TEST_P(DeBody, Dispatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeBody, testing::ValuesIn(kBodyCases),
-                         [](const auto& info) { return case_name(info.param.name); });
+                         [](const auto& info) { return test_name(info.param.name); });
 
 // ---- Preconditions ----------------------------------------------------------------------------
 
@@ -304,7 +297,7 @@ TEST_P(DeErrors, RecordsMessagesAtTheirTokens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeErrors, testing::ValuesIn(kErrorCases),
-                         [](const auto& info) { return case_name(info.param.name); });
+                         [](const auto& info) { return test_name(info.param.name); });
 
 TEST(DeFrame, SliceBehindAnInvisibleGroupIsReported) {
   TokenStream tokens = lex_ok("struct S { a: u8, b: X }");
@@ -319,7 +312,7 @@ TEST(DeFrame, SliceBehindAnInvisibleGroupIsReported) {
 }
 
 TEST(DeFrame, AttributeErrorsYieldOnlyCompileErrors) {
-  const TokenStream output = expand("#[wexel(rename = 3)] struct S { a: u8 }");
+  const TokenStream output = expand_deserialize("#[wexel(rename = 3)] struct S { a: u8 }");
   EXPECT_TRUE(const_block(output).empty() || shape(output).find("impl") == std::string::npos);
   EXPECT_NE(shape(output).find("compile_error"), std::string::npos);
 }

@@ -1,14 +1,17 @@
 // Helpers every engine test file shares: lexing source text (with one span handle per token
 // when a test must tell tokens apart, and the text each span covers), parsing an item with a
-// clear failure message, comparing tokens by their shape, building the container model of an
-// item with its errors, and naming parameterized cases. A failed lex or parse is a test
-// failure, never a crash: the helper reports it and hands back an empty value.
+// clear failure message, comparing tokens by their shape or by pieces of Rust, finding the
+// spans tokens carry, building the container model of an item with its errors, taking a
+// derive's output apart (the constant block, the impl, the `serialize` body), and naming
+// parameterized cases. A failed lex or parse is a test failure, never a crash: the helper
+// reports it and hands back an empty value.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "fault.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
+#include "lib.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -156,6 +160,92 @@ inline std::string shape(const TokenStream& stream) {
 
 inline std::string shape_of(std::string_view src) { return shape(lex_ok(src)); }
 
+// The shape of a snippet that may leave delimiters open at its end (`impl X for Y {`): closed
+// for lexing, and the closers taken off the shape again.
+inline std::string piece_shape(std::string_view piece) {
+  std::string closers;
+  char quote = 0;
+  for (size_t i = 0; i < piece.size(); ++i) {
+    const char ch = piece[i];
+    if (quote != 0) {
+      if (ch == '\\')
+        ++i;
+      else if (ch == quote)
+        quote = 0;
+      continue;
+    }
+    if (ch == '"')
+      quote = ch;
+    else if (ch == '(')
+      closers.push_back(')');
+    else if (ch == '[')
+      closers.push_back(']');
+    else if (ch == '{')
+      closers.push_back('}');
+    else if ((ch == ')' || ch == ']' || ch == '}') && !closers.empty())
+      closers.pop_back();
+  }
+  std::string closed(piece);
+  for (auto it = closers.rbegin(); it != closers.rend(); ++it) closed += *it;
+  std::string out = shape_of(closed);
+  for (size_t k = 0; k < closers.size(); ++k) {
+    if (out.size() >= 2) out.resize(out.size() - 2);
+  }
+  return out;
+}
+
+// Every piece of `wanted` occurs in `code`, and no piece of `unwanted` does; pieces are Rust
+// snippets (see piece_shape).
+inline void expect_pieces(const std::string& code, const std::vector<std::string>& wanted,
+                          const std::vector<std::string>& unwanted, const std::string& context) {
+  for (const std::string& piece : wanted)
+    EXPECT_NE(code.find(piece_shape(piece)), std::string::npos)
+        << context << "\nmissing: " << piece_shape(piece) << "\nin: " << code;
+  for (const std::string& piece : unwanted)
+    EXPECT_EQ(code.find(piece_shape(piece)), std::string::npos)
+        << context << "\nunexpected: " << piece_shape(piece) << "\nin: " << code;
+}
+
+// ---- Spans ----------------------------------------------------------------------------------
+
+// The spans of the trees `matches` accepts in `stream`, at any depth, in source order (a group
+// before its contents).
+template <class Matches>
+std::vector<Span> spans_where(const TokenStream& stream, const Matches& matches) {
+  std::vector<Span> found;
+  std::function<void(const TokenStream&)> walk = [&](const TokenStream& s) {
+    for (const TokenTree& t : s) {
+      if (matches(t)) found.push_back(t.span);
+      if (t.is_group()) walk(t.stream);
+    }
+  };
+  walk(stream);
+  return found;
+}
+
+// The spans of every occurrence of the token sequence `path` in `stream`, at any depth, one
+// list of spans (one per token of `path`) per occurrence, in order.
+inline std::vector<std::vector<Span>> spans_of(const TokenStream& stream, std::string_view path) {
+  const TokenStream want = lex_ok(path);
+  std::vector<std::vector<Span>> found;
+  std::function<void(const TokenStream&)> walk = [&](const TokenStream& s) {
+    for (size_t i = 0; i + want.size() <= s.size(); ++i) {
+      bool same = true;
+      for (size_t k = 0; k < want.size() && same; ++k)
+        same = s[i + k].kind == want[k].kind && s[i + k].text == want[k].text &&
+               s[i + k].ch == want[k].ch;
+      if (!same) continue;
+      std::vector<Span> spans;
+      for (size_t k = 0; k < want.size(); ++k) spans.push_back(s[i + k].span);
+      found.push_back(std::move(spans));
+    }
+    for (const TokenTree& t : s)
+      if (t.is_group()) walk(t.stream);
+  };
+  walk(stream);
+  return found;
+}
+
 // ---- Models ---------------------------------------------------------------------------------
 
 // The model of `item` (which must outlive it); every error its building records is a test
@@ -195,6 +285,92 @@ inline Built build(std::string_view source,
   out.cont = internals::ast::Container::from_ast(cx, *out.item, derive);
   out.errors = out.source->render(cx.check());
   return out;
+}
+
+// ---- Derive output --------------------------------------------------------------------------
+
+// The contents of the constant block of a successful output, split into the framework import
+// and what follows the `try` macro (the impl).
+struct Output {
+  TokenStream use_wexel;
+  TokenStream impl;
+};
+
+inline Output split_output(const TokenStream& output) {
+  const TokenTree* block = nullptr;
+  for (const TokenTree& t : output) {
+    if (t.is_group(Delimiter::Brace)) {
+      block = &t;
+      break;
+    }
+  }
+  if (block == nullptr) {
+    ADD_FAILURE() << "no constant block in " << syntax::to_string(output);
+    return {};
+  }
+  const TokenStream& inner = block->stream;
+  for (size_t i = 2; i + 3 < inner.size(); ++i) {
+    if (inner[i].is_ident("macro_rules") && inner[i + 2].is_ident("try")) {
+      // `#[allow(unused_macros)]` precedes the macro.
+      return Output{TokenStream(inner.begin(), inner.begin() + static_cast<long>(i) - 2),
+                    TokenStream(inner.begin() + static_cast<long>(i) + 4, inner.end())};
+    }
+  }
+  ADD_FAILURE() << "no try macro in " << syntax::to_string(output);
+  return {};
+}
+
+// The statements of the generated `serialize` function: the last brace group of the impl's
+// last brace group.
+inline TokenStream serialize_body(const TokenStream& impl) {
+  const TokenTree* last = nullptr;
+  for (const TokenTree& t : impl)
+    if (t.is_group(Delimiter::Brace)) last = &t;
+  if (last == nullptr) return {};
+  const TokenTree* body = nullptr;
+  for (const TokenTree& t : last->stream)
+    if (t.is_group(Delimiter::Brace)) body = &t;
+  return body == nullptr ? TokenStream{} : body->stream;
+}
+
+// The Serialize derive's `serialize` body for an item.
+inline TokenStream body_of(std::string_view item) {
+  return serialize_body(split_output(derive_serialize(lex_ok(item))).impl);
+}
+
+// The Deserialize derive's whole output for an item.
+inline TokenStream expand_deserialize(std::string_view item) {
+  return derive_deserialize(lex_ok(item));
+}
+
+// The contents of the constant block, or nothing when the output is only errors.
+inline TokenStream const_block(const TokenStream& output) {
+  for (const TokenTree& t : output)
+    if (t.is_group(Delimiter::Brace)) return t.stream;
+  return {};
+}
+
+// The tokens between `impl` and the impl's braces, and the braces' contents.
+struct Impl {
+  TokenStream header;
+  TokenStream body;
+};
+
+inline Impl find_impl(const TokenStream& output) {
+  const TokenStream block = const_block(output);
+  for (size_t i = 0; i < block.size(); ++i) {
+    if (!block[i].is_ident("impl")) continue;
+    Impl out;
+    for (size_t k = i + 1; k < block.size(); ++k) {
+      if (block[k].is_group(Delimiter::Brace)) {
+        out.body = block[k].stream;
+        return out;
+      }
+      out.header.push_back(block[k]);
+    }
+  }
+  ADD_FAILURE() << "no impl in " << syntax::to_string(output);
+  return {};
 }
 
 // ---- Case names -----------------------------------------------------------------------------

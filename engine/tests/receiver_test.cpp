@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,14 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Items, ReplaceReceiverCases, testing::ValuesIn(kCases),
 // were written stay as they were.
 TEST(ReplaceReceiver, ReplacementCarriesTheSpanOfSelf) {
   const TokenStream tokens = lex_spanned("struct It<I> { a: Box<Self>, b: Self::Item }");
-  std::vector<Span> self_spans;
-  std::function<void(const TokenStream&)> find = [&](const TokenStream& s) {
-    for (const TokenTree& t : s) {
-      if (t.is_ident("Self")) self_spans.push_back(t.span);
-      if (t.is_group()) find(t.stream);
-    }
-  };
-  find(tokens);
+  const std::vector<Span> self_spans =
+      spans_where(tokens, [](const TokenTree& t) { return t.is_ident("Self"); });
   ASSERT_EQ(self_spans.size(), 2u);
 
   DeriveInput item = parse_item(tokens);

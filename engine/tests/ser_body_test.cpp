@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "fault.h"
+#include "harness.h"
 #include "lib.h"
-#include "ser_harness.h"
 #include "syntax/print.h"
 
 namespace {
 
-using namespace ser_test;
+using namespace wexel::test;
 using wexel::syntax::to_string;
 
 struct BodyCase {

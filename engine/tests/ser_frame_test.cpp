@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +13,9 @@
 #include <vector>
 
 #include "fault.h"
+#include "harness.h"
 #include "internals/ast.h"
 #include "lib.h"
-#include "ser_harness.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -25,7 +24,7 @@ namespace {
 
 using namespace wexel;
 using namespace wexel::syntax;
-using namespace ser_test;
+using namespace wexel::test;
 using internals::Ctxt;
 using internals::Derive;
 namespace ast = internals::ast;
