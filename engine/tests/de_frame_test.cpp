@@ -1,15 +1,10 @@
 // The `Deserialize` frame end to end: impl headers with the `'de` lifetime and the inferred
-// bounds, the remote and custom-path forms, the preconditions with their spans, the body
-// dispatch, and golden expansions of whole items.
+// bounds, the remote and custom-path forms, the preconditions with their spans and the body
+// dispatch (golden expansions of whole items are in golden_test.cpp).
 #include "de.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -347,65 +342,6 @@ TEST(DeParameters, TypeNameAndGenericsForms) {
     EXPECT_EQ(shape(split.de_impl_generics), shape_of(c.de_impl_generics)) << c.input;
     EXPECT_EQ(shape(split.de_ty_generics), shape_of(c.de_ty_generics)) << c.input;
     EXPECT_EQ(shape(split.ty_generics), shape_of(c.ty_generics)) << c.input;
-  }
-}
-
-// ---- Golden expansions ------------------------------------------------------------------------
-//
-// Each engine/tests/golden/de_*.rs holds one item as written in a crate; its expansion by the
-// Deserialize derive (the item's `#[derive(...)]` attributes removed, as the compiler does) is
-// kept beside it in *.expanded. WEXEL_BLESS=1 rewrites the expected files.
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-TokenStream without_derive_attributes(const TokenStream& tokens) {
-  TokenStream out;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].is_punct('#') && i + 1 < tokens.size() &&
-        tokens[i + 1].is_group(Delimiter::Bracket) && !tokens[i + 1].stream.empty() &&
-        tokens[i + 1].stream.front().is_ident("derive")) {
-      ++i;
-      continue;
-    }
-    out.push_back(tokens[i]);
-  }
-  return out;
-}
-
-TEST(DeGolden, Expansions) {
-  const std::filesystem::path dir = std::filesystem::path(WEXEL_SOURCE_DIR) / "engine/tests/golden";
-  std::vector<std::filesystem::path> inputs;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string file = entry.path().filename().string();
-    if (file.rfind("de_", 0) == 0 && entry.path().extension() == ".rs")
-      inputs.push_back(entry.path());
-  }
-  std::sort(inputs.begin(), inputs.end());
-  ASSERT_FALSE(inputs.empty()) << dir;
-  const char* bless_env = std::getenv("WEXEL_BLESS");
-  const bool bless = bless_env != nullptr && std::string(bless_env) == "1";
-
-  for (const auto& input : inputs) {
-    auto tokens = wexel::syntax::lex(read_file(input));
-    ASSERT_TRUE(tokens.ok()) << input;
-    const std::string actual =
-        wexel::syntax::to_string(wexel::derive_deserialize(without_derive_attributes(*tokens))) +
-        "\n";
-    std::filesystem::path expected_path = input;
-    expected_path.replace_extension(".expanded");
-    if (bless) {
-      std::ofstream(expected_path, std::ios::binary) << actual;
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(expected_path))
-        << expected_path << " is missing; run with WEXEL_BLESS=1 to write it";
-    EXPECT_EQ(actual, read_file(expected_path))
-        << input << " expands differently; run with WEXEL_BLESS=1 to accept the new output";
   }
 }
 

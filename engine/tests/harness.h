@@ -2,18 +2,23 @@
 // when a test must tell tokens apart, and the text each span covers), parsing an item with a
 // clear failure message, comparing tokens by their shape or by pieces of Rust, finding the
 // spans tokens carry, building the container model of an item with its errors, taking a
-// derive's output apart (the constant block, the impl, the `serialize` body), and naming
-// parameterized cases. A failed lex or parse is a test failure, never a crash: the helper
-// reports it and hands back an empty value.
+// derive's output apart (the constant block, the impl, the `serialize` body), comparing output
+// with a golden file (or rewriting it), and naming parameterized cases. A failed lex or parse
+// is a test failure, never a crash: the helper reports it and hands back an empty value.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -371,6 +376,66 @@ inline Impl find_impl(const TokenStream& output) {
   }
   ADD_FAILURE() << "no impl in " << syntax::to_string(output);
   return {};
+}
+
+// The item as the compiler hands it to a derive: its `#[derive(...)]` attributes removed.
+inline TokenStream without_derive_attributes(const TokenStream& tokens) {
+  TokenStream out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].is_punct('#') && i + 1 < tokens.size() &&
+        tokens[i + 1].is_group(Delimiter::Bracket) && !tokens[i + 1].stream.empty() &&
+        tokens[i + 1].stream.front().is_ident("derive")) {
+      ++i;
+      continue;
+    }
+    out.push_back(tokens[i]);
+  }
+  return out;
+}
+
+// ---- Golden files ---------------------------------------------------------------------------
+//
+// A golden file holds the expected output of one input, compared byte for byte; with
+// WEXEL_BLESS=1 in the environment it is rewritten from the actual output instead.
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// The files of `dir` whose names start with `prefix` and end in `extension`, sorted.
+inline std::vector<std::filesystem::path> files_in(const std::filesystem::path& dir,
+                                                   std::string_view prefix,
+                                                   std::string_view extension) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind(prefix, 0) == 0 && entry.path().extension() == extension)
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+inline bool blessing() {
+  const char* bless = std::getenv("WEXEL_BLESS");
+  return bless != nullptr && std::string(bless) == "1";
+}
+
+// `actual`, the output of `input`, equals the golden file `expected_path`; when blessing,
+// `actual` is written there instead. A missing golden file is a fatal failure.
+inline void expect_golden(const std::filesystem::path& input,
+                          const std::filesystem::path& expected_path, const std::string& actual) {
+  if (blessing()) {
+    std::ofstream(expected_path, std::ios::binary) << actual;
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(expected_path))
+      << expected_path << " is missing; run with WEXEL_BLESS=1 to write it";
+  EXPECT_EQ(actual, read_file(expected_path))
+      << input << " expands differently; run with WEXEL_BLESS=1 to accept the new output";
 }
 
 // ---- Case names -----------------------------------------------------------------------------

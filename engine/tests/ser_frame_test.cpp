@@ -1,14 +1,10 @@
 // The `Serialize` frame end to end: impl forms (normal, remote, custom crate path), the body
-// dispatch, the precondition errors, the parameters, and golden expansions of whole items.
+// dispatch, the precondition errors and the parameters (golden expansions of whole items are
+// in golden_test.cpp).
 #include "ser.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -333,64 +329,6 @@ TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
     const std::vector<std::vector<Span>> found = spans_of(impl, c.path);
     ASSERT_FALSE(found.empty()) << c.input;
     for (const Span& span : found.front()) EXPECT_EQ(span, field_span) << c.input;
-  }
-}
-
-// ---- Golden expansions ----------------------------------------------------------------------
-//
-// Each engine/tests/golden/ser_*.rs holds one item as written in a crate; its expansion by the
-// Serialize derive (the item's `#[derive(...)]` attributes removed, as the compiler does) is
-// kept beside it in *.expanded. WEXEL_BLESS=1 rewrites the expected files.
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-TokenStream without_derive_attributes(const TokenStream& tokens) {
-  TokenStream out;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i].is_punct('#') && i + 1 < tokens.size() &&
-        tokens[i + 1].is_group(Delimiter::Bracket) && !tokens[i + 1].stream.empty() &&
-        tokens[i + 1].stream.front().is_ident("derive")) {
-      ++i;
-      continue;
-    }
-    out.push_back(tokens[i]);
-  }
-  return out;
-}
-
-TEST(SerGolden, Expansions) {
-  const std::filesystem::path dir = std::filesystem::path(WEXEL_SOURCE_DIR) / "engine/tests/golden";
-  std::vector<std::filesystem::path> inputs;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    const std::string file = entry.path().filename().string();
-    if (file.rfind("ser_", 0) == 0 && entry.path().extension() == ".rs")
-      inputs.push_back(entry.path());
-  }
-  std::sort(inputs.begin(), inputs.end());
-  ASSERT_FALSE(inputs.empty()) << dir;
-  const bool bless =
-      std::getenv("WEXEL_BLESS") != nullptr && std::string(std::getenv("WEXEL_BLESS")) == "1";
-
-  for (const auto& input : inputs) {
-    auto tokens = lex(read_file(input));
-    ASSERT_TRUE(tokens.ok()) << input;
-    const std::string actual =
-        to_string(derive_serialize(without_derive_attributes(*tokens))) + "\n";
-    std::filesystem::path expected_path = input;
-    expected_path.replace_extension(".expanded");
-    if (bless) {
-      std::ofstream(expected_path, std::ios::binary) << actual;
-      continue;
-    }
-    ASSERT_TRUE(std::filesystem::exists(expected_path))
-        << expected_path << " is missing; run with WEXEL_BLESS=1 to write it";
-    EXPECT_EQ(actual, read_file(expected_path))
-        << input << " expands differently; run with WEXEL_BLESS=1 to accept the new output";
   }
 }
 

@@ -1,0 +1,58 @@
+// Golden expansions of whole items. Each engine/tests/golden/ser_*.rs and de_*.rs holds one
+// item as written in a crate; its expansion by the Serialize derive (ser_) or the Deserialize
+// derive (de_), the item's `#[derive(...)]` attributes removed as the compiler does, is kept
+// beside it in *.expanded. WEXEL_BLESS=1 rewrites the expected files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "lib.h"
+#include "syntax/lexer.h"
+#include "syntax/token.h"
+
+namespace {
+
+using namespace wexel::test;
+
+struct GoldenDerive {
+  const char* name;
+  // The inputs this derive expands: the golden files whose names start with it.
+  const char* prefix;
+  TokenStream (*derive)(const TokenStream&);
+};
+
+const GoldenDerive kDerives[] = {
+    {.name = "Serialize", .prefix = "ser_", .derive = wexel::derive_serialize},
+    {.name = "Deserialize", .prefix = "de_", .derive = wexel::derive_deserialize},
+};
+
+class Golden : public testing::TestWithParam<GoldenDerive> {};
+
+TEST_P(Golden, Expansions) {
+  const GoldenDerive& d = GetParam();
+  const std::filesystem::path dir = std::filesystem::path(WEXEL_SOURCE_DIR) / "engine/tests/golden";
+  const std::vector<std::filesystem::path> inputs = files_in(dir, d.prefix, ".rs");
+  ASSERT_FALSE(inputs.empty()) << dir;
+
+  for (const std::filesystem::path& input : inputs) {
+    auto tokens = wexel::syntax::lex(read_file(input));
+    ASSERT_TRUE(tokens.ok()) << input;
+    const std::string actual =
+        wexel::syntax::to_string(d.derive(without_derive_attributes(*tokens))) + "\n";
+    std::filesystem::path expected_path = input;
+    expected_path.replace_extension(".expanded");
+    expect_golden(input, expected_path, actual);
+    // A missing golden file ends the test, as an assertion in its body would.
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Derives, Golden, testing::ValuesIn(kDerives),
+                         [](const testing::TestParamInfo<GoldenDerive>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
