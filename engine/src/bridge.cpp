@@ -12,7 +12,6 @@
 // wexel_free_output.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
