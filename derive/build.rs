@@ -30,7 +30,14 @@ fn main() {
 
     println!("cargo:rerun-if-changed={}", src.display());
     println!("cargo:rerun-if-changed={}", include.display());
-    for var in ["CXX", "CXXFLAGS", "AR", "WEXEL_CXX_STDLIB", "WEXEL_PCH", "WEXEL_UNITY"] {
+    for var in [
+        "CXX",
+        "CXXFLAGS",
+        "AR",
+        "WEXEL_CXX_STDLIB",
+        "WEXEL_PCH",
+        "WEXEL_UNITY",
+    ] {
         println!("cargo:rerun-if-env-changed={}", var);
     }
 
