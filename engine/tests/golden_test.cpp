@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ const GoldenDerive kDerives[] = {
     {.name = "Serialize", .prefix = "ser_", .derive = wexel::derive_serialize},
     {.name = "Deserialize", .prefix = "de_", .derive = wexel::derive_deserialize},
 };
+
+// A failing case names its derive rather than the bytes of its record.
+void PrintTo(const GoldenDerive& d, std::ostream* os) { *os << d.name; }
 
 class Golden : public testing::TestWithParam<GoldenDerive> {};
 
