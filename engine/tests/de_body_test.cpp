@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "harness.h"
-#include "syntax/print.h"
 
 namespace {
 
 using namespace wexel::test;
 
-struct Case {
-  const char* name;
-  const char* input;
-  std::vector<std::string> wanted;
-  std::vector<std::string> unwanted = {};
-};
-
-const Case kCases[] = {
+const PiecesCase kCases[] = {
     // ---- Unit, tuple and newtype structs ----
     {.name = "unit struct",
      .input = "#[wexel(rename = \"V\")] struct U;",
@@ -380,15 +372,9 @@ const Case kCases[] = {
      .unwanted = {"__Visitor<'de>"}},
 };
 
-class DeBodies : public testing::TestWithParam<Case> {};
+class DeBodies : public testing::TestWithParam<PiecesCase> {};
 
-TEST_P(DeBodies, ContainPieces) {
-  const Case& c = GetParam();
-  const TokenStream block = const_block(expand_deserialize(c.input));
-  ASSERT_FALSE(block.empty()) << c.input << ": "
-                              << wexel::syntax::to_string(expand_deserialize(c.input));
-  expect_pieces(shape(block), c.wanted, c.unwanted, c.input);
-}
+TEST_P(DeBodies, ContainPieces) { expect_deserialize_pieces(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeBodies, testing::ValuesIn(kCases),
                          [](const auto& info) { return test_name(info.param.name); });

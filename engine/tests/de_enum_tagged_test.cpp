@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "harness.h"
-#include "syntax/print.h"
 
 namespace {
 
 using namespace wexel::test;
 
-struct Case {
-  const char* name;
-  const char* input;
-  std::vector<std::string> wanted;
-  std::vector<std::string> unwanted = {};
-};
-
-const Case kCases[] = {
+const PiecesCase kCases[] = {
     // ---- Internally tagged ----
     {.name = "internally tagged variant styles",
      .input = "#[wexel(tag = \"type\")] enum E { A, B(Inner), C { x: u8 } }",
@@ -249,15 +241,9 @@ const Case kCases[] = {
      .unwanted = {"if let"}},
 };
 
-class DeEnumTagged : public testing::TestWithParam<Case> {};
+class DeEnumTagged : public testing::TestWithParam<PiecesCase> {};
 
-TEST_P(DeEnumTagged, ContainPieces) {
-  const Case& c = GetParam();
-  const TokenStream output = expand_deserialize(c.input);
-  const TokenStream block = const_block(output);
-  ASSERT_FALSE(block.empty()) << c.input << ": " << wexel::syntax::to_string(output);
-  expect_pieces(shape(block), c.wanted, c.unwanted, c.input);
-}
+TEST_P(DeEnumTagged, ContainPieces) { expect_deserialize_pieces(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeEnumTagged, testing::ValuesIn(kCases),
                          [](const auto& info) { return test_name(info.param.name); });

@@ -378,6 +378,24 @@ inline Impl find_impl(const TokenStream& output) {
   return {};
 }
 
+// An item and pieces of Rust (see piece_shape) that its Deserialize expansion must, or must
+// not, contain.
+struct PiecesCase {
+  const char* name;
+  const char* input;
+  std::vector<std::string> wanted;
+  std::vector<std::string> unwanted = {};
+};
+
+// The Deserialize expansion of the case's item has a constant block, and the block has the
+// case's pieces.
+inline void expect_deserialize_pieces(const PiecesCase& c) {
+  const TokenStream output = expand_deserialize(c.input);
+  const TokenStream block = const_block(output);
+  ASSERT_FALSE(block.empty()) << c.input << ": " << syntax::to_string(output);
+  expect_pieces(shape(block), c.wanted, c.unwanted, c.input);
+}
+
 // The item as the compiler hands it to a derive: its `#[derive(...)]` attributes removed.
 inline TokenStream without_derive_attributes(const TokenStream& tokens) {
   TokenStream out;
