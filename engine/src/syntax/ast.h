@@ -20,6 +20,23 @@
 
 namespace wexel::syntax {
 
+// The alternatives of a syntax node: a `std::variant` (`std::visit`, `std::get`,
+// `std::holds_alternative` and assignment of an alternative work on it unchanged) whose copy,
+// move and destruction are compiled once, in ast.cpp, rather than in every file that copies or
+// drops a node.
+template <class... T>
+class NodeVariant : public std::variant<T...> {
+ public:
+  using std::variant<T...>::variant;
+  using std::variant<T...>::operator=;
+  NodeVariant();
+  NodeVariant(const NodeVariant&);
+  NodeVariant(NodeVariant&&) noexcept;
+  NodeVariant& operator=(const NodeVariant&);
+  NodeVariant& operator=(NodeVariant&&) noexcept;
+  ~NodeVariant();
+};
+
 // A sequence of `T` separated by punctuation. `seps[i]` is the span of the separator after
 // `items[i]`; `seps.size()` is `items.size()` when a trailing separator was written, else
 // `items.size() - 1` (or 0 for an empty list).
@@ -84,7 +101,7 @@ struct Constraint;    // `Item: Bound`
 
 struct GenericArgument {
   // Lifetime | Type | Const expression | `Name = Type` | `Name = const` | `Name: Bounds`
-  std::variant<Lifetime, Box<Type>, Box<Expr>, Box<AssocType>, Box<AssocConst>, Box<Constraint>> value;
+  NodeVariant<Lifetime, Box<Type>, Box<Expr>, Box<AssocType>, Box<AssocConst>, Box<Constraint>> value;
 };
 
 struct AngleBracketedGenericArguments {
@@ -106,7 +123,7 @@ struct ParenthesizedGenericArguments {
 };
 
 struct PathArguments {
-  std::variant<std::monostate, AngleBracketedGenericArguments, ParenthesizedGenericArguments> value;
+  NodeVariant<std::monostate, AngleBracketedGenericArguments, ParenthesizedGenericArguments> value;
   bool is_none() const { return std::holds_alternative<std::monostate>(value); }
 };
 
@@ -170,7 +187,7 @@ struct ExprParen { Span paren; Box<Expr> expr; };
 struct ExprVerbatim { TokenStream tokens; };
 
 struct Expr {
-  std::variant<ExprPath, ExprLit, ExprBinary, ExprUnary, ExprCall, ExprCast, ExprField, ExprIndex,
+  NodeVariant<ExprPath, ExprLit, ExprBinary, ExprUnary, ExprCall, ExprCast, ExprField, ExprIndex,
                ExprParen, ExprVerbatim>
       value;
 };
@@ -194,7 +211,7 @@ struct TraitBound {
 
 struct TypeParamBound {
   // Trait bound | lifetime bound | anything else (`use<'a>` precise captures) as tokens
-  std::variant<TraitBound, Lifetime, TokenStream> value;
+  NodeVariant<TraitBound, Lifetime, TokenStream> value;
 };
 
 struct Macro {
@@ -241,7 +258,7 @@ struct TypeVerbatim { TokenStream tokens; };
 
 // The first alternative is the default: a default `Type` is empty verbatim tokens.
 struct Type {
-  std::variant<TypeVerbatim, TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro, TypeNever,
+  NodeVariant<TypeVerbatim, TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro, TypeNever,
                TypeParen, TypePath, TypePtr, TypeReference, TypeSlice, TypeTraitObject, TypeTuple>
       value;
 };
@@ -264,12 +281,12 @@ struct Attribute {
 struct Meta;
 // A nested meta item: a meta item or a bare literal.
 struct NestedMeta {
-  std::variant<Box<Meta>, Lit> value;
+  NodeVariant<Box<Meta>, Lit> value;
 };
 struct MetaList { Path path; Delimiter delim = Delimiter::Parenthesis; Span delim_span; Punctuated<NestedMeta> nested; };
 struct MetaNameValue { Path path; Span eq; Lit lit; };
 struct Meta {
-  std::variant<Path, MetaList, MetaNameValue> value;
+  NodeVariant<Path, MetaList, MetaNameValue> value;
   const Path& path() const;
 };
 
@@ -299,7 +316,7 @@ struct ConstParam {
   std::optional<Expr> default_;
 };
 struct GenericParam {
-  std::variant<LifetimeParam, TypeParam, ConstParam> value;
+  NodeVariant<LifetimeParam, TypeParam, ConstParam> value;
 };
 
 struct PredicateLifetime { Lifetime lifetime; Span colon; Punctuated<Lifetime> bounds; };
@@ -310,7 +327,7 @@ struct PredicateType {
   Punctuated<TypeParamBound> bounds;
 };
 struct WherePredicate {
-  std::variant<PredicateLifetime, PredicateType> value;
+  NodeVariant<PredicateLifetime, PredicateType> value;
 };
 struct WhereClause {
   Span where_token;
@@ -358,7 +375,7 @@ struct DataStruct { Span struct_token; Fields fields; std::optional<Span> semi; 
 struct DataEnum { Span enum_token; Span brace; Punctuated<Variant> variants; };
 struct DataUnion { Span union_token; Fields fields; };  // always Named
 struct Data {
-  std::variant<DataStruct, DataEnum, DataUnion> value;
+  NodeVariant<DataStruct, DataEnum, DataUnion> value;
 };
 
 struct DeriveInput {
