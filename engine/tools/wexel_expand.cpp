@@ -80,12 +80,9 @@ void collect_items(const TokenStream& stream, std::vector<Item>& out) {
     Item item;
     // Outer attributes.
     while (i + 1 < stream.size() && stream[i].is_punct('#') && stream[i + 1].is_group(Delimiter::Bracket)) {
-      bool is_derive = false;
-      bool s = false, d = false;
-      derives_of(stream[i + 1].stream, s, d);
-      is_derive = !stream[i + 1].stream.empty() && stream[i + 1].stream[0].is_ident("derive");
-      item.ser |= s;
-      item.de |= d;
+      const TokenStream& body = stream[i + 1].stream;
+      derives_of(body, item.ser, item.de);
+      bool is_derive = !body.empty() && body[0].is_ident("derive");
       if (!is_derive) {
         item.tokens.push_back(stream[i]);
         item.tokens.push_back(stream[i + 1]);
