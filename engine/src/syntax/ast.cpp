@@ -39,28 +39,26 @@ const Path& Meta::path() const {
       value);
 }
 
-// The special functions of every `NodeVariant`, instantiated here once. They stay calls in
-// the file that includes this one in a larger unit, too: inlined there, that unit would
-// compile them again at every use.
+// The special functions of every `NodeVariant`, instantiated here once.
 template <class... T>
-[[gnu::noinline]] NodeVariant<T...>::NodeVariant() = default;
+NodeVariant<T...>::NodeVariant() = default;
 template <class... T>
-[[gnu::noinline]] NodeVariant<T...>::NodeVariant(const NodeVariant&) = default;
+NodeVariant<T...>::NodeVariant(const NodeVariant&) = default;
 // The variant's own move does not throw either; that is what the `noexcept` promises.
 template <class... T>
-[[gnu::noinline]] NodeVariant<T...>::NodeVariant(NodeVariant&& other) noexcept
+NodeVariant<T...>::NodeVariant(NodeVariant&& other) noexcept
     : std::variant<T...>(std::move(other)) {
   static_assert(std::is_nothrow_move_constructible_v<std::variant<T...>>);
 }
 // Assignment is built from copying, moving and destroying: the variant's own assignments
 // expand to a case for every pair of alternatives.
 template <class... T>
-[[gnu::noinline]] NodeVariant<T...>& NodeVariant<T...>::operator=(const NodeVariant& other) {
+NodeVariant<T...>& NodeVariant<T...>::operator=(const NodeVariant& other) {
   if (this != &other) *this = NodeVariant(other);
   return *this;
 }
 template <class... T>
-[[gnu::noinline]] NodeVariant<T...>& NodeVariant<T...>::operator=(NodeVariant&& other) noexcept {
+NodeVariant<T...>& NodeVariant<T...>::operator=(NodeVariant&& other) noexcept {
   if (this != &other) {
     this->~NodeVariant();
     ::new (static_cast<void*>(this)) NodeVariant(std::move(other));
@@ -68,16 +66,18 @@ template <class... T>
   return *this;
 }
 template <class... T>
-[[gnu::noinline]] NodeVariant<T...>::~NodeVariant() = default;
+NodeVariant<T...>::~NodeVariant() = default;
 
-template class NodeVariant<Lifetime, Box<Type>, Box<Expr>, Box<AssocType>, Box<AssocConst>, Box<Constraint>>;
-template class NodeVariant<std::monostate, AngleBracketedGenericArguments, ParenthesizedGenericArguments>;
-template class NodeVariant<ExprPath, ExprLit, ExprBinary, ExprUnary, ExprCall, ExprCast, ExprField, ExprIndex,
-                           ExprParen, ExprVerbatim>;
+template class NodeVariant<Lifetime, Box<Type>, Box<Expr>, Box<AssocType>, Box<AssocConst>,
+                           Box<Constraint>>;
+template class NodeVariant<std::monostate, AngleBracketedGenericArguments,
+                           ParenthesizedGenericArguments>;
+template class NodeVariant<ExprPath, ExprLit, ExprBinary, ExprUnary, ExprCall, ExprCast, ExprField,
+                           ExprIndex, ExprParen, ExprVerbatim>;
 template class NodeVariant<TraitBound, Lifetime, TokenStream>;
-template class NodeVariant<TypeVerbatim, TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro,
-                           TypeNever, TypeParen, TypePath, TypePtr, TypeReference, TypeSlice, TypeTraitObject,
-                           TypeTuple>;
+template class NodeVariant<TypeVerbatim, TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer,
+                           TypeMacro, TypeNever, TypeParen, TypePath, TypePtr, TypeReference,
+                           TypeSlice, TypeTraitObject, TypeTuple>;
 template class NodeVariant<Box<Meta>, Lit>;
 template class NodeVariant<Path, MetaList, MetaNameValue>;
 template class NodeVariant<LifetimeParam, TypeParam, ConstParam>;

@@ -23,18 +23,20 @@ namespace wexel::syntax {
 // The alternatives of a syntax node: a `std::variant` (`std::visit`, `std::get`,
 // `std::holds_alternative` and assignment of an alternative work on it unchanged) whose copy,
 // move and destruction are compiled once, in ast.cpp, rather than in every file that copies or
-// drops a node.
+// drops a node. They are never inlined, not even after ast.cpp in a larger unit, which would
+// otherwise compile them again at every use there (the attribute counts only where it is
+// declared before the first use).
 template <class... T>
 class NodeVariant : public std::variant<T...> {
  public:
   using std::variant<T...>::variant;
   using std::variant<T...>::operator=;
-  NodeVariant();
-  NodeVariant(const NodeVariant&);
-  NodeVariant(NodeVariant&&) noexcept;
-  NodeVariant& operator=(const NodeVariant&);
-  NodeVariant& operator=(NodeVariant&&) noexcept;
-  ~NodeVariant();
+  [[gnu::noinline]] NodeVariant();
+  [[gnu::noinline]] NodeVariant(const NodeVariant&);
+  [[gnu::noinline]] NodeVariant(NodeVariant&&) noexcept;
+  [[gnu::noinline]] NodeVariant& operator=(const NodeVariant&);
+  [[gnu::noinline]] NodeVariant& operator=(NodeVariant&&) noexcept;
+  [[gnu::noinline]] ~NodeVariant();
 };
 
 // A sequence of `T` separated by punctuation. `seps[i]` is the span of the separator after
@@ -101,7 +103,8 @@ struct Constraint;    // `Item: Bound`
 
 struct GenericArgument {
   // Lifetime | Type | Const expression | `Name = Type` | `Name = const` | `Name: Bounds`
-  NodeVariant<Lifetime, Box<Type>, Box<Expr>, Box<AssocType>, Box<AssocConst>, Box<Constraint>> value;
+  NodeVariant<Lifetime, Box<Type>, Box<Expr>, Box<AssocType>, Box<AssocConst>, Box<Constraint>>
+      value;
 };
 
 struct AngleBracketedGenericArguments {
@@ -188,7 +191,7 @@ struct ExprVerbatim { TokenStream tokens; };
 
 struct Expr {
   NodeVariant<ExprPath, ExprLit, ExprBinary, ExprUnary, ExprCall, ExprCast, ExprField, ExprIndex,
-               ExprParen, ExprVerbatim>
+              ExprParen, ExprVerbatim>
       value;
 };
 
@@ -258,8 +261,9 @@ struct TypeVerbatim { TokenStream tokens; };
 
 // The first alternative is the default: a default `Type` is empty verbatim tokens.
 struct Type {
-  NodeVariant<TypeVerbatim, TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro, TypeNever,
-               TypeParen, TypePath, TypePtr, TypeReference, TypeSlice, TypeTraitObject, TypeTuple>
+  NodeVariant<TypeVerbatim, TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro,
+              TypeNever, TypeParen, TypePath, TypePtr, TypeReference, TypeSlice, TypeTraitObject,
+              TypeTuple>
       value;
 };
 
