@@ -4,9 +4,9 @@
 // whole range.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "syntax/token.h"
@@ -45,25 +45,28 @@ class Error {
   std::vector<ErrorMessage> messages_;
 };
 
-// A value or an error. `ok()` tells which; `value()`/`error()` must match it.
+// A value or an error. `ok()` tells which; `value()`/`error()` must match it. Two optionals
+// rather than a variant: each file that returns or passes on a result compiles the result's
+// moves and destruction, and a variant's take longer to compile.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::move(value)) {}  // NOLINT: implicit by design
-  Result(Error error) : v_(std::move(error)) {}  // NOLINT
-  bool ok() const { return v_.index() == 0; }
+  Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
+  Result(Error error) : error_(std::move(error)) {}  // NOLINT
+  bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
+  T& value() { return value_.value(); }
+  const T& value() const { return value_.value(); }
   T& operator*() { return value(); }
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
-  Error& error() { return std::get<1>(v_); }
-  const Error& error() const { return std::get<1>(v_); }
+  Error& error() { return error_.value(); }
+  const Error& error() const { return error_.value(); }
 
  private:
-  std::variant<T, Error> v_;
+  std::optional<T> value_;
+  std::optional<Error> error_;
 };
 
 }  // namespace wexel::syntax
