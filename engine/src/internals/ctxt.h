@@ -32,7 +32,6 @@ class Ctxt {
     push(syntax::Error::new_spanned(tokens, std::string(message)));
   }
   // Records a ready-made parse error unchanged.
-  void syn_error(syntax::Error error) const { push(std::move(error)); }
   void parse_error(syntax::Error error) const { push(std::move(error)); }
 
   // Closes the context: the recorded errors in recording order, empty when there were none.
