@@ -2,7 +2,9 @@
 //! into this crate, together with the C++ runtime.
 //!
 //! The engine is always optimised, whatever the cargo profile, because it runs inside every
-//! user's compiler. Sources compile in parallel, `NUM_JOBS` at a time. The standard headers
+//! user's compiler. `-O1` expands as fast as `-O2` (measured with the engine benchmark) and
+//! compiles in two thirds of the time; `-O0` and `-Og` compile faster still but expand two to
+//! fifteen times slower. Sources compile in parallel, `NUM_JOBS` at a time. The standard headers
 //! the engine uses are precompiled once, while the first sources compile without them; this
 //! saves reading them in every file. Environment: `CXX` (default `c++`, may carry arguments,
 //! e.g. `ccache c++`), `CXXFLAGS` (appended), `AR` (default `ar`), `WEXEL_CXX_STDLIB` (the C++
@@ -58,7 +60,7 @@ fn main() {
     cxx_args.extend(
         [
             "-std=c++20",
-            "-O2",
+            "-O1",
             "-fPIC",
             "-I",
             &path_str(&src),
