@@ -18,6 +18,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./build-asan/engine
 echo "== rust: runtime, derive behaviour and compile-fail tests"
 cargo test --offline --workspace
 
+echo "== rust: every publishable crate packages and builds from its package alone"
+cargo package --offline --workspace --allow-dirty -q
+
 if cargo clippy --version >/dev/null 2>&1; then
   echo "== rust: clippy over every crate and test, the derive-heavy tests included"
   cargo clippy --offline --workspace --all-targets -- -D warnings

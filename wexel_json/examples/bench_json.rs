@@ -208,13 +208,13 @@ fn timeline(count: usize) -> Timeline {
                 screen_name: format!("user_{}", i),
                 name: words(&mut rng, 2),
                 followers_count: (rng.next() % 100_000) as u32,
-                verified: rng.next().is_multiple_of(7),
+                verified: rng.next() % 7 == 0,
             },
             retweet_count: (rng.next() % 1000) as u32,
-            favorited: rng.next().is_multiple_of(2),
+            favorited: rng.next() % 2 == 0,
             lang: "en".to_owned(),
             hashtags: (0..rng.next() % 4).map(|_| words(&mut rng, 1)).collect(),
-            in_reply_to: if rng.next().is_multiple_of(3) {
+            in_reply_to: if rng.next() % 3 == 0 {
                 Some(rng.next())
             } else {
                 None
