@@ -4,9 +4,7 @@
 use std::marker::PhantomData;
 
 use super::content::Content;
-use super::content_de::ContentEnumAccess;
-use super::content_ref_de::ContentRefDeserializer;
-use super::ContentDeserializer;
+use super::content_de::{ContentDeserializer, ContentEnumAccess, ContentRefDeserializer};
 use crate::de::{DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
 
 /// Deserializes a flattened field from the entries its struct did not claim.

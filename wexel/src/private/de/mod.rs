@@ -18,7 +18,6 @@ use crate::de::{Deserialize, Deserializer, Error, Unexpected, Visitor};
 mod adjacently;
 mod content;
 mod content_de;
-mod content_ref_de;
 mod flatten;
 mod internally;
 
@@ -26,8 +25,7 @@ pub use self::adjacently::{
     TagContentOtherField, TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor,
 };
 pub use self::content::Content;
-pub use self::content_de::ContentDeserializer;
-pub use self::content_ref_de::ContentRefDeserializer;
+pub use self::content_de::{ContentDeserializer, ContentRefDeserializer};
 pub use self::flatten::FlatMapDeserializer;
 pub use self::internally::{
     InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor, UntaggedUnitVisitor,
