@@ -61,9 +61,10 @@ fn all_read<T, E: Error>(
 ///
 /// `$mode` is `owned` (the deserializer holds the content and hands on what
 /// it owns) or `borrowed` (it holds a reference and lends what the content
-/// owns). `$lt` are the lifetimes, `'de` among them; `$held`, `$elements` and
-/// `$entries` are the types of the content, of a sequence's elements and of
-/// a map's entries as the deserializer holds them.
+/// owns). `$lt` are the deserializer's lifetimes, which name `'de` as such
+/// since the generated code refers to it; `$held`, `$elements` and `$entries`
+/// are the types of the content, of a sequence's elements and of a map's
+/// entries as the deserializer holds them.
 macro_rules! content_deserializer {
     (
         $mode:ident;
