@@ -35,8 +35,16 @@ fn main() {
         customer: "Ada".to_owned(),
         notes: None,
         lines: vec![
-            Line { sku: "A-1".to_owned(), quantity: 2, price_cents: 1250 },
-            Line { sku: "B-7".to_owned(), quantity: 1, price_cents: -300 },
+            Line {
+                sku: "A-1".to_owned(),
+                quantity: 2,
+                price_cents: 1250,
+            },
+            Line {
+                sku: "B-7".to_owned(),
+                quantity: 1,
+                price_cents: -300,
+            },
         ],
         cached_total: 0,
     };
@@ -51,7 +59,10 @@ fn main() {
 
     let text = r#"{"warehouse":"north","stock":{"A-1":12,"B-7":0}}"#;
     let inventory: Inventory = wexel_json::from_str(text).expect("deserialize");
-    println!("Borrowed from the input: warehouse = {:?}, stock = {:?}", inventory.warehouse, inventory.stock);
+    println!(
+        "Borrowed from the input: warehouse = {:?}, stock = {:?}",
+        inventory.warehouse, inventory.stock
+    );
 
     let error = wexel_json::from_str::<Line>(r#"{"sku":"A-1","quantity":2}"#).unwrap_err();
     println!("A missing field: {error}");

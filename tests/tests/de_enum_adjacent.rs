@@ -11,38 +11,10 @@ use std::borrow::Cow;
 use std::collections::BTreeMap;
 use std::fmt::Debug;
 
-use wexel::de::{Deserializer, Error as _};
 use wexel::{Deserialize, Serialize};
 use wexel_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
-
-fn json<'de, T: Deserialize<'de>>(text: &'de str) -> Result<T, String> {
-    wexel_json::from_str(text).map_err(|error| error.to_string())
-}
-
-/// Serializes `value` as JSON and reads the text back.
-#[track_caller]
-fn json_round_trip<T>(value: &T)
-where
-    T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
-{
-    let text = wexel_json::to_string(value).expect("the value serializes as JSON");
-    assert_eq!(json::<T>(&text).as_ref(), Ok(value), "through {text}");
-}
-
-#[track_caller]
-fn json_error<'de, T: Deserialize<'de> + Debug>(text: &'de str, message: &str) {
-    let error = json::<T>(text).expect_err("deserialized although it should not");
-    assert!(
-        error.starts_with(message),
-        "error {error:?} does not start with {message:?}"
-    );
-}
-
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
-struct Inner {
-    x: u8,
-    y: u8,
-}
+use wexel_tests::de::{doubled, json, json_error, json_round_trip, pair_from_text};
+use wexel_tests::fixtures::{Inner, Meta};
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[wexel(tag = "t", content = "c")]
@@ -382,19 +354,6 @@ fn expecting_replaces_the_text() {
     json_error::<Expecting>("[]", "invalid length 0, expected a tagged pair");
 }
 
-fn pair_from_text<'de, D: Deserializer<'de>>(deserializer: D) -> Result<(u8, u8), D::Error> {
-    let text = <&str>::deserialize(deserializer)?;
-    let (a, b) = text
-        .split_once('-')
-        .ok_or_else(|| D::Error::custom("expected a-b"))?;
-    let parse = |s: &str| s.parse::<u8>().map_err(D::Error::custom);
-    Ok((parse(a)?, parse(b)?))
-}
-
-fn doubled<'de, D: Deserializer<'de>>(deserializer: D) -> Result<u8, D::Error> {
-    u8::deserialize(deserializer).map(|v| v * 2)
-}
-
 #[derive(Deserialize, Debug, PartialEq)]
 #[wexel(tag = "t", content = "c")]
 enum Custom {
@@ -463,11 +422,6 @@ fn borrowed_fields() {
         json::<Borrowing>(r#"{"c": "b", "t": "Text"}"#),
         Ok(Borrowing::Text("b"))
     );
-}
-
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
-struct Meta {
-    id: u32,
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]

@@ -10,22 +10,10 @@
 use std::collections::BTreeMap;
 use std::fmt::Debug;
 
-use wexel::de::{Deserializer, Error as _};
 use wexel::{Deserialize, Serialize};
 use wexel_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
-
-fn json<'de, T: Deserialize<'de>>(text: &'de str) -> Result<T, String> {
-    wexel_json::from_str(text).map_err(|error| error.to_string())
-}
-
-#[track_caller]
-fn json_error<'de, T: Deserialize<'de> + Debug>(text: &'de str, message: &str) {
-    let error = json::<T>(text).expect_err("deserialized although it should not");
-    assert!(
-        error.starts_with(message),
-        "error {error:?} does not start with {message:?}"
-    );
-}
+use wexel_tests::de::{doubled, json, json_error, json_round_trip, pair_from_text};
+use wexel_tests::fixtures::{Inner, Meta};
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 enum Shape {
@@ -159,19 +147,6 @@ fn enums_without_variants_to_read() {
     );
 }
 
-fn pair_from_text<'de, D: Deserializer<'de>>(deserializer: D) -> Result<(u8, u8), D::Error> {
-    let text = String::deserialize(deserializer)?;
-    let (a, b) = text
-        .split_once('-')
-        .ok_or_else(|| D::Error::custom("expected a-b"))?;
-    let parse = |s: &str| s.parse::<u8>().map_err(D::Error::custom);
-    Ok((parse(a)?, parse(b)?))
-}
-
-fn doubled<'de, D: Deserializer<'de>>(deserializer: D) -> Result<u8, D::Error> {
-    u8::deserialize(deserializer).map(|v| v * 2)
-}
-
 #[derive(Deserialize, Debug, PartialEq)]
 enum Custom {
     #[wexel(deserialize_with = "pair_from_text")]
@@ -196,11 +171,6 @@ fn custom_functions_on_variants() {
     );
     assert_eq!(json::<Custom>(r#"{"Twice": 5}"#), Ok(Custom::Twice(10)));
     json_error::<Custom>(r#"{"Range": "12"}"#, "expected a-b");
-}
-
-#[derive(Deserialize, Debug, PartialEq)]
-struct Meta {
-    id: u32,
 }
 
 #[derive(Deserialize, Debug, PartialEq)]
@@ -232,12 +202,6 @@ fn flattened_struct_variant() {
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
-struct Inner {
-    x: u8,
-    y: u8,
-}
-
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
 enum Holder {
     Wrapped(Inner),
     Table(BTreeMap<String, u8>),
@@ -247,16 +211,6 @@ enum Holder {
         #[wexel(rename = "explicit")]
         second_field: u8,
     },
-}
-
-/// Serializes `value` as JSON and reads the text back.
-#[track_caller]
-fn json_round_trip<T>(value: &T)
-where
-    T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
-{
-    let text = wexel_json::to_string(value).expect("the value serializes as JSON");
-    assert_eq!(json::<T>(&text).as_ref(), Ok(value), "through {text}");
 }
 
 #[test]

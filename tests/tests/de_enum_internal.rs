@@ -13,35 +13,8 @@ use std::fmt::Debug;
 use wexel::de::{Deserializer, Error as _};
 use wexel::{Deserialize, Serialize};
 use wexel_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
-
-fn json<'de, T: Deserialize<'de>>(text: &'de str) -> Result<T, String> {
-    wexel_json::from_str(text).map_err(|error| error.to_string())
-}
-
-/// Serializes `value` as JSON and reads the text back.
-#[track_caller]
-fn json_round_trip<T>(value: &T)
-where
-    T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
-{
-    let text = wexel_json::to_string(value).expect("the value serializes as JSON");
-    assert_eq!(json::<T>(&text).as_ref(), Ok(value), "through {text}");
-}
-
-#[track_caller]
-fn json_error<'de, T: Deserialize<'de> + Debug>(text: &'de str, message: &str) {
-    let error = json::<T>(text).expect_err("deserialized although it should not");
-    assert!(
-        error.starts_with(message),
-        "error {error:?} does not start with {message:?}"
-    );
-}
-
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
-struct Inner {
-    x: u8,
-    y: u8,
-}
+use wexel_tests::de::{json, json_error, json_round_trip};
+use wexel_tests::fixtures::{Inner, Meta};
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 #[wexel(tag = "type")]
@@ -420,11 +393,6 @@ fn borrowed_fields_survive_buffering() {
         r#"{"t": "Named", "name": "a\"b", "note": ""}"#,
         "invalid type: string \"a\\\"b\", expected a borrowed string",
     );
-}
-
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
-struct Meta {
-    id: u32,
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]

@@ -10,32 +10,11 @@ use std::borrow::Cow;
 use std::collections::BTreeMap;
 use std::fmt::Debug;
 
-use wexel::de::{Deserializer, Error as _};
+use wexel::de::Deserializer;
 use wexel::{Deserialize, Serialize};
 use wexel_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
-
-fn json<'de, T: Deserialize<'de>>(text: &'de str) -> Result<T, String> {
-    wexel_json::from_str(text).map_err(|error| error.to_string())
-}
-
-/// Serializes `value` as JSON and reads the text back.
-#[track_caller]
-fn json_round_trip<T>(value: &T)
-where
-    T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
-{
-    let text = wexel_json::to_string(value).expect("the value serializes as JSON");
-    assert_eq!(json::<T>(&text).as_ref(), Ok(value), "through {text}");
-}
-
-#[track_caller]
-fn json_error<'de, T: Deserialize<'de> + Debug>(text: &'de str, message: &str) {
-    let error = json::<T>(text).expect_err("deserialized although it should not");
-    assert!(
-        error.starts_with(message),
-        "error {error:?} does not start with {message:?}"
-    );
-}
+use wexel_tests::de::{doubled, json, json_error, json_round_trip, pair_from_text};
+use wexel_tests::fixtures::Meta;
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 struct Named {
@@ -257,19 +236,6 @@ fn enums_without_variants_to_try() {
     json_error::<Nothing>("[1", "EOF while parsing a list");
 }
 
-fn pair_from_text<'de, D: Deserializer<'de>>(deserializer: D) -> Result<(u8, u8), D::Error> {
-    let text = <&str>::deserialize(deserializer)?;
-    let (a, b) = text
-        .split_once('-')
-        .ok_or_else(|| D::Error::custom("expected a-b"))?;
-    let parse = |s: &str| s.parse::<u8>().map_err(D::Error::custom);
-    Ok((parse(a)?, parse(b)?))
-}
-
-fn doubled<'de, D: Deserializer<'de>>(deserializer: D) -> Result<u8, D::Error> {
-    u8::deserialize(deserializer).map(|v| v * 2)
-}
-
 fn only_unit<'de, D: Deserializer<'de>>(deserializer: D) -> Result<(), D::Error> {
     <()>::deserialize(deserializer)
 }
@@ -336,11 +302,6 @@ fn borrowed_fields() {
         r#""a\"b""#,
         "data did not match any variant of untagged enum Borrowing",
     );
-}
-
-#[derive(Serialize, Deserialize, Debug, PartialEq)]
-struct Meta {
-    id: u32,
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]

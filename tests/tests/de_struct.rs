@@ -14,19 +14,7 @@ use std::marker::PhantomData;
 use wexel::de::{Deserializer, Error as _};
 use wexel::{Deserialize, Serialize};
 use wexel_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Token};
-
-fn json<'de, T: Deserialize<'de>>(text: &'de str) -> Result<T, String> {
-    wexel_json::from_str(text).map_err(|error| error.to_string())
-}
-
-#[track_caller]
-fn json_error<'de, T: Deserialize<'de> + Debug>(text: &'de str, message: &str) {
-    let error = json::<T>(text).expect_err("deserialized although it should not");
-    assert!(
-        error.starts_with(message),
-        "error {error:?} does not start with {message:?}"
-    );
-}
+use wexel_tests::de::{json, json_error};
 
 // ---- Shapes --------------------------------------------------------------
 

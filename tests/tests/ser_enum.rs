@@ -15,33 +15,8 @@ use std::marker::PhantomData;
 use wexel::ser::SerializeStruct;
 use wexel::{Serialize, Serializer};
 use wexel_test::{assert_ser_tokens, assert_ser_tokens_error, Token};
-
-/// The compact JSON text of `value`.
-fn json<T: Serialize + ?Sized>(value: &T) -> String {
-    wexel_json::to_string(value).expect("the value serializes as JSON")
-}
-
-/// The error message of a value that fails to serialize as JSON.
-fn json_error<T: Serialize + ?Sized>(value: &T) -> String {
-    match wexel_json::to_string(value) {
-        Ok(text) => panic!("serialized as {text}"),
-        Err(error) => error.to_string(),
-    }
-}
-
-fn assert_serialize<T: Serialize + ?Sized>() {}
-
-/// Not `Serialize`: wherever it appears, no bound may ask for it.
-#[derive(Debug, Clone, Copy, PartialEq)]
-struct Opaque;
-
-fn is_zero(value: &u8) -> bool {
-    *value == 0
-}
-
-fn as_hex<S: Serializer>(value: &u32, serializer: S) -> Result<S::Ok, S::Error> {
-    serializer.serialize_str(&format!("#{value:06x}"))
-}
+use wexel_tests::fixtures::Opaque;
+use wexel_tests::ser::{as_hex, assert_serialize, is_zero, json, json_error};
 
 #[derive(Serialize)]
 struct Inner {

@@ -8,6 +8,8 @@ use std::fmt::{self, Display};
 use std::marker::PhantomData;
 
 use wexel::ser::{self, Impossible, Serialize, SerializeStruct, SerializeTuple, Serializer};
+use wexel_tests::fixtures::Opaque;
+use wexel_tests::ser::assert_serialize;
 
 /// A serializer that describes the value it is given as text, e.g.
 /// `Point { x: 1, y: 2 }`; kinds the tests do not use are errors.
@@ -220,8 +222,6 @@ impl Serializer for Recorder {
     }
 }
 
-fn assert_serialize<T: Serialize + ?Sized>() {}
-
 #[derive(wexel::Serialize)]
 struct Unit;
 
@@ -252,10 +252,6 @@ where
     marker: PhantomData<T>,
     next: Option<Box<Self>>,
 }
-
-/// Not `Serialize`: a type parameter it instantiates needs no bound when no
-/// serialized field holds it.
-struct Opaque;
 
 #[test]
 fn generic_struct_serializes_its_fields_in_order() {

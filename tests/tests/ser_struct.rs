@@ -13,17 +13,8 @@ use std::marker::PhantomData;
 
 use wexel::{Serialize, Serializer};
 use wexel_test::{assert_ser_tokens, Token};
-
-/// The compact JSON text of `value`.
-fn json<T: Serialize + ?Sized>(value: &T) -> String {
-    wexel_json::to_string(value).expect("the value serializes as JSON")
-}
-
-fn assert_serialize<T: Serialize + ?Sized>() {}
-
-/// Not `Serialize`: wherever it appears, no bound may ask for it.
-#[derive(Debug, Default, Clone, Copy, PartialEq)]
-struct Opaque;
+use wexel_tests::fixtures::Opaque;
+use wexel_tests::ser::{as_hex, assert_serialize, is_zero, json};
 
 // ---- Shapes -----------------------------------------------------------------
 
@@ -300,10 +291,6 @@ fn rename_all_converts_field_names_by_every_rule() {
 
 // ---- Skipping ---------------------------------------------------------------
 
-fn is_zero(value: &u8) -> bool {
-    *value == 0
-}
-
 #[derive(Serialize)]
 struct Profile {
     name: String,
@@ -411,10 +398,6 @@ fn skipped_tuple_fields_are_left_out_and_not_counted() {
 }
 
 // ---- Custom serializing functions -------------------------------------------
-
-fn as_hex<S: Serializer>(value: &u32, serializer: S) -> Result<S::Ok, S::Error> {
-    serializer.serialize_str(&format!("#{value:06x}"))
-}
 
 fn via_debug<T: Debug, S: Serializer>(value: &T, serializer: S) -> Result<S::Ok, S::Error> {
     serializer.serialize_str(&format!("{value:?}"))

@@ -366,9 +366,43 @@ impl Digits {
         }
     }
 
+    fn of_u128(value: u128) -> Digits {
+        Digits::unsigned(value, false)
+    }
+
+    fn of_i128(value: i128) -> Digits {
+        Digits::unsigned(value.unsigned_abs(), value < 0)
+    }
+
     fn as_bytes(&self) -> &[u8] {
         &self.buf[self.start..]
     }
+}
+
+/// Writes the `serialize_i8` to `serialize_u128` methods of a serializer:
+/// each turns its integer into decimal digits, widened to 64 bits where the
+/// type is narrower, and hands them to `self.$write`.
+macro_rules! serialize_integers {
+    ($write:ident) => {
+        serialize_integers! {
+            $write:
+            serialize_i8(i8) by of_i64,
+            serialize_i16(i16) by of_i64,
+            serialize_i32(i32) by of_i64,
+            serialize_i64(i64) by of_i64,
+            serialize_i128(i128) by of_i128,
+            serialize_u8(u8) by of_u64,
+            serialize_u16(u16) by of_u64,
+            serialize_u32(u32) by of_u64,
+            serialize_u64(u64) by of_u64,
+            serialize_u128(u128) by of_u128,
+        }
+    };
+    ($write:ident: $($method:ident($ty:ty) by $digits:ident,)*) => {$(
+        fn $method(self, value: $ty) -> Result<()> {
+            self.$write(Digits::$digits(value.into()).as_bytes())
+        }
+    )*};
 }
 
 /// Where a compound value is: before its first element or after one.
@@ -403,36 +437,7 @@ impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F
             .write_bool(&mut self.writer, value)
             .map_err(Error::io)
     }
-    fn serialize_i8(self, value: i8) -> Result<()> {
-        self.write_integer(Digits::of_i64(i64::from(value)).as_bytes())
-    }
-    fn serialize_i16(self, value: i16) -> Result<()> {
-        self.write_integer(Digits::of_i64(i64::from(value)).as_bytes())
-    }
-    fn serialize_i32(self, value: i32) -> Result<()> {
-        self.write_integer(Digits::of_i64(i64::from(value)).as_bytes())
-    }
-    fn serialize_i64(self, value: i64) -> Result<()> {
-        self.write_integer(Digits::of_i64(value).as_bytes())
-    }
-    fn serialize_i128(self, value: i128) -> Result<()> {
-        self.write_integer(Digits::unsigned(value.unsigned_abs(), value < 0).as_bytes())
-    }
-    fn serialize_u8(self, value: u8) -> Result<()> {
-        self.write_integer(Digits::of_u64(u64::from(value)).as_bytes())
-    }
-    fn serialize_u16(self, value: u16) -> Result<()> {
-        self.write_integer(Digits::of_u64(u64::from(value)).as_bytes())
-    }
-    fn serialize_u32(self, value: u32) -> Result<()> {
-        self.write_integer(Digits::of_u64(u64::from(value)).as_bytes())
-    }
-    fn serialize_u64(self, value: u64) -> Result<()> {
-        self.write_integer(Digits::of_u64(value).as_bytes())
-    }
-    fn serialize_u128(self, value: u128) -> Result<()> {
-        self.write_integer(Digits::unsigned(value, false).as_bytes())
-    }
+    serialize_integers!(write_integer);
     fn serialize_f32(self, value: f32) -> Result<()> {
         if value.is_finite() {
             let text = format!("{:?}", value);
@@ -820,36 +825,7 @@ impl<W: io::Write, F: Formatter> ser::Serializer for MapKeySerializer<'_, W, F> 
     fn serialize_bool(self, value: bool) -> Result<()> {
         self.ser.write_str(if value { "true" } else { "false" })
     }
-    fn serialize_i8(self, value: i8) -> Result<()> {
-        self.quoted_integer(Digits::of_i64(i64::from(value)).as_bytes())
-    }
-    fn serialize_i16(self, value: i16) -> Result<()> {
-        self.quoted_integer(Digits::of_i64(i64::from(value)).as_bytes())
-    }
-    fn serialize_i32(self, value: i32) -> Result<()> {
-        self.quoted_integer(Digits::of_i64(i64::from(value)).as_bytes())
-    }
-    fn serialize_i64(self, value: i64) -> Result<()> {
-        self.quoted_integer(Digits::of_i64(value).as_bytes())
-    }
-    fn serialize_i128(self, value: i128) -> Result<()> {
-        self.quoted_integer(Digits::unsigned(value.unsigned_abs(), value < 0).as_bytes())
-    }
-    fn serialize_u8(self, value: u8) -> Result<()> {
-        self.quoted_integer(Digits::of_u64(u64::from(value)).as_bytes())
-    }
-    fn serialize_u16(self, value: u16) -> Result<()> {
-        self.quoted_integer(Digits::of_u64(u64::from(value)).as_bytes())
-    }
-    fn serialize_u32(self, value: u32) -> Result<()> {
-        self.quoted_integer(Digits::of_u64(u64::from(value)).as_bytes())
-    }
-    fn serialize_u64(self, value: u64) -> Result<()> {
-        self.quoted_integer(Digits::of_u64(value).as_bytes())
-    }
-    fn serialize_u128(self, value: u128) -> Result<()> {
-        self.quoted_integer(Digits::unsigned(value, false).as_bytes())
-    }
+    serialize_integers!(quoted_integer);
     fn serialize_f32(self, _value: f32) -> Result<()> {
         Err(key_must_be_a_string())
     }

@@ -1,0 +1,259 @@
+//! [`Content`]: any input, read through `deserialize_any` and buffered in
+//! memory.
+
+use std::fmt;
+use std::marker::PhantomData;
+
+use crate::de::{
+    self, Deserialize, Deserializer, EnumAccess, Error, MapAccess, SeqAccess, Unexpected, Visitor,
+};
+
+/// A deserialized value held in memory: whatever the input held, read
+/// through `deserialize_any`, so that it can be examined (for a tag) and
+/// deserialized again, as often as needed.
+#[derive(Debug, Clone, PartialEq)]
+pub enum Content<'de> {
+    /// A boolean.
+    Bool(bool),
+    /// A `u8`.
+    U8(u8),
+    /// A `u16`.
+    U16(u16),
+    /// A `u32`.
+    U32(u32),
+    /// A `u64`.
+    U64(u64),
+    /// A `u128`.
+    U128(u128),
+    /// An `i8`.
+    I8(i8),
+    /// An `i16`.
+    I16(i16),
+    /// An `i32`.
+    I32(i32),
+    /// An `i64`.
+    I64(i64),
+    /// An `i128`.
+    I128(i128),
+    /// An `f32`.
+    F32(f32),
+    /// An `f64`.
+    F64(f64),
+    /// A character.
+    Char(char),
+    /// A string owned by the content.
+    String(String),
+    /// A string borrowed from the input.
+    Str(&'de str),
+    /// Bytes owned by the content.
+    ByteBuf(Vec<u8>),
+    /// Bytes borrowed from the input.
+    Bytes(&'de [u8]),
+    /// An absent optional value.
+    None,
+    /// A present optional value.
+    Some(Box<Content<'de>>),
+    /// The unit value.
+    Unit,
+    /// A newtype struct.
+    Newtype(Box<Content<'de>>),
+    /// A sequence.
+    Seq(Vec<Content<'de>>),
+    /// A map, in input order.
+    Map(Vec<(Content<'de>, Content<'de>)>),
+}
+
+impl<'de> Content<'de> {
+    /// The content as text, when it is a string (owned or borrowed).
+    pub fn as_str(&self) -> Option<&str> {
+        match self {
+            Content::Str(text) => Some(text),
+            Content::String(text) => Some(text),
+            Content::Bytes(bytes) => std::str::from_utf8(bytes).ok(),
+            Content::ByteBuf(bytes) => std::str::from_utf8(bytes).ok(),
+            _ => None,
+        }
+    }
+
+    /// The content as an [`Unexpected`], for type errors.
+    pub(super) fn unexpected(&self) -> Unexpected<'_> {
+        match *self {
+            Content::Bool(b) => Unexpected::Bool(b),
+            Content::U8(n) => Unexpected::Unsigned(<u64 as From<_>>::from(n)),
+            Content::U16(n) => Unexpected::Unsigned(<u64 as From<_>>::from(n)),
+            Content::U32(n) => Unexpected::Unsigned(<u64 as From<_>>::from(n)),
+            Content::U64(n) => Unexpected::Unsigned(n),
+            Content::U128(_) => Unexpected::Other("u128"),
+            Content::I8(n) => Unexpected::Signed(i64::from(n)),
+            Content::I16(n) => Unexpected::Signed(i64::from(n)),
+            Content::I32(n) => Unexpected::Signed(i64::from(n)),
+            Content::I64(n) => Unexpected::Signed(n),
+            Content::I128(_) => Unexpected::Other("i128"),
+            Content::F32(f) => Unexpected::Float(f64::from(f)),
+            Content::F64(f) => Unexpected::Float(f),
+            Content::Char(c) => Unexpected::Char(c),
+            Content::String(ref s) => Unexpected::Str(s),
+            Content::Str(s) => Unexpected::Str(s),
+            Content::ByteBuf(ref b) => Unexpected::Bytes(b),
+            Content::Bytes(b) => Unexpected::Bytes(b),
+            Content::None | Content::Some(_) => Unexpected::Option,
+            Content::Unit => Unexpected::Unit,
+            Content::Newtype(_) => Unexpected::NewtypeStruct,
+            Content::Seq(_) => Unexpected::Seq,
+            Content::Map(_) => Unexpected::Map,
+        }
+    }
+}
+
+impl<'de> Deserialize<'de> for Content<'de> {
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        deserializer.deserialize_any(ContentVisitor { value: PhantomData })
+    }
+}
+
+impl crate::Serialize for Content<'_> {
+    fn serialize<S: crate::Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        use crate::ser::SerializeMap;
+        match self {
+            Content::Bool(v) => serializer.serialize_bool(*v),
+            Content::U8(v) => serializer.serialize_u8(*v),
+            Content::U16(v) => serializer.serialize_u16(*v),
+            Content::U32(v) => serializer.serialize_u32(*v),
+            Content::U64(v) => serializer.serialize_u64(*v),
+            Content::U128(v) => serializer.serialize_u128(*v),
+            Content::I8(v) => serializer.serialize_i8(*v),
+            Content::I16(v) => serializer.serialize_i16(*v),
+            Content::I32(v) => serializer.serialize_i32(*v),
+            Content::I64(v) => serializer.serialize_i64(*v),
+            Content::I128(v) => serializer.serialize_i128(*v),
+            Content::F32(v) => serializer.serialize_f32(*v),
+            Content::F64(v) => serializer.serialize_f64(*v),
+            Content::Char(v) => serializer.serialize_char(*v),
+            Content::String(v) => serializer.serialize_str(v),
+            Content::Str(v) => serializer.serialize_str(v),
+            Content::ByteBuf(v) => serializer.serialize_bytes(v),
+            Content::Bytes(v) => serializer.serialize_bytes(v),
+            Content::None => serializer.serialize_none(),
+            Content::Some(v) => serializer.serialize_some(&**v),
+            Content::Unit => serializer.serialize_unit(),
+            Content::Newtype(v) => serializer.serialize_newtype_struct("", &**v),
+            Content::Seq(v) => serializer.collect_seq(v),
+            Content::Map(entries) => {
+                let mut map = serializer.serialize_map(Some(entries.len()))?;
+                for (key, value) in entries {
+                    map.serialize_entry(key, value)?;
+                }
+                map.end()
+            }
+        }
+    }
+}
+
+/// Reads any value into [`Content`].
+pub(super) struct ContentVisitor<'de> {
+    pub(super) value: PhantomData<Content<'de>>,
+}
+
+impl<'de> Visitor<'de> for ContentVisitor<'de> {
+    type Value = Content<'de>;
+
+    fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+        formatter.write_str("any value")
+    }
+    fn visit_bool<E: Error>(self, v: bool) -> Result<Content<'de>, E> {
+        Ok(Content::Bool(v))
+    }
+    fn visit_i8<E: Error>(self, v: i8) -> Result<Content<'de>, E> {
+        Ok(Content::I8(v))
+    }
+    fn visit_i16<E: Error>(self, v: i16) -> Result<Content<'de>, E> {
+        Ok(Content::I16(v))
+    }
+    fn visit_i32<E: Error>(self, v: i32) -> Result<Content<'de>, E> {
+        Ok(Content::I32(v))
+    }
+    fn visit_i64<E: Error>(self, v: i64) -> Result<Content<'de>, E> {
+        Ok(Content::I64(v))
+    }
+    fn visit_i128<E: Error>(self, v: i128) -> Result<Content<'de>, E> {
+        Ok(Content::I128(v))
+    }
+    fn visit_u8<E: Error>(self, v: u8) -> Result<Content<'de>, E> {
+        Ok(Content::U8(v))
+    }
+    fn visit_u16<E: Error>(self, v: u16) -> Result<Content<'de>, E> {
+        Ok(Content::U16(v))
+    }
+    fn visit_u32<E: Error>(self, v: u32) -> Result<Content<'de>, E> {
+        Ok(Content::U32(v))
+    }
+    fn visit_u64<E: Error>(self, v: u64) -> Result<Content<'de>, E> {
+        Ok(Content::U64(v))
+    }
+    fn visit_u128<E: Error>(self, v: u128) -> Result<Content<'de>, E> {
+        Ok(Content::U128(v))
+    }
+    fn visit_f32<E: Error>(self, v: f32) -> Result<Content<'de>, E> {
+        Ok(Content::F32(v))
+    }
+    fn visit_f64<E: Error>(self, v: f64) -> Result<Content<'de>, E> {
+        Ok(Content::F64(v))
+    }
+    fn visit_char<E: Error>(self, v: char) -> Result<Content<'de>, E> {
+        Ok(Content::Char(v))
+    }
+    fn visit_str<E: Error>(self, v: &str) -> Result<Content<'de>, E> {
+        Ok(Content::String(v.to_owned()))
+    }
+    fn visit_borrowed_str<E: Error>(self, v: &'de str) -> Result<Content<'de>, E> {
+        Ok(Content::Str(v))
+    }
+    fn visit_string<E: Error>(self, v: String) -> Result<Content<'de>, E> {
+        Ok(Content::String(v))
+    }
+    fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<Content<'de>, E> {
+        Ok(Content::ByteBuf(v.to_vec()))
+    }
+    fn visit_borrowed_bytes<E: Error>(self, v: &'de [u8]) -> Result<Content<'de>, E> {
+        Ok(Content::Bytes(v))
+    }
+    fn visit_byte_buf<E: Error>(self, v: Vec<u8>) -> Result<Content<'de>, E> {
+        Ok(Content::ByteBuf(v))
+    }
+    fn visit_unit<E: Error>(self) -> Result<Content<'de>, E> {
+        Ok(Content::Unit)
+    }
+    fn visit_none<E: Error>(self) -> Result<Content<'de>, E> {
+        Ok(Content::None)
+    }
+    fn visit_some<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
+        Content::deserialize(deserializer).map(|v| Content::Some(Box::new(v)))
+    }
+    fn visit_newtype_struct<D: Deserializer<'de>>(
+        self,
+        deserializer: D,
+    ) -> Result<Content<'de>, D::Error> {
+        Content::deserialize(deserializer).map(|v| Content::Newtype(Box::new(v)))
+    }
+    fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Content<'de>, A::Error> {
+        let mut elements = Vec::with_capacity(de::cautious_size_hint::<Content>(seq.size_hint()));
+        while let Some(element) = seq.next_element()? {
+            elements.push(element);
+        }
+        Ok(Content::Seq(elements))
+    }
+    fn visit_map<A: MapAccess<'de>>(self, mut map: A) -> Result<Content<'de>, A::Error> {
+        let mut entries = Vec::with_capacity(de::cautious_size_hint::<(Content, Content)>(
+            map.size_hint(),
+        ));
+        while let Some(entry) = map.next_entry()? {
+            entries.push(entry);
+        }
+        Ok(Content::Map(entries))
+    }
+    fn visit_enum<A: EnumAccess<'de>>(self, _data: A) -> Result<Content<'de>, A::Error> {
+        Err(Error::custom(
+            "untagged and internally tagged enums do not support enum input",
+        ))
+    }
+}

@@ -1,0 +1,191 @@
+//! Deserialization support for derived code: buffering any input into
+//! [`Content`] and replaying it, tag search for internally and adjacently
+//! tagged enums, flattened fields, missing fields and borrowed `Cow`s.
+//!
+//! The items live in one file per concern and are re-exported here, at the
+//! paths that derived code names.
+
+use std::borrow::Cow;
+use std::fmt;
+use std::marker::PhantomData;
+
+use crate::de::value::{
+    BorrowedBytesDeserializer, BorrowedStrDeserializer, BytesDeserializer, StrDeserializer,
+    U64Deserializer,
+};
+use crate::de::{Deserialize, Deserializer, Error, Unexpected, Visitor};
+
+mod adjacently;
+mod content;
+mod content_de;
+mod flatten;
+mod internally;
+
+pub use self::adjacently::{
+    TagContentOtherField, TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor,
+};
+pub use self::content::Content;
+pub use self::content_de::{ContentDeserializer, ContentRefDeserializer};
+pub use self::flatten::FlatMapDeserializer;
+pub use self::internally::{
+    InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor, UntaggedUnitVisitor,
+};
+
+/// Deserializes a field that is absent from the input: `Option` fields become
+/// `None`, every other type reports "missing field `name`".
+pub fn missing_field<'de, V, E>(field: &'static str) -> Result<V, E>
+where
+    V: Deserialize<'de>,
+    E: Error,
+{
+    struct MissingFieldDeserializer<E>(&'static str, PhantomData<E>);
+
+    impl<'de, E: Error> Deserializer<'de> for MissingFieldDeserializer<E> {
+        type Error = E;
+        fn deserialize_any<V: Visitor<'de>>(self, _visitor: V) -> Result<V::Value, E> {
+            Err(Error::missing_field(self.0))
+        }
+        fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
+            visitor.visit_none()
+        }
+        crate::forward_to_deserialize_any! {
+            bool i8 i16 i32 i64 i128 u8 u16 u32 u64 u128 f32 f64 char str string
+            bytes byte_buf unit unit_struct newtype_struct seq tuple
+            tuple_struct map struct enum identifier ignored_any
+        }
+    }
+
+    V::deserialize(MissingFieldDeserializer(field, PhantomData))
+}
+
+/// Deserializes a `Cow<str>` field marked for borrowing: borrowed when the
+/// input can lend the string, owned otherwise.
+pub fn borrow_cow_str<'de: 'a, 'a, D, R>(deserializer: D) -> Result<R, D::Error>
+where
+    D: Deserializer<'de>,
+    R: From<Cow<'a, str>>,
+{
+    struct CowStrVisitor;
+
+    impl<'a> Visitor<'a> for CowStrVisitor {
+        type Value = Cow<'a, str>;
+        fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+            formatter.write_str("a string")
+        }
+        fn visit_str<E: Error>(self, v: &str) -> Result<Self::Value, E> {
+            Ok(Cow::Owned(v.to_owned()))
+        }
+        fn visit_borrowed_str<E: Error>(self, v: &'a str) -> Result<Self::Value, E> {
+            Ok(Cow::Borrowed(v))
+        }
+        fn visit_string<E: Error>(self, v: String) -> Result<Self::Value, E> {
+            Ok(Cow::Owned(v))
+        }
+        fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<Self::Value, E> {
+            match std::str::from_utf8(v) {
+                Ok(text) => Ok(Cow::Owned(text.to_owned())),
+                Err(_) => Err(Error::invalid_value(Unexpected::Bytes(v), &self)),
+            }
+        }
+        fn visit_borrowed_bytes<E: Error>(self, v: &'a [u8]) -> Result<Self::Value, E> {
+            match std::str::from_utf8(v) {
+                Ok(text) => Ok(Cow::Borrowed(text)),
+                Err(_) => Err(Error::invalid_value(Unexpected::Bytes(v), &self)),
+            }
+        }
+        fn visit_byte_buf<E: Error>(self, v: Vec<u8>) -> Result<Self::Value, E> {
+            String::from_utf8(v)
+                .map(Cow::Owned)
+                .map_err(|e| Error::invalid_value(Unexpected::Bytes(e.as_bytes()), &self))
+        }
+    }
+
+    deserializer.deserialize_str(CowStrVisitor).map(From::from)
+}
+
+/// Deserializes a `Cow<[u8]>` field marked for borrowing: borrowed when the
+/// input can lend the bytes, owned otherwise.
+pub fn borrow_cow_bytes<'de: 'a, 'a, D, R>(deserializer: D) -> Result<R, D::Error>
+where
+    D: Deserializer<'de>,
+    R: From<Cow<'a, [u8]>>,
+{
+    struct CowBytesVisitor;
+
+    impl<'a> Visitor<'a> for CowBytesVisitor {
+        type Value = Cow<'a, [u8]>;
+        fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+            formatter.write_str("a byte array")
+        }
+        fn visit_str<E: Error>(self, v: &str) -> Result<Self::Value, E> {
+            Ok(Cow::Owned(v.as_bytes().to_vec()))
+        }
+        fn visit_borrowed_str<E: Error>(self, v: &'a str) -> Result<Self::Value, E> {
+            Ok(Cow::Borrowed(v.as_bytes()))
+        }
+        fn visit_string<E: Error>(self, v: String) -> Result<Self::Value, E> {
+            Ok(Cow::Owned(v.into_bytes()))
+        }
+        fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<Self::Value, E> {
+            Ok(Cow::Owned(v.to_vec()))
+        }
+        fn visit_borrowed_bytes<E: Error>(self, v: &'a [u8]) -> Result<Self::Value, E> {
+            Ok(Cow::Borrowed(v))
+        }
+        fn visit_byte_buf<E: Error>(self, v: Vec<u8>) -> Result<Self::Value, E> {
+            Ok(Cow::Owned(v))
+        }
+    }
+
+    deserializer
+        .deserialize_bytes(CowBytesVisitor)
+        .map(From::from)
+}
+
+/// Marks an identifier borrowed from the input, for [`IdentifierDeserializer`].
+pub struct Borrowed<'de, T: 'de + ?Sized>(pub &'de T);
+
+/// Turns an identifier seen by a field visitor (a name, bytes or an index)
+/// back into a deserializer, so that a catch-all newtype variant of an
+/// identifier enum can deserialize it.
+pub trait IdentifierDeserializer<'de, E: Error> {
+    /// The deserializer produced.
+    type Deserializer: Deserializer<'de, Error = E>;
+    /// Converts the identifier.
+    fn from(self) -> Self::Deserializer;
+}
+
+impl<'de, E: Error> IdentifierDeserializer<'de, E> for u64 {
+    type Deserializer = U64Deserializer<E>;
+    fn from(self) -> Self::Deserializer {
+        U64Deserializer::new(self)
+    }
+}
+
+impl<'a, E: Error> IdentifierDeserializer<'a, E> for &'a str {
+    type Deserializer = StrDeserializer<'a, E>;
+    fn from(self) -> Self::Deserializer {
+        StrDeserializer::new(self)
+    }
+}
+
+impl<'a, E: Error> IdentifierDeserializer<'a, E> for &'a [u8] {
+    type Deserializer = BytesDeserializer<'a, E>;
+    fn from(self) -> Self::Deserializer {
+        BytesDeserializer::new(self)
+    }
+}
+
+impl<'de, E: Error> IdentifierDeserializer<'de, E> for Borrowed<'de, str> {
+    type Deserializer = BorrowedStrDeserializer<'de, E>;
+    fn from(self) -> Self::Deserializer {
+        BorrowedStrDeserializer::new(self.0)
+    }
+}
+
+impl<'de, E: Error> IdentifierDeserializer<'de, E> for Borrowed<'de, [u8]> {
+    type Deserializer = BorrowedBytesDeserializer<'de, E>;
+    fn from(self) -> Self::Deserializer {
+        BorrowedBytesDeserializer::new(self.0)
+    }
+}
