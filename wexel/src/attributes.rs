@@ -11,9 +11,9 @@
 //! - on a **field**, of a struct or of a variant ([field attributes](#field-attributes)).
 //!
 //! One attribute may hold several items, `#[wexel(rename_all = "camelCase", deny_unknown_fields)]`,
-//! and a place may have several `#[wexel(...)]` attributes; both read the same. Every
-//! item may appear at most once per place: a second one is rejected with
-//! ``duplicate wexel attribute `NAME` ``. An item that the place does not know is rejected
+//! and a place may have several `#[wexel(...)]` attributes; both read the same. Apart
+//! from `alias`, an item may appear at most once per place: a second one is rejected
+//! with ``duplicate wexel attribute `NAME` ``. An item that the place does not know is rejected
 //! with ``unknown wexel container attribute `NAME` `` (or `variant`, `field`), and a
 //! value of the wrong form, for example `rename = 3`, with
 //! ``expected wexel rename attribute to be a string: `rename = "..."` ``.
@@ -278,8 +278,9 @@
 //! assert!(error.to_string().contains("unknown field `c`, expected `a` or `b`"));
 //! ```
 //!
-//! A [`flatten`](#flatten) field needs the unknown keys, so it cannot be combined with
-//! `deny_unknown_fields`.
+//! Do not combine it with a [`flatten`](#flatten) field: the flattened field lives on
+//! the keys that no other field claims, and `deny_unknown_fields` refuses those keys
+//! first.
 //!
 //! ### `tag = "key"`, `content = "key"`, `untagged`
 //!
@@ -580,9 +581,10 @@
 //!
 //! ### `other`
 //!
-//! On a unit variant, the last one, of an internally or adjacently tagged enum (or a
-//! `field_identifier`): deserializing an unknown tag gives this variant instead of an
-//! error. It cannot be used on an untagged enum, nor on a `variant_identifier`.
+//! On the last variant of an enum, a unit variant: deserializing a variant name that
+//! the enum does not know gives this variant instead of an error. Most useful with
+//! `tag`, where the rest of the object is then ignored. It cannot be used on an
+//! untagged enum, nor on a `variant_identifier`.
 //!
 //! ```
 //! # use wexel::{Deserialize, Serialize};
@@ -697,8 +699,8 @@
 //!
 //! `skip_serializing` leaves the field out of the output. `skip_deserializing` ignores
 //! it in the input and fills it with `Default::default()` (or the field's own `default`,
-//! or the container's `default`). `skip` is both; the field's type then needs neither
-//! trait.
+//! or the container's `default`). `skip` is both; the field's type then needs no
+//! `Serialize` or `Deserialize` impl, only `Default`.
 //!
 //! ```
 //! # use wexel::{Deserialize, Serialize};
@@ -811,8 +813,8 @@
 //! ```
 //!
 //! Only fields with names can be flattened
-//! (`#[wexel(flatten)] cannot be used on tuple structs`), and a struct with a flattened
-//! field cannot `deny_unknown_fields`.
+//! (`#[wexel(flatten)] cannot be used on tuple structs`), and it does not work together
+//! with the container's [`deny_unknown_fields`](#deny_unknown_fields).
 //!
 //! ### `borrow`, `borrow = "'a + 'b"`
 //!

@@ -99,3 +99,8 @@ pub mod attributes;
 #[cfg(feature = "derive")]
 #[cfg_attr(docsrs, doc(cfg(feature = "derive")))]
 pub use wexel_derive::{Deserialize, Serialize};
+
+// The README's Rust example, compiled and run with the doc tests.
+#[cfg(all(doctest, feature = "derive"))]
+#[doc = include_str!("../../README.md")]
+struct ReadmeExample;
