@@ -52,10 +52,10 @@
 //! # use wexel::{Deserialize, Serialize};
 //! #[derive(Serialize, Deserialize, Debug, PartialEq)]
 //! enum Shape {
-//!     Empty,                        // unit variant
-//!     Circle(f64),                  // newtype variant
-//!     Line(i32, i32),               // tuple variant
-//!     Rect { w: u32, h: u32 },      // struct variant
+//!     Empty,                   // unit variant
+//!     Circle(f64),             // newtype variant
+//!     Line(i32, i32),          // tuple variant
+//!     Rect { w: u32, h: u32 }, // struct variant
 //! }
 //! ```
 //!
@@ -72,7 +72,10 @@
 //! assert_eq!(json(&Shape::Empty), r#""Empty""#);
 //! assert_eq!(json(&Shape::Circle(1.5)), r#"{"Circle":1.5}"#);
 //! assert_eq!(json(&Shape::Line(1, 2)), r#"{"Line":[1,2]}"#);
-//! assert_eq!(json(&Shape::Rect { w: 3, h: 4 }), r#"{"Rect":{"w":3,"h":4}}"#);
+//! assert_eq!(
+//!     json(&Shape::Rect { w: 3, h: 4 }),
+//!     r#"{"Rect":{"w":3,"h":4}}"#
+//! );
 //!
 //! let back: Shape = wexel_json::from_str(r#"{"Line":[1,2]}"#).unwrap();
 //! assert_eq!(back, Shape::Line(1, 2));
@@ -106,8 +109,14 @@
 //!
 //! let json = |s: &Shape| wexel_json::to_string(s).unwrap();
 //! assert_eq!(json(&Shape::Empty), r#"{"type":"Empty"}"#);
-//! assert_eq!(json(&Shape::Sized(Size { w: 1, h: 2 })), r#"{"type":"Sized","w":1,"h":2}"#);
-//! assert_eq!(json(&Shape::Rect { w: 3, h: 4 }), r#"{"type":"Rect","w":3,"h":4}"#);
+//! assert_eq!(
+//!     json(&Shape::Sized(Size { w: 1, h: 2 })),
+//!     r#"{"type":"Sized","w":1,"h":2}"#
+//! );
+//! assert_eq!(
+//!     json(&Shape::Rect { w: 3, h: 4 }),
+//!     r#"{"type":"Rect","w":3,"h":4}"#
+//! );
 //!
 //! // The tag may come anywhere in the object.
 //! let back: Shape = wexel_json::from_str(r#"{"w":3,"type":"Rect","h":4}"#).unwrap();
@@ -130,7 +139,10 @@
 //!     seq: u32,
 //! }
 //!
-//! assert_eq!(wexel_json::to_string(&Ping { seq: 7 }).unwrap(), r#"{"kind":"Ping","seq":7}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&Ping { seq: 7 }).unwrap(),
+//!     r#"{"kind":"Ping","seq":7}"#
+//! );
 //! let back: Ping = wexel_json::from_str(r#"{"kind":"Ping","seq":7}"#).unwrap();
 //! assert_eq!(back, Ping { seq: 7 });
 //! ```
@@ -155,7 +167,10 @@
 //! assert_eq!(json(&Shape::Empty), r#"{"t":"Empty"}"#);
 //! assert_eq!(json(&Shape::Circle(1.5)), r#"{"t":"Circle","c":1.5}"#);
 //! assert_eq!(json(&Shape::Line(1, 2)), r#"{"t":"Line","c":[1,2]}"#);
-//! assert_eq!(json(&Shape::Rect { w: 3, h: 4 }), r#"{"t":"Rect","c":{"w":3,"h":4}}"#);
+//! assert_eq!(
+//!     json(&Shape::Rect { w: 3, h: 4 }),
+//!     r#"{"t":"Rect","c":{"w":3,"h":4}}"#
+//! );
 //!
 //! // Content before tag is accepted as well.
 //! let back: Shape = wexel_json::from_str(r#"{"c":[1,2],"t":"Line"}"#).unwrap();
@@ -192,7 +207,9 @@
 //! let back: Shape = wexel_json::from_str(r#"{"w":3,"h":4}"#).unwrap();
 //! assert_eq!(back, Shape::Rect { w: 3, h: 4 });
 //! let error = wexel_json::from_str::<Shape>(r#""square""#).unwrap_err();
-//! assert!(error.to_string().contains("data did not match any variant of untagged enum Shape"));
+//! assert!(error
+//!     .to_string()
+//!     .contains("data did not match any variant of untagged enum Shape"));
 //! ```
 //!
 //! Because the first variant that fits wins, order the variants from the most specific to
@@ -219,7 +236,10 @@
 //!     seq: u32,
 //! }
 //!
-//! assert_eq!(wexel_json::to_string(&Ping { seq: 1 }).unwrap(), r#"{"type":"ping","seq":1}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&Ping { seq: 1 }).unwrap(),
+//!     r#"{"type":"ping","seq":1}"#
+//! );
 //! ```
 //!
 //! ### `rename_all = "rule"`
@@ -239,8 +259,14 @@
 //!     width_px: u32,
 //! }
 //!
-//! let w = Window { title_text: "main".into(), width_px: 640 };
-//! assert_eq!(wexel_json::to_string(&w).unwrap(), r#"{"titleText":"main","W":640}"#);
+//! let w = Window {
+//!     title_text: "main".into(),
+//!     width_px: 640,
+//! };
+//! assert_eq!(
+//!     wexel_json::to_string(&w).unwrap(),
+//!     r#"{"titleText":"main","W":640}"#
+//! );
 //! let back: Window = wexel_json::from_str(r#"{"titleText":"main","W":640}"#).unwrap();
 //! assert_eq!(back, w);
 //! ```
@@ -257,7 +283,10 @@
 //! }
 //!
 //! let e = Event::KeyDown { key_code: 13 };
-//! assert_eq!(wexel_json::to_string(&e).unwrap(), r#"{"KEY_DOWN":{"key_code":13}}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&e).unwrap(),
+//!     r#"{"KEY_DOWN":{"key_code":13}}"#
+//! );
 //! ```
 //!
 //! ### `deny_unknown_fields`
@@ -275,7 +304,9 @@
 //! }
 //!
 //! let error = wexel_json::from_str::<Strict>(r#"{"a":1,"b":2,"c":3}"#).unwrap_err();
-//! assert!(error.to_string().contains("unknown field `c`, expected `a` or `b`"));
+//! assert!(error
+//!     .to_string()
+//!     .contains("unknown field `c`, expected `a` or `b`"));
 //! ```
 //!
 //! Do not combine it with a [`flatten`](#flatten) field: the flattened field lives on
@@ -307,12 +338,21 @@
 //!
 //! impl Default for Options {
 //!     fn default() -> Self {
-//!         Options { retries: 3, verbose: false }
+//!         Options {
+//!             retries: 3,
+//!             verbose: false,
+//!         }
 //!     }
 //! }
 //!
 //! let o: Options = wexel_json::from_str(r#"{"verbose":true}"#).unwrap();
-//! assert_eq!(o, Options { retries: 3, verbose: true });
+//! assert_eq!(
+//!     o,
+//!     Options {
+//!         retries: 3,
+//!         verbose: true
+//!     }
+//! );
 //! ```
 //!
 //! ### `transparent`
@@ -335,7 +375,10 @@
 //!
 //! assert_eq!(wexel_json::to_string(&Meters(2.5)).unwrap(), "2.5");
 //! assert_eq!(wexel_json::to_string(&UserId { id: 9 }).unwrap(), "9");
-//! assert_eq!(wexel_json::from_str::<UserId>("9").unwrap(), UserId { id: 9 });
+//! assert_eq!(
+//!     wexel_json::from_str::<UserId>("9").unwrap(),
+//!     UserId { id: 9 }
+//! );
 //! ```
 //!
 //! Not allowed on enums or unit structs, nor together with `from`, `try_from` or `into`
@@ -369,13 +412,22 @@
 //!     type Error = String;
 //!     fn try_from(s: String) -> Result<Self, String> {
 //!         let (user, host) = s.split_once('@').ok_or("no @ in the address")?;
-//!         Ok(Email { user: user.into(), host: host.into() })
+//!         Ok(Email {
+//!             user: user.into(),
+//!             host: host.into(),
+//!         })
 //!     }
 //! }
 //!
-//! let e = Email { user: "ada".into(), host: "example.org".into() };
+//! let e = Email {
+//!     user: "ada".into(),
+//!     host: "example.org".into(),
+//! };
 //! assert_eq!(wexel_json::to_string(&e).unwrap(), r#""ada@example.org""#);
-//! assert_eq!(wexel_json::from_str::<Email>(r#""ada@example.org""#).unwrap(), e);
+//! assert_eq!(
+//!     wexel_json::from_str::<Email>(r#""ada@example.org""#).unwrap(),
+//!     e
+//! );
 //! let error = wexel_json::from_str::<Email>(r#""nobody""#).unwrap_err();
 //! assert!(error.to_string().contains("no @ in the address"));
 //! ```
@@ -440,8 +492,13 @@
 //!     after: Duration,
 //! }
 //!
-//! let t = Timeout { after: Duration { secs: 2, nanos: 5 } };
-//! assert_eq!(wexel_json::to_string(&t).unwrap(), r#"{"after":{"secs":2,"nanos":5}}"#);
+//! let t = Timeout {
+//!     after: Duration { secs: 2, nanos: 5 },
+//! };
+//! assert_eq!(
+//!     wexel_json::to_string(&t).unwrap(),
+//!     r#"{"after":{"secs":2,"nanos":5}}"#
+//! );
 //! let back: Timeout = wexel_json::from_str(r#"{"after":{"secs":1,"nanos":0}}"#).unwrap();
 //! assert_eq!(back.after.secs, 1);
 //! ```
@@ -536,7 +593,10 @@
 //! }
 //!
 //! assert_eq!(wexel_json::to_string(&Level::Low).unwrap(), r#""lo""#);
-//! assert_eq!(wexel_json::from_str::<Level>(r#""low""#).unwrap(), Level::Low);
+//! assert_eq!(
+//!     wexel_json::from_str::<Level>(r#""low""#).unwrap(),
+//!     Level::Low
+//! );
 //! assert_eq!(wexel_json::from_str::<Level>(r#""l""#).unwrap(), Level::Low);
 //! ```
 //!
@@ -553,7 +613,10 @@
 //! }
 //!
 //! let e = Event::KeyDown { key_code: 13 };
-//! assert_eq!(wexel_json::to_string(&e).unwrap(), r#"{"KeyDown":{"keyCode":13}}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&e).unwrap(),
+//!     r#"{"KeyDown":{"keyCode":13}}"#
+//! );
 //! ```
 //!
 //! ### `skip`, `skip_serializing`, `skip_deserializing`
@@ -626,7 +689,10 @@
 //!     Rgb(u32),
 //! }
 //!
-//! assert_eq!(wexel_json::to_string(&Color::Rgb(0xff8800)).unwrap(), r#"{"Rgb":"0xff8800"}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&Color::Rgb(0xff8800)).unwrap(),
+//!     r#"{"Rgb":"0xff8800"}"#
+//! );
 //! ```
 //!
 //! ### `bound = "predicates"`
@@ -688,7 +754,14 @@
 //! }
 //!
 //! let s: Server = wexel_json::from_str(r#"{"host":"localhost"}"#).unwrap();
-//! assert_eq!(s, Server { host: "localhost".into(), port: 80, tags: vec![] });
+//! assert_eq!(
+//!     s,
+//!     Server {
+//!         host: "localhost".into(),
+//!         port: 80,
+//!         tags: vec![]
+//!     }
+//! );
 //! let error = wexel_json::from_str::<Server>("{}").unwrap_err();
 //! assert!(error.to_string().contains("missing field `host`"));
 //! ```
@@ -711,10 +784,19 @@
 //!     cache: Vec<u8>,
 //! }
 //!
-//! let s = Session { user: "ada".into(), cache: vec![1, 2] };
+//! let s = Session {
+//!     user: "ada".into(),
+//!     cache: vec![1, 2],
+//! };
 //! assert_eq!(wexel_json::to_string(&s).unwrap(), r#"{"user":"ada"}"#);
 //! let back: Session = wexel_json::from_str(r#"{"user":"ada","cache":[9]}"#).unwrap();
-//! assert_eq!(back, Session { user: "ada".into(), cache: vec![] });
+//! assert_eq!(
+//!     back,
+//!     Session {
+//!         user: "ada".into(),
+//!         cache: vec![]
+//!     }
+//! );
 //! ```
 //!
 //! ### `skip_serializing_if = "path"`
@@ -734,9 +816,16 @@
 //!     tags: Vec<String>,
 //! }
 //!
-//! let p = Post { title: "hi".into(), subtitle: None, tags: vec![] };
+//! let p = Post {
+//!     title: "hi".into(),
+//!     subtitle: None,
+//!     tags: vec![],
+//! };
 //! assert_eq!(wexel_json::to_string(&p).unwrap(), r#"{"title":"hi"}"#);
-//! assert_eq!(wexel_json::from_str::<Post>(r#"{"title":"hi"}"#).unwrap(), p);
+//! assert_eq!(
+//!     wexel_json::from_str::<Post>(r#"{"title":"hi"}"#).unwrap(),
+//!     p
+//! );
 //! ```
 //!
 //! ### `with = "module"`, `serialize_with = "path"`, `deserialize_with = "path"`
@@ -754,7 +843,10 @@
 //!     use wexel::{Deserialize, Deserializer, Serializer};
 //!
 //!     pub fn serialize<S: Serializer>(t: &SystemTime, s: S) -> Result<S::Ok, S::Error> {
-//!         let secs = t.duration_since(UNIX_EPOCH).map(|d| d.as_secs()).unwrap_or(0);
+//!         let secs = t
+//!             .duration_since(UNIX_EPOCH)
+//!             .map(|d| d.as_secs())
+//!             .unwrap_or(0);
 //!         s.serialize_u64(secs)
 //!     }
 //!
@@ -770,7 +862,9 @@
 //!     at: std::time::SystemTime,
 //! }
 //!
-//! let e = Entry { at: std::time::UNIX_EPOCH + std::time::Duration::from_secs(60) };
+//! let e = Entry {
+//!     at: std::time::UNIX_EPOCH + std::time::Duration::from_secs(60),
+//! };
 //! assert_eq!(wexel_json::to_string(&e).unwrap(), r#"{"at":60}"#);
 //! assert_eq!(wexel_json::from_str::<Entry>(r#"{"at":60}"#).unwrap(), e);
 //! ```
@@ -804,7 +898,13 @@
 //!
 //! let q: Query =
 //!     wexel_json::from_str(r#"{"text":"cats","page":2,"per_page":10,"sort":"new"}"#).unwrap();
-//! assert_eq!(q.paging, Paging { page: 2, per_page: 10 });
+//! assert_eq!(
+//!     q.paging,
+//!     Paging {
+//!         page: 2,
+//!         per_page: 10
+//!     }
+//! );
 //! assert_eq!(q.rest["sort"], "new");
 //! assert_eq!(
 //!     wexel_json::to_string(&q).unwrap(),
@@ -870,7 +970,9 @@
 //!     }
 //! }
 //!
-//! let r = Report { value: NotSerialize };
+//! let r = Report {
+//!     value: NotSerialize,
+//! };
 //! assert_eq!(wexel_json::to_string(&r).unwrap(), r#"{"value":"opaque"}"#);
 //! ```
 //!
@@ -891,7 +993,10 @@
 //!     }
 //!     impl Account {
 //!         pub fn new(id: u64, owner: &str) -> Self {
-//!             Account { id, owner: owner.into() }
+//!             Account {
+//!                 id,
+//!                 owner: owner.into(),
+//!             }
 //!         }
 //!         pub fn id(&self) -> u64 {
 //!             self.id
@@ -914,8 +1019,13 @@
 //!     account: Account,
 //! }
 //!
-//! let l = Ledger { account: Account::new(42, "ada") };
-//! assert_eq!(wexel_json::to_string(&l).unwrap(), r#"{"account":{"id":42,"owner":"ada"}}"#);
+//! let l = Ledger {
+//!     account: Account::new(42, "ada"),
+//! };
+//! assert_eq!(
+//!     wexel_json::to_string(&l).unwrap(),
+//!     r#"{"account":{"id":42,"owner":"ada"}}"#
+//! );
 //! ```
 //!
 //! # Rename rules
@@ -949,6 +1059,12 @@
 //!     dry_run: bool,
 //! }
 //!
-//! assert_eq!(wexel_json::to_string(&Mode::ReadWrite).unwrap(), r#""read-write""#);
-//! assert_eq!(wexel_json::to_string(&Flags { dry_run: true }).unwrap(), r#"{"DRY-RUN":true}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&Mode::ReadWrite).unwrap(),
+//!     r#""read-write""#
+//! );
+//! assert_eq!(
+//!     wexel_json::to_string(&Flags { dry_run: true }).unwrap(),
+//!     r#"{"DRY-RUN":true}"#
+//! );
 //! ```

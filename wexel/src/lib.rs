@@ -29,7 +29,11 @@
 //!     note: Option<String>,
 //! }
 //!
-//! let reading = Reading { sensor_id: 7, value: 21.5, note: None };
+//! let reading = Reading {
+//!     sensor_id: 7,
+//!     value: 21.5,
+//!     note: None,
+//! };
 //! let json = wexel_json::to_string(&reading).unwrap();
 //! assert_eq!(json, r#"{"sensorId":7,"value":21.5}"#);
 //!
@@ -62,7 +66,10 @@
 //!     }
 //! }
 //!
-//! assert_eq!(wexel_json::to_string(&Point { x: 1, y: -2 }).unwrap(), r#"{"x":1,"y":-2}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&Point { x: 1, y: -2 }).unwrap(),
+//!     r#"{"x":1,"y":-2}"#
+//! );
 //! ```
 //!
 //! ## Features

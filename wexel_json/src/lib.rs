@@ -17,13 +17,17 @@
 //! scores.insert("ada", vec![3, 5]);
 //! scores.insert("bob", vec![]);
 //!
-//! assert_eq!(wexel_json::to_string(&scores).unwrap(), r#"{"ada":[3,5],"bob":[]}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&scores).unwrap(),
+//!     r#"{"ada":[3,5],"bob":[]}"#
+//! );
 //! assert_eq!(
 //!     wexel_json::to_string_pretty(&scores).unwrap(),
 //!     "{\n  \"ada\": [\n    3,\n    5\n  ],\n  \"bob\": []\n}"
 //! );
 //!
-//! let back: BTreeMap<String, Vec<u32>> = wexel_json::from_str(r#"{"ada": [3, 5], "bob": []}"#).unwrap();
+//! let back: BTreeMap<String, Vec<u32>> =
+//!     wexel_json::from_str(r#"{"ada": [3, 5], "bob": []}"#).unwrap();
 //! assert_eq!(back["ada"], [3, 5]);
 //!
 //! let pair: (String, Option<bool>) = wexel_json::from_str(r#"["on", null]"#).unwrap();
@@ -35,10 +39,14 @@
 //! ```
 //! use wexel_json::Value;
 //!
-//! let value: Value = wexel_json::from_str(r#"{"name": "wexel", "tags": [1, 2.5, null]}"#).unwrap();
+//! let value: Value =
+//!     wexel_json::from_str(r#"{"name": "wexel", "tags": [1, 2.5, null]}"#).unwrap();
 //! assert_eq!(value["name"].as_str(), Some("wexel"));
 //! assert_eq!(value["tags"][1].as_f64(), Some(2.5));
-//! assert_eq!(wexel_json::to_string(&value).unwrap(), r#"{"name":"wexel","tags":[1,2.5,null]}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&value).unwrap(),
+//!     r#"{"name":"wexel","tags":[1,2.5,null]}"#
+//! );
 //!
 //! // A typed value through a `Value` and back.
 //! let value = wexel_json::to_value(&vec![1u8, 2]).unwrap();

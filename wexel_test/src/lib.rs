@@ -49,7 +49,10 @@
 //! assert_ser_tokens(
 //!     &Point { x: 1, y: -2 },
 //!     &[
-//!         Token::Struct { name: "Point", len: 2 },
+//!         Token::Struct {
+//!             name: "Point",
+//!             len: 2,
+//!         },
 //!         Token::Str("x"),
 //!         Token::I32(1),
 //!         Token::Str("y"),
