@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace wexel::syntax {
+// The helpers live in a namespace of their own: the engine is also compiled with several
+// source files in one unit, where file-local names of other files are visible.
+namespace wexel::syntax::pretty_layout {
 
 namespace {
 
@@ -342,6 +344,10 @@ class Layout {
 
 }  // namespace
 
-std::string pretty(const TokenStream& stream) { return Layout().run(stream); }
+}  // namespace wexel::syntax::pretty_layout
+
+namespace wexel::syntax {
+
+std::string pretty(const TokenStream& stream) { return pretty_layout::Layout().run(stream); }
 
 }  // namespace wexel::syntax
