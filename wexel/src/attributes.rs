@@ -18,6 +18,10 @@
 //! value of the wrong form, for example `rename = 3`, with
 //! ``expected wexel rename attribute to be a string: `rename = "..."` ``.
 //!
+//! A bare literal, `#[wexel("x")]`, is refused with
+//! `unexpected literal in wexel container attribute` (or `variant`, `field`), and an
+//! attribute that is not a list, `#[wexel = "x"]`, with `expected #[wexel(...)]`.
+//!
 //! Values that name Rust code — functions, paths, types, bounds — are written as string
 //! literals (`with = "my_module"`, `bound = "T: Clone"`) and parsed as Rust; text that
 //! does not parse is reported as `failed to parse path: ...` or `failed to parse type: ...`
@@ -1067,4 +1071,31 @@
 //!     wexel_json::to_string(&Flags { dry_run: true }).unwrap(),
 //!     r#"{"DRY-RUN":true}"#
 //! );
+//! # // Every row of the table above.
+//! # macro_rules! row {
+//! #     ($rule:tt, $field:tt, $variant:tt) => {{
+//! #         #[derive(Serialize)]
+//! #         #[wexel(rename_all = $rule)]
+//! #         struct S {
+//! #             user_id: u8,
+//! #         }
+//! #         #[derive(Serialize)]
+//! #         #[wexel(rename_all = $rule)]
+//! #         enum E {
+//! #             UserId,
+//! #         }
+//! #         let field = wexel_json::to_string(&S { user_id: 1 }).unwrap();
+//! #         assert_eq!(field, format!("{{\"{}\":1}}", $field));
+//! #         let variant = wexel_json::to_string(&E::UserId).unwrap();
+//! #         assert_eq!(variant, format!("\"{}\"", $variant));
+//! #     }};
+//! # }
+//! # row!("lowercase", "user_id", "userid");
+//! # row!("UPPERCASE", "USER_ID", "USERID");
+//! # row!("PascalCase", "UserId", "UserId");
+//! # row!("camelCase", "userId", "userId");
+//! # row!("snake_case", "user_id", "user_id");
+//! # row!("SCREAMING_SNAKE_CASE", "USER_ID", "USER_ID");
+//! # row!("kebab-case", "user-id", "user-id");
+//! # row!("SCREAMING-KEBAB-CASE", "USER-ID", "USER-ID");
 //! ```
