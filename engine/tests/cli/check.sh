@@ -45,6 +45,9 @@ case $case_name in
     run does-not-exist.rs
     expect_status 2
     expect_err "^wexel-expand: does-not-exist.rs: No such file or directory$"
+    run items.rs/inner.rs
+    expect_status 2
+    expect_err "^wexel-expand: items.rs/inner.rs: Not a directory$"
     # The readable files are still expanded; the status says that one was not.
     run items.rs does-not-exist.rs
     expect_status 2
@@ -91,8 +94,9 @@ case $case_name in
     expect_status 0
     [ -s "$err" ] && fail "unexpected messages"
     expect_out "^const _: () = {$"
-    expect_out "^    impl<'a, T: Clone, U> _wexel::Serialize for Page<'a, T, U> where"
-    expect_out "^            _wexel::ser::SerializeStruct::end(__wexel_state)$"
+    expect_out "^    impl<'a, T: Clone, U> _wexel::Serialize for Page<'a, T, U>"
+    expect_out "^        fn serialize<__S>(&self, __serializer: __S) -> "
+    expect_out "^            [a-z_].*;$"
     expect_out "^};$"
     ;;
   many_errors)
