@@ -85,8 +85,8 @@
 //! assert_eq!(back, Shape::Line(1, 2));
 //! ```
 //!
-//! This is the only representation that works with every variant shape and every format,
-//! including formats that are not self-describing.
+//! It takes every variant shape and asks nothing of the format beyond the data model's
+//! enum variants, so it also suits formats that are not self-describing.
 //!
 //! ### Internally tagged: `#[wexel(tag = "...")]`
 //!
@@ -132,8 +132,9 @@
 //! field (after renaming) has the tag's name is refused too:
 //! ``variant field name `type` conflicts with internal tag``.
 //!
-//! `tag` also works on a struct with named fields: the struct's name is then written
-//! under the tag, and expected there when deserializing.
+//! `tag` also works on a struct with named fields: serializing writes the struct's name
+//! under the tag, before the fields. Deserializing does not look at the tag: it is
+//! skipped like any other key that names no field, and may be missing.
 //!
 //! ```
 //! # use wexel::{Deserialize, Serialize};
@@ -148,6 +149,8 @@
 //!     r#"{"kind":"Ping","seq":7}"#
 //! );
 //! let back: Ping = wexel_json::from_str(r#"{"kind":"Ping","seq":7}"#).unwrap();
+//! assert_eq!(back, Ping { seq: 7 });
+//! let back: Ping = wexel_json::from_str(r#"{"seq":7}"#).unwrap();
 //! assert_eq!(back, Ping { seq: 7 });
 //! ```
 //!
@@ -223,7 +226,8 @@
 //!
 //! # Container attributes
 //!
-//! Written on the `struct` or `enum`, before or after the `#[derive]`.
+//! Written on the `struct` or `enum`, after its `#[derive(...)]` (the compiler only
+//! knows `#[wexel]` once a derive that declares it has been named).
 //!
 //! ### `rename = "name"`
 //!
