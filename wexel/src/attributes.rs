@@ -1,4 +1,5 @@
-//! # The `#[wexel(...)]` attributes
+//! The `#[wexel(...)]` attributes of the derives, and the enum representations, with
+//! examples.
 //!
 //! `#[derive(Serialize)]` and `#[derive(Deserialize)]` map a type onto the data model
 //! in the obvious way: a struct with named fields becomes a struct of its fields in
