@@ -133,8 +133,10 @@ class Layout {
     if (!tight) out_ += ' ';
   }
 
+  // An identifier that may be followed by a call, an index, a macro's `!` or a path: not a
+  // literal, a keyword or the name of a lifetime.
   bool prev_is_plain_word() const {
-    return prev_ == Prev::Word && !prev_literal_ && !is_keyword(prev_text_);
+    return prev_ == Prev::Word && !prev_literal_ && !prev_lifetime_ && !is_keyword(prev_text_);
   }
   bool prev_is(char c) const { return prev_ == Prev::Punct && prev_char_ == c; }
   bool after_path_sep() const { return prev_is(':') && prev_path_sep_; }
@@ -164,11 +166,13 @@ class Layout {
     if (prev_ == Prev::Punct) {
       tight = prev_tight_after_;
     }
+    const bool lifetime = prev_is('\'') && prev_joint_;
     separate(tight, false);
     out_ += text;
     if (t.is_ident("where")) ctx().where_clause = true;
     set_prev(Prev::Word);
     prev_literal_ = t.is_literal();
+    prev_lifetime_ = lifetime;
     prev_text_ = text;
   }
 
@@ -263,6 +267,9 @@ class Layout {
   // `<` after a type-like word (`Vec<`, `__D<`), `impl<`, `for<`, a function's name or `::`.
   bool opens_generics() const {
     if (after_path_sep()) return true;
+    // A qualified path where an operand starts: `(<T as Trait>::f)`, `-> <T as Trait>::Out`.
+    if (prev_ == Prev::Start || prev_ == Prev::Open) return true;
+    if (prev_ == Prev::Punct && !prev_joint_ && prefix_position()) return true;
     if (prev_ != Prev::Word || prev_literal_ || prev_text_.empty()) return false;
     if (prev_text_ == "impl" || prev_text_ == "for" || prev_after_fn_) return true;
     const char first = prev_text_[0];
@@ -313,6 +320,7 @@ class Layout {
     prev_after_fn_ = p == Prev::Word && prev_ == Prev::Word && prev_text_ == "fn";
     prev_ = p;
     prev_literal_ = false;
+    prev_lifetime_ = false;
     prev_text_.clear();
     prev_joint_ = false;
     prev_tight_after_ = false;
@@ -331,6 +339,7 @@ class Layout {
   Prev prev_ = Prev::Start;
   std::string prev_text_;  // a word's text
   bool prev_literal_ = false;
+  bool prev_lifetime_ = false;
   char prev_char_ = 0;
   bool prev_joint_ = false;
   bool prev_tight_after_ = false;
