@@ -17,12 +17,20 @@ mod ffi;
 use proc_macro::TokenStream;
 
 /// Derives `wexel::Serialize` for a struct or an enum.
+///
+/// The `#[wexel(...)]` attributes that steer it, on the container, its variants and its
+/// fields, are described with examples in the `attributes` module of the `wexel` crate,
+/// which re-exports this macro with its `derive` feature.
 #[proc_macro_derive(Serialize, attributes(wexel))]
 pub fn derive_serialize(input: TokenStream) -> TokenStream {
     bridge::expand(ffi::DERIVE_SERIALIZE, input)
 }
 
 /// Derives `wexel::Deserialize` for a struct or an enum.
+///
+/// The `#[wexel(...)]` attributes that steer it, on the container, its variants and its
+/// fields, are described with examples in the `attributes` module of the `wexel` crate,
+/// which re-exports this macro with its `derive` feature.
 #[proc_macro_derive(Deserialize, attributes(wexel))]
 pub fn derive_deserialize(input: TokenStream) -> TokenStream {
     bridge::expand(ffi::DERIVE_DESERIALIZE, input)

@@ -3,20 +3,72 @@
 //! JSON for the `wexel` framework: text in and out of any type that
 //! implements `Serialize` / `Deserialize`, and an in-memory [`Value`].
 //!
+//! ## Typed data
+//!
+//! [`to_string`] writes compact JSON and [`to_string_pretty`] indented JSON;
+//! [`from_str`] reads text into any type that implements `Deserialize`,
+//! including the types that `#[derive(Deserialize)]` gives (see the
+//! attribute reference in `wexel`'s `attributes` module).
+//!
+//! ```
+//! use std::collections::BTreeMap;
+//!
+//! let mut scores = BTreeMap::new();
+//! scores.insert("ada", vec![3, 5]);
+//! scores.insert("bob", vec![]);
+//!
+//! assert_eq!(
+//!     wexel_json::to_string(&scores).unwrap(),
+//!     r#"{"ada":[3,5],"bob":[]}"#
+//! );
+//! assert_eq!(
+//!     wexel_json::to_string_pretty(&scores).unwrap(),
+//!     "{\n  \"ada\": [\n    3,\n    5\n  ],\n  \"bob\": []\n}"
+//! );
+//!
+//! let back: BTreeMap<String, Vec<u32>> =
+//!     wexel_json::from_str(r#"{"ada": [3, 5], "bob": []}"#).unwrap();
+//! assert_eq!(back["ada"], [3, 5]);
+//!
+//! let pair: (String, Option<bool>) = wexel_json::from_str(r#"["on", null]"#).unwrap();
+//! assert_eq!(pair, ("on".to_string(), None));
+//! ```
+//!
+//! ## Untyped data
+//!
 //! ```
 //! use wexel_json::Value;
 //!
-//! let value: Value = wexel_json::from_str(r#"{"name": "wexel", "tags": [1, 2.5, null]}"#).unwrap();
+//! let value: Value =
+//!     wexel_json::from_str(r#"{"name": "wexel", "tags": [1, 2.5, null]}"#).unwrap();
 //! assert_eq!(value["name"].as_str(), Some("wexel"));
 //! assert_eq!(value["tags"][1].as_f64(), Some(2.5));
-//! assert_eq!(wexel_json::to_string(&value).unwrap(), r#"{"name":"wexel","tags":[1,2.5,null]}"#);
+//! assert_eq!(
+//!     wexel_json::to_string(&value).unwrap(),
+//!     r#"{"name":"wexel","tags":[1,2.5,null]}"#
+//! );
+//!
+//! // A typed value through a `Value` and back.
+//! let value = wexel_json::to_value(&vec![1u8, 2]).unwrap();
+//! let list: Vec<u8> = wexel_json::from_value(value).unwrap();
+//! assert_eq!(list, [1, 2]);
 //! ```
+//!
+//! ## Errors
 //!
 //! Input must be strict RFC 8259 JSON: no comments, no trailing commas, only
 //! the standard escapes, surrogate pairs paired, no raw control characters
 //! in strings. Integers that fit are read exactly as `u64` or `i64`; other
 //! numbers are read as the correctly rounded float. Every malformed input is
 //! reported as an [`Error`] with its line and column.
+//!
+//! ```
+//! let error = wexel_json::from_str::<Vec<u8>>("[1,\n 2,]").unwrap_err();
+//! assert_eq!((error.line(), error.column()), (2, 4));
+//!
+//! let error = wexel_json::from_str::<u8>("300").unwrap_err();
+//! assert!(error.to_string().contains("300"));
+//! ```
 
 #![forbid(unsafe_code)]
 #![warn(missing_docs)]

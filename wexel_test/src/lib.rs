@@ -1,7 +1,10 @@
 //! # wexel_test
 //!
 //! Checks `Serialize` and `Deserialize` implementations against the exact
-//! sequence of data-model events ([`Token`]s) they produce or accept.
+//! sequence of data-model events ([`Token`]s) they produce or accept. The
+//! tokens say what an impl does independently of any data format: which
+//! `Serializer` method it calls with which name and length, and in which
+//! order the values come.
 //!
 //! ```
 //! use wexel_test::{assert_tokens, Token};
@@ -17,6 +20,51 @@
 //!         Token::TupleEnd,
 //!         Token::SeqEnd,
 //!     ],
+//! );
+//! ```
+//!
+//! An impl written by hand, or derived with `#[derive(Serialize)]` and the
+//! `#[wexel(...)]` attributes, is checked the same way; a struct's fields
+//! appear as key and value tokens between [`Token::Struct`] and
+//! [`Token::StructEnd`]:
+//!
+//! ```
+//! use wexel::ser::{Serialize, SerializeStruct, Serializer};
+//! use wexel_test::{assert_de_tokens_error, assert_ser_tokens, Token};
+//!
+//! struct Point {
+//!     x: i32,
+//!     y: i32,
+//! }
+//!
+//! impl Serialize for Point {
+//!     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+//!         let mut state = serializer.serialize_struct("Point", 2)?;
+//!         state.serialize_field("x", &self.x)?;
+//!         state.serialize_field("y", &self.y)?;
+//!         state.end()
+//!     }
+//! }
+//!
+//! assert_ser_tokens(
+//!     &Point { x: 1, y: -2 },
+//!     &[
+//!         Token::Struct {
+//!             name: "Point",
+//!             len: 2,
+//!         },
+//!         Token::Str("x"),
+//!         Token::I32(1),
+//!         Token::Str("y"),
+//!         Token::I32(-2),
+//!         Token::StructEnd,
+//!     ],
+//! );
+//!
+//! // What a deserializer is expected to say when the input does not fit.
+//! assert_de_tokens_error::<u8>(
+//!     &[Token::Str("five")],
+//!     "invalid type: string \"five\", expected u8",
 //! );
 //! ```
 //!

@@ -1,0 +1,6 @@
+// Expanded second, from a subdirectory.
+#[derive(Deserialize)]
+enum Second {
+    A,
+    B(u8),
+}
