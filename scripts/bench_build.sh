@@ -114,7 +114,7 @@ ratios() { paste "$1" "$2" | awk '{ print $1 / $2 }'; }
 compare() {
   local key=$1 label=$2 round side i line
   shift 2
-  echo "$label"
+  echo "$label$(load)"
   for ((round = 0; round <= pairs; round++)); do
     i=0
     line=$( ((round)) && echo "  round $round/$pairs:" || echo "  warm-up:")
@@ -126,10 +126,16 @@ compare() {
     done
     echo "$line s"
   done
+  echo "  done$(load)"
+}
+
+# load: the load average, where the system shows it: other work on the machine shows here.
+load() {
+  if [ -r /proc/loadavg ]; then awk '{ printf " (load average %s %s %s)", $1, $2, $3 }' /proc/loadavg; fi
 }
 
 # row WHAT A_MEDIAN B_MEDIAN RATIO: a line of the summary table.
-row() { printf '%-62s %10s %10s %8s\n' "$1" "$2" "$3" "$4" >>"$summary"; }
+row() { printf '%-68s %9s %9s %6s\n' "$1" "$2" "$3" "$4" >>"$summary"; }
 
 # pair_row KEY WHAT: side 0 against side 1 of KEY, in seconds.
 pair_row() {
@@ -315,5 +321,5 @@ fi
 
 echo
 echo "summary ($(date -u '+%Y-%m-%d %H:%M UTC'), nproc $cores, $pairs pairs after a warm-up; medians, and the median of the per-round ratios):"
-printf '%-62s %10s %10s %8s\n' "what" "A" "B" "A/B"
+printf '%-68s %9s %9s %6s\n' "what" "A" "B" "A/B"
 cat "$summary"
