@@ -29,4 +29,5 @@ fn main() {
     println!("cargo:rustc-link-lib=static=wexel_engine");
     println!("cargo:rustc-link-lib=stdc++");
     println!("cargo:rerun-if-changed=echo_engine.cpp");
+    println!("cargo:rerun-if-changed={}", include.display());
 }
