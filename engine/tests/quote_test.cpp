@@ -139,12 +139,12 @@ TEST(Quote, Spans) {
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ts[i].span, Span::call_site());
   const TokenTree& paren = ts[3];
   EXPECT_EQ(paren.span, Span::call_site());
-  ASSERT_EQ(paren.stream.size(), 4u);
-  EXPECT_EQ(paren.stream[0], bound[0]);
-  EXPECT_EQ(paren.stream[1], bound[1]);
-  EXPECT_EQ(paren.stream[1].span, Span{8});
-  EXPECT_EQ(paren.stream[2].span, Span::call_site());
-  EXPECT_EQ(paren.stream[3].span, Span{9});
+  ASSERT_EQ(paren.stream().size(), 4u);
+  EXPECT_EQ(paren.stream()[0], bound[0]);
+  EXPECT_EQ(paren.stream()[1], bound[1]);
+  EXPECT_EQ(paren.stream()[1].span, Span{8});
+  EXPECT_EQ(paren.stream()[2].span, Span::call_site());
+  EXPECT_EQ(paren.stream()[3].span, Span{9});
 }
 
 TEST(Quote, IntoAppendsAndIsRepeatable) {
@@ -188,7 +188,7 @@ TEST(MakeIdent, PlainAndRaw) {
   EXPECT_EQ(make_ident("x", Span{4}).span, Span{4});
   const TokenTree raw = make_ident("r#type");
   EXPECT_TRUE(raw.raw);
-  EXPECT_EQ(raw.text, "type");
+  EXPECT_EQ(raw.text(), "type");
 }
 
 struct FaultCase {

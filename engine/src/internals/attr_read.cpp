@@ -198,7 +198,7 @@ std::string path_text(const syntax::Path& path) {
 Lit make_str_lit(std::string_view value, syntax::Span span) {
   Lit lit;
   lit.kind = LitKind::Str;
-  lit.repr = syntax::string_literal(value).text;
+  lit.repr = syntax::string_literal(value).text();
   lit.span = span;
   lit.value = std::string(value);
   return lit;

@@ -7,7 +7,8 @@ namespace {
 void respan_into(syntax::TokenStream& stream, syntax::Span span) {
   for (auto& tree : stream) {
     tree.span = span;
-    if (tree.is_group()) respan_into(tree.stream, span);
+    // Copying the stream shared the groups' contents; each is unshared here as it changes.
+    if (!tree.stream().empty()) respan_into(tree.stream_mut(), span);
   }
 }
 

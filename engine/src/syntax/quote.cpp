@@ -58,7 +58,7 @@ struct Template {
 bool contains_hash(const TokenStream& ts) {
   for (const TokenTree& t : ts) {
     if (t.is_punct('#')) return true;
-    if (t.is_group() && contains_hash(t.stream)) return true;
+    if (t.is_group() && contains_hash(t.stream())) return true;
   }
   return false;
 }
@@ -77,7 +77,7 @@ class Compiler {
         if (next.is_ident()) {
           Node hole;
           hole.kind = Node::Kind::Hole;
-          hole.slot = intern(next.text);
+          hole.slot = intern(next.text());
           t_.uses[hole.slot] += 1;
           if (in_repeat_) t_.in_repeat[hole.slot] = true;
           if (used) used->push_back(hole.slot);
@@ -96,11 +96,11 @@ class Compiler {
           continue;
         }
       }
-      if (tok.is_group() && contains_hash(tok.stream)) {
+      if (tok.is_group() && contains_hash(tok.stream())) {
         Node group;
         group.kind = Node::Kind::Group;
         group.delim = tok.delim;
-        compile(tok.stream, group.children, used);
+        compile(tok.stream(), group.children, used);
         group.estimate = estimate(group.children);
         out.push_back(std::move(group));
       } else {
@@ -129,7 +129,7 @@ class Compiler {
       fault("quote: expected `*` after `#(...)` in template: " + t_.text);
     }
     in_repeat_ = true;
-    compile(in[i + 1].stream, rep.children, &rep.slots);
+    compile(in[i + 1].stream(), rep.children, &rep.slots);
     in_repeat_ = false;
     std::vector<uint32_t> unique;
     for (uint32_t s : rep.slots) {
@@ -161,11 +161,11 @@ class Compiler {
     }
   }
 
-  uint32_t intern(const std::string& name) {
+  uint32_t intern(std::string_view name) {
     for (size_t k = 0; k < t_.names.size(); ++k) {
       if (t_.names[k] == name) return static_cast<uint32_t>(k);
     }
-    t_.names.push_back(name);
+    t_.names.emplace_back(name);
     t_.uses.push_back(0);
     t_.in_repeat.push_back(false);
     return static_cast<uint32_t>(t_.names.size() - 1);

@@ -2,15 +2,101 @@
 #include "syntax/token.h"
 
 #include <cstdio>
+#include <new>
 #include <utility>
 
 namespace wexel::syntax {
+
+// The fields and the payload pack into 24 bytes, the payload's block address 8-aligned.
+static_assert(sizeof(TokenTree) == 24);
+
+// A text block: the header, then `size` bytes of text in the same allocation.
+struct TokenTree::TextBlock : Block {
+  size_t size = 0;
+  char* chars() { return reinterpret_cast<char*>(this + 1); }
+};
+
+struct TokenTree::StreamBlock : Block {
+  TokenStream stream;
+};
+
+void TokenTree::free_block() noexcept {
+  if (rep_ == kSharedText) {
+    auto* b = static_cast<TextBlock*>(block());
+    b->~TextBlock();
+    ::operator delete(b);
+  } else {
+    delete static_cast<StreamBlock*>(block());
+  }
+}
+
+std::string_view TokenTree::shared_text() const noexcept {
+  auto* b = static_cast<TextBlock*>(block());
+  return std::string_view(b->chars(), b->size);
+}
+
+void TokenTree::set_text(std::string_view text) {
+  if (text.size() <= kInlineText) {
+    release();
+    if (!text.empty()) std::memcpy(inline_, text.data(), text.size());
+    rep_ = static_cast<uint8_t>(text.size());
+    return;
+  }
+  void* memory = ::operator new(sizeof(TextBlock) + text.size());
+  auto* b = new (memory) TextBlock;
+  b->size = text.size();
+  std::memcpy(b->chars(), text.data(), text.size());
+  release();
+  set_block(kSharedText, b);
+}
+
+const TokenStream& TokenTree::stream() const {
+  if (rep_ == kSharedStream) return static_cast<StreamBlock*>(block())->stream;
+  static const TokenStream empty;
+  return empty;
+}
+
+TokenStream& TokenTree::stream_mut() {
+  if (rep_ == kSharedStream) {
+    auto* b = static_cast<StreamBlock*>(block());
+    if (b->refs == 1) return b->stream;
+    // Shared: this tree takes a copy of its own (of the trees, which share their blocks).
+    auto* own = new StreamBlock;
+    own->stream = b->stream;
+    --b->refs;
+    set_block(kSharedStream, own);
+    return own->stream;
+  }
+  auto* own = new StreamBlock;
+  release();
+  set_block(kSharedStream, own);
+  return own->stream;
+}
+
+void TokenTree::set_stream(TokenStream stream) {
+  if (stream.empty()) {
+    release();
+    return;
+  }
+  auto* own = new StreamBlock;
+  own->stream = std::move(stream);
+  release();
+  set_block(kSharedStream, own);
+}
+
+bool operator==(const TokenTree& a, const TokenTree& b) {
+  if (a.kind != b.kind || !(a.span == b.span) || a.raw != b.raw || a.ch != b.ch ||
+      a.spacing != b.spacing || a.delim != b.delim || a.text() != b.text())
+    return false;
+  if (a.rep_ == TokenTree::kSharedStream && b.rep_ == a.rep_ && a.block() == b.block()) return true;
+  return a.stream() == b.stream();
+}
 
 TokenTree TokenTree::ident(std::string_view name, Span span, bool raw) {
   TokenTree t;
   t.kind = TokenKind::Ident;
   t.span = span;
-  t.text = std::string(name);
+  t.set_text(name);
   t.raw = raw;
   return t;
 }
@@ -28,7 +114,7 @@ TokenTree TokenTree::literal(std::string_view source_text, Span span) {
   TokenTree t;
   t.kind = TokenKind::Literal;
   t.span = span;
-  t.text = std::string(source_text);
+  t.set_text(source_text);
   return t;
 }
 
@@ -37,7 +123,7 @@ TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
   t.kind = TokenKind::Group;
   t.span = span;
   t.delim = delim;
-  t.stream = std::move(stream);
+  t.set_stream(std::move(stream));
   return t;
 }
 
@@ -291,8 +377,9 @@ class Printer {
           if (t.delim == Delimiter::Brace) out_ += ' ';
           space_ = false;
         }
-        const TokenTree* data = t.stream.data();
-        stack.push_back({data, data + t.stream.size(), t.delim, t.stream.empty()});
+        const TokenStream& inner = t.stream();
+        const TokenTree* data = inner.data();
+        stack.push_back({data, data + inner.size(), t.delim, inner.empty()});
         continue;
       }
       leaf(t);
@@ -304,7 +391,7 @@ class Printer {
     switch (t.kind) {
       case TokenKind::Ident:
         if (t.raw) out_ += "r#";
-        out_ += t.text;
+        out_ += t.text();
         space_ = true;
         break;
       case TokenKind::Punct:
@@ -312,7 +399,7 @@ class Printer {
         space_ = t.spacing == Spacing::Alone;
         break;
       case TokenKind::Literal:
-        out_ += t.text;
+        out_ += t.text();
         space_ = true;
         break;
       case TokenKind::Group:
