@@ -33,22 +33,12 @@ struct Node {
   // Repeat: the separator, and every name used inside (each once).
   std::optional<TokenTree> sep;
   std::vector<uint32_t> slots;
-  // Group: the least number of trees its contents produce, to size the stream once.
-  size_t estimate = 0;
 };
-
-size_t estimate(const std::vector<Node>& nodes) {
-  size_t n = 0;
-  for (const Node& node : nodes) n += node.kind == Node::Kind::Tokens ? node.tokens.size() : 1;
-  return n;
-}
 
 struct Template {
   std::string text;
   std::vector<std::string> names;
   std::vector<Node> nodes;
-  // Literal tokens at the top level: the least the output grows by.
-  size_t top_literals = 0;
   // How many holes name each entry of `names`, and whether one sits inside a repetition: a
   // binding used once can be moved, unless it is a plain binding repeated with its repetition.
   std::vector<uint32_t> uses;
@@ -101,7 +91,6 @@ class Compiler {
         group.kind = Node::Kind::Group;
         group.delim = tok.delim;
         compile(tok.stream(), group.children, used);
-        group.estimate = estimate(group.children);
         out.push_back(std::move(group));
       } else {
         push_literal(out, tok, in, i + 1);
@@ -175,7 +164,8 @@ class Compiler {
   bool in_repeat_ = false;
 };
 
-const Template& compiled(std::string_view tmpl) {
+// Every template compiled on this thread, found by its text.
+const Template& by_text(std::string_view tmpl) {
   // Keys view the text owned by each template, which the unique_ptr keeps in place.
   thread_local std::unordered_map<std::string_view, std::unique_ptr<Template>> cache;
   auto it = cache.find(tmpl);
@@ -186,9 +176,27 @@ const Template& compiled(std::string_view tmpl) {
   if (!tokens.ok())
     fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
   Compiler(*t).compile(*tokens, t->nodes, nullptr);
-  t->top_literals = estimate(t->nodes);
   const std::string_view key = t->text;
   return *cache.emplace(key, std::move(t)).first->second;
+}
+
+const Template& compiled(std::string_view tmpl) {
+  // Templates are string literals, so the address of the text finds its template without
+  // hashing the text: a fixed table (it cannot grow) of the template last seen at each address
+  // slot. An entry counts only when the text is still the template's, since the same address
+  // could hold other text by now. Templates are never freed, so entries never dangle.
+  struct Recent {
+    const char* data = nullptr;
+    const Template* t = nullptr;
+  };
+  constexpr unsigned kRecentBits = 9;
+  thread_local Recent recent[size_t{1} << kRecentBits];
+  const uint64_t address = reinterpret_cast<uintptr_t>(tmpl.data());
+  Recent& slot = recent[(address * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
+  if (slot.data == tmpl.data() && slot.t->text == tmpl) return *slot.t;
+  const Template& t = by_text(tmpl);
+  slot = Recent{tmpl.data(), &t};
+  return t;
 }
 
 // The binding of each name of one template for one call.
@@ -230,6 +238,53 @@ class Bindings {
 
 constexpr size_t kOutside = static_cast<size_t>(-1);
 
+// How many times a repetition repeats: the length shared by its repeated bindings.
+size_t repeat_count(const Node& node, const Bindings& b) {
+  size_t count = kOutside;
+  for (uint32_t slot : node.slots) {
+    const QuoteArg& arg = b.get(slot);
+    if (!arg.repeated) continue;
+    if (count == kOutside) {
+      count = arg.items.size();
+    } else if (count != arg.items.size()) {
+      fault("quote: repetition lengths differ");
+    }
+  }
+  WEXEL_CHECK(count != kOutside, "quote: repetition uses no repeated binding");
+  return count;
+}
+
+// How many trees `fill` appends for `nodes` (a group counts as one), so that each stream is
+// allocated once at its final size.
+size_t measure(const std::vector<Node>& nodes, const Bindings& b, size_t iteration) {
+  size_t n = 0;
+  for (const Node& node : nodes) {
+    switch (node.kind) {
+      case Node::Kind::Tokens:
+        n += node.tokens.size();
+        break;
+      case Node::Kind::Hole: {
+        const QuoteArg& arg = b.get(node.slot);
+        if (!arg.repeated) {
+          n += arg.tokens.size();
+        } else if (iteration != kOutside) {
+          n += arg.items[iteration].size();
+        }
+        break;
+      }
+      case Node::Kind::Group:
+        n += 1;
+        break;
+      case Node::Kind::Repeat: {
+        const size_t count = repeat_count(node, b);
+        for (size_t k = 0; k < count; ++k) n += (k > 0 && node.sep) + measure(node.children, b, k);
+        break;
+      }
+    }
+  }
+  return n;
+}
+
 // Fills `nodes` into `out`; `iteration` is the current repetition index, or kOutside.
 void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, size_t iteration) {
   for (const Node& node : nodes) {
@@ -261,23 +316,13 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
       }
       case Node::Kind::Group: {
         TokenStream inner;
-        inner.reserve(node.estimate);
+        inner.reserve(measure(node.children, b, iteration));
         fill(node.children, b, inner, iteration);
         out.push_back(TokenTree::group(node.delim, std::move(inner)));
         break;
       }
       case Node::Kind::Repeat: {
-        size_t count = kOutside;
-        for (uint32_t slot : node.slots) {
-          const QuoteArg& arg = b.get(slot);
-          if (!arg.repeated) continue;
-          if (count == kOutside) {
-            count = arg.items.size();
-          } else if (count != arg.items.size()) {
-            fault("quote: repetition lengths differ");
-          }
-        }
-        WEXEL_CHECK(count != kOutside, "quote: repetition uses no repeated binding");
+        const size_t count = repeat_count(node, b);
         for (size_t k = 0; k < count; ++k) {
           if (k > 0 && node.sep) out.push_back(*node.sep);
           fill(node.children, b, out, k);
@@ -293,13 +338,8 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
 void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<QuoteArg> args) {
   const Template& t = compiled(tmpl);
   const Bindings bindings(t, args);
-  size_t bound = 0;
-  for (const QuoteArg& arg : args) {
-    bound += arg.tokens.size();
-    for (const TokenStream& item : arg.items) bound += item.size() + 1;
-  }
   // Grow geometrically: repeated `quote_into` calls on one stream must stay linear.
-  const size_t needed = out.size() + t.top_literals + bound;
+  const size_t needed = out.size() + measure(t.nodes, bindings, kOutside);
   if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
   fill(t.nodes, bindings, out, kOutside);
 }
