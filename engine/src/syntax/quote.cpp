@@ -265,7 +265,9 @@ size_t measure(const std::vector<Node>& nodes, const Bindings& b, size_t iterati
         break;
       case Node::Kind::Hole: {
         const QuoteArg& arg = b.get(node.slot);
-        if (!arg.repeated) {
+        if (arg.one) {
+          n += 1;
+        } else if (!arg.repeated) {
           n += arg.tokens.size();
         } else if (iteration != kOutside) {
           n += arg.items[iteration].size();
@@ -294,7 +296,13 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
         break;
       case Node::Kind::Hole: {
         const QuoteArg& arg = b.get(node.slot);
-        if (!arg.repeated) {
+        if (arg.one) {
+          if (b.movable(node.slot, false)) {
+            out.push_back(std::move(arg.single));
+          } else {
+            out.push_back(arg.single);
+          }
+        } else if (!arg.repeated) {
           if (b.movable(node.slot, false)) {
             out.insert(out.end(), std::make_move_iterator(arg.tokens.begin()),
                        std::make_move_iterator(arg.tokens.end()));
