@@ -46,7 +46,7 @@ const Lit* get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
 syntax::Result<syntax::TokenStream> spanned_tokens(const Lit& lit) {
   syntax::Result<syntax::TokenStream> tokens = syntax::lex(lit.value);
   if (!tokens) return std::move(tokens.error());
-  return respan(*tokens, lit.span);
+  return respan(std::move(*tokens), lit.span);
 }
 
 std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Lit& lit) {

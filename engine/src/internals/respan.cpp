@@ -14,10 +14,9 @@ void respan_into(syntax::TokenStream& stream, syntax::Span span) {
 
 }  // namespace
 
-syntax::TokenStream respan(const syntax::TokenStream& stream, syntax::Span span) {
-  syntax::TokenStream out = stream;
-  respan_into(out, span);
-  return out;
+syntax::TokenStream respan(syntax::TokenStream stream, syntax::Span span) {
+  respan_into(stream, span);
+  return stream;
 }
 
 const syntax::Type& ungroup(const syntax::Type& ty) {

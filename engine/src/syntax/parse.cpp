@@ -93,7 +93,16 @@ bool is_keyword(std::string_view ident) {
       "priv",    "pub",      "ref",   "return", "self",   "static", "struct",  "super",
       "trait",   "true",     "try",   "type",   "typeof", "unsafe", "unsized", "use",
       "virtual", "where",    "while", "yield"};
-  return std::find(kKeywords.begin(), kKeywords.end(), ident) != kKeywords.end();
+  // Every keyword is 2 to 8 bytes and starts with a lowercase letter or `S`: most identifiers
+  // are ruled out before any text comparison, and the rest compare only with keywords of
+  // their length and first letter.
+  if (ident.size() < 2 || ident.size() > 8) return false;
+  const char first = ident[0];
+  if ((first < 'a' || first > 'z') && first != 'S') return false;
+  for (std::string_view keyword : kKeywords) {
+    if (keyword.size() == ident.size() && keyword[0] == first && keyword == ident) return true;
+  }
+  return false;
 }
 
 namespace parse_detail {

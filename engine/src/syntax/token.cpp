@@ -16,10 +16,6 @@ struct TokenTree::TextBlock : Block {
   char* chars() { return reinterpret_cast<char*>(this + 1); }
 };
 
-struct TokenTree::StreamBlock : Block {
-  TokenStream stream;
-};
-
 void TokenTree::free_block() noexcept {
   if (rep_ == kSharedText) {
     auto* b = static_cast<TextBlock*>(block());
@@ -50,8 +46,7 @@ void TokenTree::set_text(std::string_view text) {
   set_block(kSharedText, b);
 }
 
-const TokenStream& TokenTree::stream() const {
-  if (rep_ == kSharedStream) return static_cast<StreamBlock*>(block())->stream;
+const TokenStream& TokenTree::empty_stream() noexcept {
   static const TokenStream empty;
   return empty;
 }

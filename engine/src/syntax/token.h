@@ -106,7 +106,10 @@ class TokenTree : public token_detail::TokenFields {
   void set_text(std::string_view text);
 
   // Group: the contents; empty for every other kind.
-  const TokenStream& stream() const;
+  const TokenStream& stream() const {
+    if (rep_ == kSharedStream) return static_cast<const StreamBlock*>(block())->stream;
+    return empty_stream();
+  }
   // The contents, for changing them: unshared first if another tree holds them too. Any text
   // the tree held is dropped, so a tree can be turned into a group by setting `kind` and
   // filling this. The reference lives as long as the tree is neither copied over nor destroyed.
@@ -136,7 +139,9 @@ class TokenTree : public token_detail::TokenFields {
     size_t refs = 1;
   };
   struct TextBlock;
-  struct StreamBlock;
+  struct StreamBlock : Block {
+    TokenStream stream;
+  };
 
   Block* block() const noexcept {
     Block* b;
@@ -155,6 +160,7 @@ class TokenTree : public token_detail::TokenFields {
     rep_ = 0;
   }
   void free_block() noexcept;
+  static const TokenStream& empty_stream() noexcept;
   std::string_view shared_text() const noexcept;
 };
 
