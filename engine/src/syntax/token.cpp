@@ -1,6 +1,7 @@
 // Token constructors, literal spelling and the textual form of token streams.
 #include "syntax/token.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -211,6 +212,17 @@ TokenTree string_literal(std::string_view value, Span span) {
   std::string text;
   text.reserve(value.size() + 2);
   text += '"';
+  // Printable ASCII other than the quote and the backslash spells itself: such a value (names
+  // of fields, variants and types, the common case) is copied whole.
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    text += value;
+    text += '"';
+    return TokenTree::literal(text, span);
+  }
   size_t i = 0;
   while (i < value.size()) {
     const char32_t cp = decode_utf8(value, i);
