@@ -137,6 +137,46 @@ TEST(ToString, DeepTreesDoNotExhaustTheStack) {
   }
 }
 
+// Text of any length reads back as written, whether it is held in the tree or in a shared
+// block, and survives copies, moves and reassignment.
+TEST(TokenTree, TextOfEveryLength) {
+  for (size_t n = 0; n <= 40; ++n) {
+    const std::string name = "x" + std::string(n, 'a');
+    TokenTree t = TokenTree::ident(name, Span{1});
+    TokenTree copy = t;
+    TokenTree moved = std::move(t);
+    EXPECT_EQ(copy.text(), name);
+    EXPECT_EQ(moved.text(), name);
+    EXPECT_EQ(copy, moved);
+    copy.set_text("y");
+    EXPECT_EQ(copy.text(), "y");
+    EXPECT_EQ(moved.text(), name);
+    moved = copy;
+    EXPECT_EQ(moved.text(), "y");
+  }
+}
+
+// A copied group shares its contents until one side changes them.
+TEST(TokenTree, GroupsCopyOnWrite) {
+  TokenTree g = TokenTree::group(Delimiter::Brace, {TokenTree::ident("a"), TokenTree::ident("b")});
+  TokenTree copy = g;
+  EXPECT_EQ(copy, g);
+  copy.stream_mut().push_back(TokenTree::punct(';'));
+  EXPECT_EQ(to_string(copy), "{ a b ; }");
+  EXPECT_EQ(to_string(g), "{ a b }");
+  g.stream_mut().clear();
+  EXPECT_EQ(to_string(g), "{ }");
+  EXPECT_EQ(to_string(copy), "{ a b ; }");
+  // A tree assigned one of its own inner trees.
+  TokenTree outer = TokenTree::group(Delimiter::Parenthesis, {copy});
+  outer = outer.stream()[0];
+  EXPECT_EQ(to_string(outer), "{ a b ; }");
+  outer = std::move(outer.stream_mut()[0]);
+  EXPECT_EQ(to_string(outer), "a");
+  EXPECT_TRUE(TokenTree::ident("x").stream().empty());
+  EXPECT_TRUE(TokenTree::group(Delimiter::None, {}).text().empty());
+}
+
 TEST(Spans, FirstAndLast) {
   EXPECT_EQ(first_span({}), Span::call_site());
   EXPECT_EQ(last_span({}), Span::call_site());

@@ -245,8 +245,8 @@ size_t repeat_count(const Node& node, const Bindings& b) {
     const QuoteArg& arg = b.get(slot);
     if (!arg.repeated) continue;
     if (count == kOutside) {
-      count = arg.items.size();
-    } else if (count != arg.items.size()) {
+      count = arg.list().size();
+    } else if (count != arg.list().size()) {
       fault("quote: repetition lengths differ");
     }
   }
@@ -268,9 +268,9 @@ size_t measure(const std::vector<Node>& nodes, const Bindings& b, size_t iterati
         if (arg.one) {
           n += 1;
         } else if (!arg.repeated) {
-          n += arg.tokens.size();
+          n += arg.plain().size();
         } else if (iteration != kOutside) {
-          n += arg.items[iteration].size();
+          n += arg.list()[iteration].size();
         }
         break;
       }
@@ -303,20 +303,22 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
             out.push_back(arg.single);
           }
         } else if (!arg.repeated) {
-          if (b.movable(node.slot, false)) {
+          if (arg.borrowed == nullptr && b.movable(node.slot, false)) {
             out.insert(out.end(), std::make_move_iterator(arg.tokens.begin()),
                        std::make_move_iterator(arg.tokens.end()));
           } else {
-            out.insert(out.end(), arg.tokens.begin(), arg.tokens.end());
+            const TokenStream& tokens = arg.plain();
+            out.insert(out.end(), tokens.begin(), tokens.end());
           }
         } else {
           WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) +
                                                  " used outside a repetition");
-          TokenStream& item = arg.items[iteration];
-          if (b.movable(node.slot, true)) {
+          if (arg.borrowed_items == nullptr && b.movable(node.slot, true)) {
+            TokenStream& item = arg.items[iteration];
             out.insert(out.end(), std::make_move_iterator(item.begin()),
                        std::make_move_iterator(item.end()));
           } else {
+            const TokenStream& item = arg.list()[iteration];
             out.insert(out.end(), item.begin(), item.end());
           }
         }
@@ -345,6 +347,12 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
 
 void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<QuoteArg> args) {
   const Template& t = compiled(tmpl);
+  for (const QuoteArg& arg : args) {
+    if (arg.borrowed == &out) {
+      arg.tokens = out;
+      arg.borrowed = nullptr;
+    }
+  }
   const Bindings bindings(t, args);
   // Grow geometrically: repeated `quote_into` calls on one stream must stay linear.
   const size_t needed = out.size() + measure(t.nodes, bindings, kOutside);
