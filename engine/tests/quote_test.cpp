@@ -195,6 +195,22 @@ TEST(Quote, CallerStreamsAndListsAreLeftWhole) {
   EXPECT_EQ(to_string(list[1]), "y");
 }
 
+// A group made of one hole takes the binding's stream whole when it may be moved, and copies it
+// when the name is used again, inside a repetition or from the caller's stream.
+TEST(Quote, GroupOfOneHole) {
+  const TokenStream keep = idents({"k"});
+  const TokenStream ts =
+      quote("{ #once } (#twice) [#twice] #( (#item) )* #( [#plain] #other )* {#keep}",
+            {{"once", idents({"a", "b"})},
+             {"twice", idents({"t"})},
+             {"item", items({"x", "y"})},
+             {"plain", idents({"p"})},
+             {"other", items({"u", "v"})},
+             {"keep", keep}});
+  EXPECT_EQ(to_string(ts), "{ a b } (t) [t] (x) (y) [p] u [p] v { k }");
+  EXPECT_EQ(to_string(keep), "k");
+}
+
 // The stream being appended to may itself be bound: the hole sees it as it was before the call.
 TEST(Quote, OutputBoundAsAHole) {
   TokenStream out = idents({"a", "b"});

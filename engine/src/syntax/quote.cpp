@@ -287,6 +287,20 @@ size_t measure(const std::vector<Node>& nodes, const Bindings& b, size_t iterati
   return n;
 }
 
+// The stream of the one binding that makes up all of a group's contents, when it may be moved.
+TokenStream* sole_movable_hole(const Node& group, const Bindings& b, size_t iteration) {
+  if (group.children.size() != 1 || group.children[0].kind != Node::Kind::Hole) return nullptr;
+  const uint32_t slot = group.children[0].slot;
+  const QuoteArg& arg = b.get(slot);
+  if (arg.one) return nullptr;
+  if (!arg.repeated) {
+    return arg.borrowed == nullptr && b.movable(slot, false) ? &arg.tokens : nullptr;
+  }
+  if (iteration == kOutside || arg.borrowed_items != nullptr || !b.movable(slot, true))
+    return nullptr;
+  return &arg.items[iteration];
+}
+
 // Fills `nodes` into `out`; `iteration` is the current repetition index, or kOutside.
 void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, size_t iteration) {
   for (const Node& node : nodes) {
@@ -325,6 +339,12 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
         break;
       }
       case Node::Kind::Group: {
+        // `( #x )`, `{ #body }`: a binding used once becomes the group's contents as it is,
+        // without a new stream.
+        if (TokenStream* whole = sole_movable_hole(node, b, iteration)) {
+          out.push_back(TokenTree::group(node.delim, std::move(*whole)));
+          break;
+        }
         TokenStream inner;
         inner.reserve(measure(node.children, b, iteration));
         fill(node.children, b, inner, iteration);

@@ -17,8 +17,9 @@
 // Copying a tree copies the fields and takes one more reference on its block, so copying a
 // group (a template's literal braces, a bound generics list) is O(1) however large it is.
 // `stream_mut()` is the one way to change a group's contents: it first gives the tree a block
-// of its own when the block is shared, so no other copy ever sees the change. A block lives
-// while any tree refers to it; the last tree to let go frees it, and with it its contents.
+// of its own when the block is shared, so no other copy sees the change. A block lives while
+// any tree refers to it; the last tree to let go frees it, and with it its contents. Text
+// blocks are never changed: `set_text()` replaces the payload.
 //
 // Reference counts are not atomic: trees must not be shared between threads. The engine runs
 // one derive on one thread, and its only long-lived trees (the template cache) are per thread.
@@ -112,7 +113,9 @@ class TokenTree : public token_detail::TokenFields {
   }
   // The contents, for changing them: unshared first if another tree holds them too. Any text
   // the tree held is dropped, so a tree can be turned into a group by setting `kind` and
-  // filling this. The reference lives as long as the tree is neither copied over nor destroyed.
+  // filling this. Use the reference at once: it lives as long as the tree is neither assigned
+  // nor destroyed, and a copy of the tree made meanwhile shares what it refers to, so changes
+  // through it after such a copy would show in the copy too (call `stream_mut()` again).
   TokenStream& stream_mut();
   // Replaces the contents (and drops any text).
   void set_stream(TokenStream stream);
