@@ -3,8 +3,10 @@
 // A compiled template is a tree of nodes: runs of literal tokens (copied as they are), holes
 // (an index into the template's table of distinct names), groups that contain holes, and
 // repetitions. Groups without any `#` inside stay literal tokens, so the common case copies
-// prepared trees instead of rebuilding them. Holes are resolved against the call's bindings
-// once per call, by name table index, not once per use.
+// prepared trees instead of rebuilding them; such a group's contents are shared with the
+// template, not copied. Holes are resolved against the call's bindings once per call, by name
+// table index, not once per use. Every stream a call builds is sized exactly before it is
+// filled, from the template and the bindings' lengths.
 #include "syntax/quote.h"
 
 #include <algorithm>

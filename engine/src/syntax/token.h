@@ -15,7 +15,8 @@
 //   - a shared text block: longer text, immutable, reference counted;
 //   - a shared stream block: a group's non-empty contents, reference counted, copied on write.
 // Copying a tree copies the fields and takes one more reference on its block, so copying a
-// group (a template's literal braces, a bound generics list) is O(1) however large it is.
+// group (a template's literal braces, a parenthesised user type) is O(1) however large it is,
+// and copying a stream costs one such copy per top-level tree.
 // `stream_mut()` is the one way to change a group's contents: it first gives the tree a block
 // of its own when the block is shared, so no other copy sees the change. A block lives while
 // any tree refers to it; the last tree to let go frees it, and with it its contents. Text
