@@ -16,7 +16,7 @@ using wexel::syntax::TokenStream;
 
 size_t count_tokens(const TokenStream& stream) {
   size_t n = 0;
-  for (const auto& t : stream) n += 1 + (t.is_group() ? count_tokens(t.stream) : 0);
+  for (const auto& t : stream) n += 1 + (t.is_group() ? count_tokens(t.stream()) : 0);
   return n;
 }
 

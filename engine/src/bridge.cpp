@@ -136,9 +136,14 @@ Decoded decode(const WexelBuffer& in) {
   if (in.record_count != 0 && in.records == nullptr) fault("malformed token buffer: no records");
   if (in.text_len != 0 && in.text == nullptr) fault("malformed token buffer: no text");
   Decoded out;
-  // Open groups, innermost last; each holds the group tree whose stream is being filled.
-  std::vector<TokenTree> open;
-  auto current = [&]() -> TokenStream& { return open.empty() ? out.stream : open.back().stream; };
+  // Open groups, innermost last: each group tree and the contents read so far, which become
+  // its stream when it closes.
+  struct Open {
+    TokenTree group;
+    TokenStream contents;
+  };
+  std::vector<Open> open;
+  auto current = [&]() -> TokenStream& { return open.empty() ? out.stream : open.back().contents; };
   for (size_t i = 0; i < in.record_count; ++i) {
     const WexelRecord& r = in.records[i];
     Span span{r.span};
@@ -152,12 +157,13 @@ Decoded decode(const WexelBuffer& in) {
           out.depth_error = TooDeep{span};
           return out;
         }
-        open.push_back(std::move(g));
+        open.push_back(Open{std::move(g), {}});
         break;
       }
       case WEXEL_GROUP_CLOSE: {
         if (open.empty()) malformed(i, "close without open group");
-        TokenTree g = std::move(open.back());
+        TokenTree g = std::move(open.back().group);
+        g.set_stream(std::move(open.back().contents));
         open.pop_back();
         current().push_back(std::move(g));
         break;
@@ -165,7 +171,7 @@ Decoded decode(const WexelBuffer& in) {
       case WEXEL_IDENT: {
         TokenTree t = leaf(TokenKind::Ident, span);
         t.raw = flag_bit(r.flag, i);
-        t.text = record_text(in, r, i);
+        t.set_text(record_text(in, r, i));
         current().push_back(std::move(t));
         break;
       }
@@ -179,7 +185,7 @@ Decoded decode(const WexelBuffer& in) {
       }
       case WEXEL_LITERAL: {
         TokenTree t = leaf(TokenKind::Literal, span);
-        t.text = record_text(in, r, i);
+        t.set_text(record_text(in, r, i));
         current().push_back(std::move(t));
         break;
       }
@@ -197,7 +203,7 @@ Decoded decode(const WexelBuffer& in) {
 TokenStream compile_error(Span span, std::string_view message) {
   auto ident = [&](std::string_view name) {
     TokenTree t = leaf(TokenKind::Ident, span);
-    t.text = name;
+    t.set_text(name);
     return t;
   };
   auto punct = [&](char ch, Spacing spacing) {
@@ -207,10 +213,10 @@ TokenStream compile_error(Span span, std::string_view message) {
     return t;
   };
   TokenTree lit = leaf(TokenKind::Literal, span);
-  lit.text = "\"" + std::string(message) + "\"";
+  lit.set_text("\"" + std::string(message) + "\"");
   TokenTree body = leaf(TokenKind::Group, span);
   body.delim = Delimiter::Brace;
-  body.stream.push_back(std::move(lit));
+  body.stream_mut().push_back(std::move(lit));
   TokenStream out;
   out.push_back(punct(':', Spacing::Joint));
   out.push_back(punct(':', Spacing::Alone));
@@ -266,14 +272,14 @@ std::vector<Node> flatten(const TokenStream& stream) {
       next = stack.back().second;
       stack.pop_back();
       out.push_back({group, Node::Close});
-      s = stack.empty() ? &stream : &stack.back().first->stream;
+      s = stack.empty() ? &stream : &stack.back().first->stream();
       continue;
     }
     const TokenTree& t = (*s)[next++];
     if (t.is_group()) {
       out.push_back({&t, Node::Open});
       stack.emplace_back(&t, next);
-      s = &t.stream;
+      s = &t.stream();
       next = 0;
     } else {
       out.push_back({&t, Node::Leaf});
@@ -287,10 +293,10 @@ bool textable_leaf(const TokenTree& t) {
   if (t.span.handle != 0) return false;
   switch (t.kind) {
     case TokenKind::Ident:
-      return plain_ident_text(t.text) && (!t.raw || raw_allowed(t.text));
+      return plain_ident_text(t.text()) && (!t.raw || raw_allowed(t.text()));
     case TokenKind::Literal:
       // A negative number is one literal token for the compiler but two when lexed.
-      return !t.text.empty() && t.text[0] != '-';
+      return !t.text().empty() && t.text()[0] != '-';
     case TokenKind::Punct:
       return is_punct_char(static_cast<uint8_t>(t.ch));
     case TokenKind::Group:
@@ -373,10 +379,10 @@ void write_text(std::string& out, const std::vector<Node>& flat, size_t begin, s
     switch (t.kind) {
       case TokenKind::Ident:
         if (t.raw) out += "r#";
-        out += t.text;
+        out += t.text();
         break;
       case TokenKind::Literal:
-        out += t.text;
+        out += t.text();
         break;
       case TokenKind::Punct:
         out += t.ch;
@@ -430,9 +436,9 @@ class Encoder {
     if (e.role == Node::Close) return push(WEXEL_GROUP_CLOSE, 0, 0, t.span);
     switch (t.kind) {
       case TokenKind::Ident:
-        WEXEL_CHECK(!t.text.empty(), "empty identifier in output");
-        owner_.text += t.text;
-        push_text(WEXEL_IDENT, t.raw ? 1 : 0, 0, t.span, owner_.text.size() - t.text.size());
+        WEXEL_CHECK(!t.text().empty(), "empty identifier in output");
+        owner_.text += t.text();
+        push_text(WEXEL_IDENT, t.raw ? 1 : 0, 0, t.span, owner_.text.size() - t.text().size());
         break;
       case TokenKind::Punct:
         WEXEL_CHECK(is_punct_char(static_cast<uint8_t>(t.ch)),
@@ -440,9 +446,9 @@ class Encoder {
         push(WEXEL_PUNCT, t.spacing == Spacing::Joint ? 1 : 0, static_cast<uint8_t>(t.ch), t.span);
         break;
       case TokenKind::Literal:
-        WEXEL_CHECK(!t.text.empty(), "empty literal in output");
-        owner_.text += t.text;
-        push_text(WEXEL_LITERAL, 0, 0, t.span, owner_.text.size() - t.text.size());
+        WEXEL_CHECK(!t.text().empty(), "empty literal in output");
+        owner_.text += t.text();
+        push_text(WEXEL_LITERAL, 0, 0, t.span, owner_.text.size() - t.text().size());
         break;
       case TokenKind::Group:
         break;

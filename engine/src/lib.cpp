@@ -23,7 +23,7 @@ bool too_deep(const syntax::TokenStream& input) {
     const syntax::TokenTree& tree = (*stream)[index++];
     if (tree.is_group()) {
       if (stack.size() >= MAX_TOKEN_DEPTH) return true;
-      stack.push_back({&tree.stream, 0});
+      stack.push_back({&tree.stream(), 0});
     }
   }
   return false;

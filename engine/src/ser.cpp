@@ -44,9 +44,9 @@ void move_into_function_body(TokenStream& impl_block, TokenStream body) {
   };
   syntax::TokenTree* impl_braces = last_brace(impl_block);
   WEXEL_CHECK(impl_braces != nullptr, "serialize impl without braces");
-  syntax::TokenTree* function_braces = last_brace(impl_braces->stream);
+  syntax::TokenTree* function_braces = last_brace(impl_braces->stream_mut());
   WEXEL_CHECK(function_braces != nullptr, "serialize impl without a function body");
-  syntax::extend(function_braces->stream, std::move(body));
+  syntax::extend(function_braces->stream_mut(), std::move(body));
 }
 
 }  // namespace

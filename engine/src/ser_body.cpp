@@ -42,8 +42,8 @@ void at_field_into(const TokenStream& value, syntax::Span span, TokenStream& out
     }
     if (t.is_group()) {
       TokenStream inner;
-      inner.reserve(t.stream.size());
-      at_field_into(t.stream, span, inner, depth + 1);
+      inner.reserve(t.stream().size());
+      at_field_into(t.stream(), span, inner, depth + 1);
       out.push_back(syntax::TokenTree::group(t.delim, std::move(inner), span));
     } else {
       out.push_back(t);

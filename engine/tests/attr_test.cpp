@@ -758,7 +758,7 @@ TEST(AttrRead, SpannedTokensCarryTheLiteralSpan) {
     pending.pop_back();
     for (const auto& tree : *stream) {
       EXPECT_EQ(tree.span, syntax::Span{7});
-      if (tree.is_group()) pending.push_back(&tree.stream);
+      if (tree.is_group()) pending.push_back(&tree.stream());
     }
   }
   EXPECT_FALSE(attr::spanned_tokens(attr::make_str_lit("\"open", {})).ok());

@@ -79,10 +79,10 @@ std::string describe(const TokenStream& s) {
     if (!out.empty()) out += ' ';
     switch (t.kind) {
       case TokenKind::Ident:
-        out += (t.raw ? "r#" : "") + t.text;
+        out += (t.raw ? "r#" : "") + std::string(t.text());
         break;
       case TokenKind::Literal:
-        out += t.text;
+        out += t.text();
         break;
       case TokenKind::Punct:
         out += t.ch;
@@ -91,7 +91,7 @@ std::string describe(const TokenStream& s) {
       case TokenKind::Group: {
         const char* d[] = {"(", ")", "{", "}", "[", "]", "<<", ">>"};
         int k = static_cast<int>(t.delim) * 2;
-        out += d[k] + describe(t.stream) + d[k + 1];
+        out += d[k] + describe(t.stream()) + d[k + 1];
         break;
       }
     }
@@ -120,14 +120,14 @@ void encode_into(Buffer& b, const TokenStream& s) {
       case TokenKind::Group:
         b.records.push_back(
             {WEXEL_GROUP_OPEN, static_cast<uint8_t>(t.delim), 0, 0, t.span.handle, 0, 0});
-        encode_into(b, t.stream);
+        encode_into(b, t.stream());
         b.records.push_back({WEXEL_GROUP_CLOSE, 0, 0, 0, t.span.handle, 0, 0});
         break;
       case TokenKind::Ident:
-        add_text(b, WEXEL_IDENT, t.raw ? 1 : 0, t.span.handle, t.text);
+        add_text(b, WEXEL_IDENT, t.raw ? 1 : 0, t.span.handle, t.text());
         break;
       case TokenKind::Literal:
-        add_text(b, WEXEL_LITERAL, 0, t.span.handle, t.text);
+        add_text(b, WEXEL_LITERAL, 0, t.span.handle, t.text());
         break;
       case TokenKind::Punct:
         b.records.push_back({WEXEL_PUNCT, t.spacing == Spacing::Joint ? uint8_t{1} : uint8_t{0},
@@ -163,7 +163,7 @@ TokenStream decode_output(const WexelOutput& out) {
   const WexelBuffer& b = out.buffer;
   std::vector<TokenTree> open;
   TokenStream top;
-  auto current = [&]() -> TokenStream& { return open.empty() ? top : open.back().stream; };
+  auto current = [&]() -> TokenStream& { return open.empty() ? top : open.back().stream_mut(); };
   for (size_t i = 0; i < b.record_count; ++i) {
     const WexelRecord& r = b.records[i];
     EXPECT_LE(uint64_t{r.text_off} + r.text_len, b.text_len);

@@ -403,9 +403,9 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
     wexel::syntax::Span field_span{};
     std::function<bool(const TokenStream&)> find_field = [&](const TokenStream& ts) {
       for (const TokenTree& t : ts) {
-        if (t.is_group() && t.delim != Delimiter::Bracket && find_field(t.stream)) return true;
+        if (t.is_group() && t.delim != Delimiter::Bracket && find_field(t.stream())) return true;
         if (t.is_group() && (t.delim == Delimiter::Brace || t.delim == Delimiter::Parenthesis)) {
-          for (const TokenTree& inner : t.stream) {
+          for (const TokenTree& inner : t.stream()) {
             const bool matches =
                 c.field_token[0] == '#' ? inner.is_punct('#') : inner.is_ident(c.field_token);
             if (matches) {

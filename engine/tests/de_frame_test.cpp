@@ -192,7 +192,7 @@ TEST_P(DeBody, Dispatches) {
   // The body is the braces after the function's where clause.
   ASSERT_FALSE(impl.body.empty()) << c.input;
   EXPECT_TRUE(impl.body.back().is_group(Delimiter::Brace)) << c.input;
-  EXPECT_EQ(shape(impl.body.back().stream), shape_of(c.body)) << c.input;
+  EXPECT_EQ(shape(impl.body.back().stream()), shape_of(c.body)) << c.input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeBody, testing::ValuesIn(kBodyCases),
@@ -257,10 +257,10 @@ std::string token_text(const TokenStream& tokens, Span span) {
   for (const TokenTree& t : tokens) {
     if (t.span == span) {
       if (t.is_group()) return t.delim == Delimiter::Brace ? "{}" : "()";
-      return t.is_punct() ? std::string(1, t.ch) : t.text;
+      return t.is_punct() ? std::string(1, t.ch) : std::string(t.text());
     }
     if (t.is_group()) {
-      std::string inner = token_text(t.stream, span);
+      std::string inner = token_text(t.stream(), span);
       if (!inner.empty()) return inner;
     }
   }
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeErrors, testing::ValuesIn(kErrorCases),
 
 TEST(DeFrame, SliceBehindAnInvisibleGroupIsReported) {
   TokenStream tokens = lex_ok("struct S { a: u8, b: X }");
-  TokenStream& fields = tokens.back().stream;
+  TokenStream& fields = tokens.back().stream_mut();
   fields.back() = TokenTree::group(Delimiter::None, lex_ok("[u8]"));
   auto parsed = wexel::syntax::parse_derive_input(tokens);
   ASSERT_TRUE(parsed.ok());

@@ -92,7 +92,7 @@ TEST(Respan, GivesEveryTokenAtEveryDepthTheSpan) {
     for (const auto& tree : *stream) {
       EXPECT_EQ(tree.span, Span{42});
       ++seen;
-      if (tree.is_group()) pending.push_back(&tree.stream);
+      if (tree.is_group()) pending.push_back(&tree.stream());
     }
   }
   EXPECT_EQ(seen, 5u);

@@ -136,19 +136,19 @@ inline void shape_into(const TokenStream& stream, std::string& out) {
     if (!out.empty() && out.back() != ' ') out += ' ';
     switch (t.kind) {
       case TokenKind::Ident:
-        out += (t.raw ? "r#" : "") + t.text;
+        out += (t.raw ? "r#" : "") + std::string(t.text());
         break;
       case TokenKind::Punct:
         out += t.ch;
         break;
       case TokenKind::Literal:
-        out += t.text;
+        out += t.text();
         break;
       case TokenKind::Group: {
         static constexpr const char* open[] = {"(", "{", "[", ""};
         static constexpr const char* close[] = {")", "}", "]", ""};
         out += open[static_cast<int>(t.delim)];
-        shape_into(t.stream, out);
+        shape_into(t.stream(), out);
         if (!out.empty() && out.back() != ' ') out += ' ';
         out += close[static_cast<int>(t.delim)];
         break;
@@ -221,7 +221,7 @@ std::vector<Span> spans_where(const TokenStream& stream, const Matches& matches)
   std::function<void(const TokenStream&)> walk = [&](const TokenStream& s) {
     for (const TokenTree& t : s) {
       if (matches(t)) found.push_back(t.span);
-      if (t.is_group()) walk(t.stream);
+      if (t.is_group()) walk(t.stream());
     }
   };
   walk(stream);
@@ -237,7 +237,7 @@ inline std::vector<std::vector<Span>> spans_of(const TokenStream& stream, std::s
     for (size_t i = 0; i + want.size() <= s.size(); ++i) {
       bool same = true;
       for (size_t k = 0; k < want.size() && same; ++k)
-        same = s[i + k].kind == want[k].kind && s[i + k].text == want[k].text &&
+        same = s[i + k].kind == want[k].kind && s[i + k].text() == want[k].text() &&
                s[i + k].ch == want[k].ch;
       if (!same) continue;
       std::vector<Span> spans;
@@ -245,7 +245,7 @@ inline std::vector<std::vector<Span>> spans_of(const TokenStream& stream, std::s
       found.push_back(std::move(spans));
     }
     for (const TokenTree& t : s)
-      if (t.is_group()) walk(t.stream);
+      if (t.is_group()) walk(t.stream());
   };
   walk(stream);
   return found;
@@ -313,7 +313,7 @@ inline Output split_output(const TokenStream& output) {
     ADD_FAILURE() << "no constant block in " << syntax::to_string(output);
     return {};
   }
-  const TokenStream& inner = block->stream;
+  const TokenStream& inner = block->stream();
   for (size_t i = 2; i + 3 < inner.size(); ++i) {
     if (inner[i].is_ident("macro_rules") && inner[i + 2].is_ident("try")) {
       // `#[allow(unused_macros)]` precedes the macro.
@@ -333,9 +333,9 @@ inline TokenStream serialize_body(const TokenStream& impl) {
     if (t.is_group(Delimiter::Brace)) last = &t;
   if (last == nullptr) return {};
   const TokenTree* body = nullptr;
-  for (const TokenTree& t : last->stream)
+  for (const TokenTree& t : last->stream())
     if (t.is_group(Delimiter::Brace)) body = &t;
-  return body == nullptr ? TokenStream{} : body->stream;
+  return body == nullptr ? TokenStream{} : body->stream();
 }
 
 // The Serialize derive's `serialize` body for an item.
@@ -351,7 +351,7 @@ inline TokenStream expand_deserialize(std::string_view item) {
 // The contents of the constant block, or nothing when the output is only errors.
 inline TokenStream const_block(const TokenStream& output) {
   for (const TokenTree& t : output)
-    if (t.is_group(Delimiter::Brace)) return t.stream;
+    if (t.is_group(Delimiter::Brace)) return t.stream();
   return {};
 }
 
@@ -368,7 +368,7 @@ inline Impl find_impl(const TokenStream& output) {
     Impl out;
     for (size_t k = i + 1; k < block.size(); ++k) {
       if (block[k].is_group(Delimiter::Brace)) {
-        out.body = block[k].stream;
+        out.body = block[k].stream();
         return out;
       }
       out.header.push_back(block[k]);
@@ -401,8 +401,8 @@ inline TokenStream without_derive_attributes(const TokenStream& tokens) {
   TokenStream out;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (tokens[i].is_punct('#') && i + 1 < tokens.size() &&
-        tokens[i + 1].is_group(Delimiter::Bracket) && !tokens[i + 1].stream.empty() &&
-        tokens[i + 1].stream.front().is_ident("derive")) {
+        tokens[i + 1].is_group(Delimiter::Bracket) && !tokens[i + 1].stream().empty() &&
+        tokens[i + 1].stream().front().is_ident("derive")) {
       ++i;
       continue;
     }

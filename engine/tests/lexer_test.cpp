@@ -19,10 +19,10 @@ std::string dump(const TokenStream& ts) {
     if (!out.empty() && !t.is_group()) out += ' ';
     switch (t.kind) {
       case TokenKind::Literal:
-        out += "L<" + t.text + ">";
+        out += "L<" + std::string(t.text()) + ">";
         break;
       case TokenKind::Ident:
-        out += (t.raw ? "R<" : "I<") + t.text + ">";
+        out += (t.raw ? "R<" : "I<") + std::string(t.text()) + ">";
         break;
       case TokenKind::Punct:
         out += t.spacing == Spacing::Joint ? 'J' : 'P';
@@ -39,7 +39,7 @@ std::string dump(const TokenStream& ts) {
                             : t.delim == Delimiter::Bracket   ? "]"
                             : t.delim == Delimiter::Brace     ? "}"
                                                               : "»";
-        out += open + dump(t.stream) + close;
+        out += open + dump(t.stream()) + close;
         break;
       }
     }
@@ -295,7 +295,7 @@ TEST(LexSpans, EveryTokenCoversItsSourceText) {
     work.pop_back();
     for (const TokenTree& t : *ts) {
       texts.push_back(alloc.text(src, t.span));
-      if (t.is_group()) work.push_back(&t.stream);
+      if (t.is_group()) work.push_back(&t.stream());
     }
   }
   const std::vector<std::string> expected = {
@@ -312,7 +312,7 @@ TEST(LexSpans, DocCommentTokensCarryTheCommentSpan) {
   ASSERT_EQ(r->size(), 4u);
   EXPECT_EQ(alloc.text(src, (*r)[1].span), "/// hi");
   EXPECT_EQ(alloc.text(src, (*r)[2].span), "/// hi");
-  EXPECT_EQ(alloc.text(src, (*r)[2].stream[2].span), "/// hi");
+  EXPECT_EQ(alloc.text(src, (*r)[2].stream()[2].span), "/// hi");
 }
 
 TEST(LexSpans, WithoutAllocatorEverythingIsCallSite) {

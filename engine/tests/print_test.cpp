@@ -69,10 +69,10 @@ testing::AssertionResult same_tokens(const TokenStream& want, const TokenStream&
     if (same) {
       switch (w.kind) {
         case TokenKind::Ident:
-          same = w.text == g.text && w.raw == g.raw;
+          same = w.text() == g.text() && w.raw == g.raw;
           break;
         case TokenKind::Literal:
-          same = w.text == g.text;
+          same = w.text() == g.text();
           break;
         case TokenKind::Punct:
           same = w.ch == g.ch && !(starts_operator(want, i) && g.spacing != Spacing::Joint) &&
@@ -89,7 +89,7 @@ testing::AssertionResult same_tokens(const TokenStream& want, const TokenStream&
              << "\n  want: " << to_string(want) << "\n  got:  " << to_string(got);
     }
     if (w.is_group()) {
-      testing::AssertionResult inner = same_tokens(w.stream, g.stream, where);
+      testing::AssertionResult inner = same_tokens(w.stream(), g.stream(), where);
       if (!inner) return inner;
     }
   }
@@ -107,7 +107,7 @@ void flatten(const TokenStream& s, std::vector<std::pair<uint32_t, std::string>>
   for (const TokenTree& t : s) {
     if (t.is_group()) {
       out.emplace_back(t.span.handle, std::string(1, "({[ "[static_cast<int>(t.delim)]));
-      flatten(t.stream, out);
+      flatten(t.stream(), out);
     } else {
       out.emplace_back(t.span.handle, to_string(t));
     }
@@ -119,7 +119,7 @@ void flatten(const TokenStream& s, std::vector<std::pair<uint32_t, std::string>>
 TokenStream one_span_operators(TokenStream s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (starts_operator(s, i) && s[i].ch != '.') s[i + 1].span = s[i].span;
-    if (s[i].is_group()) s[i].stream = one_span_operators(std::move(s[i].stream));
+    if (s[i].is_group()) s[i].set_stream(one_span_operators(s[i].stream()));
   }
   return s;
 }
@@ -732,7 +732,7 @@ TEST(Print, JoinsOnlyMultiCharacterOperators) {
   std::string spacing;
   std::function<void(const TokenStream&)> walk = [&](const TokenStream& s) {
     for (const TokenTree& t : s) {
-      if (t.is_group()) walk(t.stream);
+      if (t.is_group()) walk(t.stream());
       if (t.is_punct()) spacing += std::string(1, t.ch) + (t.spacing == Spacing::Joint ? "J" : "A");
     }
   };

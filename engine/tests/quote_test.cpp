@@ -139,12 +139,12 @@ TEST(Quote, Spans) {
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ts[i].span, Span::call_site());
   const TokenTree& paren = ts[3];
   EXPECT_EQ(paren.span, Span::call_site());
-  ASSERT_EQ(paren.stream.size(), 4u);
-  EXPECT_EQ(paren.stream[0], bound[0]);
-  EXPECT_EQ(paren.stream[1], bound[1]);
-  EXPECT_EQ(paren.stream[1].span, Span{8});
-  EXPECT_EQ(paren.stream[2].span, Span::call_site());
-  EXPECT_EQ(paren.stream[3].span, Span{9});
+  ASSERT_EQ(paren.stream().size(), 4u);
+  EXPECT_EQ(paren.stream()[0], bound[0]);
+  EXPECT_EQ(paren.stream()[1], bound[1]);
+  EXPECT_EQ(paren.stream()[1].span, Span{8});
+  EXPECT_EQ(paren.stream()[2].span, Span::call_site());
+  EXPECT_EQ(paren.stream()[3].span, Span{9});
 }
 
 TEST(Quote, IntoAppendsAndIsRepeatable) {
@@ -183,12 +183,71 @@ TEST(Quote, BindingsUsedOnceAreMovedOthersKeptWhole) {
   EXPECT_EQ(to_string(keep), "k");
 }
 
+// Streams and lists the caller still holds are copied from, never moved out of, however
+// often the template names them.
+TEST(Quote, CallerStreamsAndListsAreLeftWhole) {
+  const TokenStream keep = idents({"k", "l"});
+  const std::vector<TokenStream> list = items({"x", "y"});
+  const TokenStream ts = quote("#keep ; #(#list),*", {{"keep", keep}, {"list", list}});
+  EXPECT_EQ(to_string(ts), "k l ; x , y");
+  EXPECT_EQ(to_string(keep), "k l");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(to_string(list[1]), "y");
+}
+
+// A group made of one hole takes the binding's stream whole when it may be moved, and copies it
+// when the name is used again, inside a repetition or from the caller's stream.
+TEST(Quote, GroupOfOneHole) {
+  const TokenStream keep = idents({"k"});
+  const TokenStream ts =
+      quote("{ #once } (#twice) [#twice] #( (#item) )* #( [#plain] #other )* {#keep}",
+            {{"once", idents({"a", "b"})},
+             {"twice", idents({"t"})},
+             {"item", items({"x", "y"})},
+             {"plain", idents({"p"})},
+             {"other", items({"u", "v"})},
+             {"keep", keep}});
+  EXPECT_EQ(to_string(ts), "{ a b } (t) [t] (x) (y) [p] u [p] v { k }");
+  EXPECT_EQ(to_string(keep), "k");
+}
+
+// The stream being appended to may itself be bound: the hole sees it as it was before the call.
+TEST(Quote, OutputBoundAsAHole) {
+  TokenStream out = idents({"a", "b"});
+  quote_into(out, "( #before )", {{"before", out}});
+  EXPECT_EQ(to_string(out), "a b (a b)");
+}
+
+// Templates are found by the address of their text, but only while the text there is the same.
+TEST(Quote, TemplateTextChangedInPlace) {
+  std::string tmpl = "first #x";
+  EXPECT_EQ(to_string(quote(tmpl, {{"x", idents({"a"})}})), "first a");
+  tmpl[0] = 'F';
+  EXPECT_EQ(to_string(quote(tmpl, {{"x", idents({"a"})}})), "First a");
+  tmpl[0] = 'f';
+  EXPECT_EQ(to_string(quote(tmpl, {{"x", idents({"b"})}})), "first b");
+}
+
+// Literal groups of a template are shared with every output; changing one output's group
+// leaves the template and every other output as they were.
+TEST(Quote, SharedLiteralGroupsAreCopiedOnWrite) {
+  TokenStream first = quote("f(a, b)");
+  TokenStream second = quote("f(a, b)");
+  ASSERT_EQ(first.size(), 2u);
+  first[1].stream_mut().push_back(TokenTree::ident("c"));
+  first[1].stream_mut()[0].span = Span{3};
+  EXPECT_EQ(to_string(first), "f (a , b c)");
+  EXPECT_EQ(to_string(second), "f (a , b)");
+  EXPECT_EQ(second[1].stream()[0].span, Span::call_site());
+  EXPECT_EQ(to_string(quote("f(a, b)")), "f (a , b)");
+}
+
 TEST(MakeIdent, PlainAndRaw) {
   EXPECT_EQ(make_ident("__field0"), TokenTree::ident("__field0"));
   EXPECT_EQ(make_ident("x", Span{4}).span, Span{4});
   const TokenTree raw = make_ident("r#type");
   EXPECT_TRUE(raw.raw);
-  EXPECT_EQ(raw.text, "type");
+  EXPECT_EQ(raw.text(), "type");
 }
 
 struct FaultCase {

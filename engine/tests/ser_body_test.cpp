@@ -363,10 +363,10 @@ Span first_field_span(const TokenStream& item, bool is_enum) {
   for (const TokenTree& t : item)
     if (t.is_group(Delimiter::Brace) || t.is_group(Delimiter::Parenthesis)) body = &t;
   if (body == nullptr) return {};
-  if (!is_enum) return body->stream.front().span;
-  for (const TokenTree& t : body->stream)
+  if (!is_enum) return body->stream().front().span;
+  for (const TokenTree& t : body->stream())
     if (t.is_group(Delimiter::Brace) || t.is_group(Delimiter::Parenthesis))
-      return t.stream.front().span;
+      return t.stream().front().span;
   return {};
 }
 

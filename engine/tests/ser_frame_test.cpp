@@ -323,7 +323,7 @@ TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
     for (const TokenTree& t : tokens)
       if (t.is_group(Delimiter::Brace) || t.is_group(Delimiter::Parenthesis)) fields = &t;
     ASSERT_NE(fields, nullptr);
-    const Span field_span = fields->stream.front().span;
+    const Span field_span = fields->stream().front().span;
 
     const TokenStream impl = split_output(derive_serialize(tokens)).impl;
     const std::vector<std::vector<Span>> found = spans_of(impl, c.path);

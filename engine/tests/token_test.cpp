@@ -24,12 +24,12 @@ TEST_P(StringLiteral, Spelling) {
   const TokenTree t = string_literal(c.value, Span{7});
   EXPECT_EQ(t.kind, TokenKind::Literal);
   EXPECT_EQ(t.span, Span{7});
-  EXPECT_EQ(t.text, c.text);
+  EXPECT_EQ(t.text(), c.text);
   // The spelling must be a literal the lexer (and so the compiler) accepts as one token.
-  auto lexed = lex(t.text);
+  auto lexed = lex(t.text());
   ASSERT_TRUE(lexed.ok()) << lexed.error().message();
   ASSERT_EQ(lexed->size(), 1u);
-  EXPECT_EQ((*lexed)[0].text, t.text);
+  EXPECT_EQ((*lexed)[0].text(), t.text());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,8 +54,8 @@ class ByteStringLiteral : public ::testing::TestWithParam<LiteralCase> {};
 TEST_P(ByteStringLiteral, Spelling) {
   const LiteralCase& c = GetParam();
   const TokenTree t = byte_string_literal(c.value);
-  EXPECT_EQ(t.text, c.text);
-  auto lexed = lex(t.text);
+  EXPECT_EQ(t.text(), c.text);
+  auto lexed = lex(t.text());
   ASSERT_TRUE(lexed.ok()) << lexed.error().message();
   ASSERT_EQ(lexed->size(), 1u);
 }
@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ByteStringLiteral,
                                            LiteralCase{.value = "é", .text = R"(b"\xc3\xa9")"}));
 
 TEST(IntegerLiteral, Spelling) {
-  EXPECT_EQ(integer_literal(3, "usize").text, "3usize");
-  EXPECT_EQ(integer_literal(0, "u64").text, "0u64");
-  EXPECT_EQ(integer_literal(18446744073709551615ull, "u64").text, "18446744073709551615u64");
+  EXPECT_EQ(integer_literal(3, "usize").text(), "3usize");
+  EXPECT_EQ(integer_literal(0, "u64").text(), "0u64");
+  EXPECT_EQ(integer_literal(18446744073709551615ull, "u64").text(), "18446744073709551615u64");
   EXPECT_EQ(integer_literal(42, "", Span{3}).span, Span{3});
-  EXPECT_EQ(unsuffixed_integer_literal(12).text, "12");
+  EXPECT_EQ(unsuffixed_integer_literal(12).text(), "12");
   EXPECT_TRUE(unsuffixed_integer_literal(12).is_literal());
 }
 
@@ -131,10 +131,50 @@ TEST(ToString, DeepTreesDoNotExhaustTheStack) {
   }
   EXPECT_EQ(to_string(t), "x");
   // Unwind iteratively too: the default destructor would recurse 100000 levels.
-  while (!t.stream.empty()) {
-    TokenTree inner = std::move(t.stream.front());
+  while (!t.stream().empty()) {
+    TokenTree inner = std::move(t.stream_mut().front());
     t = std::move(inner);
   }
+}
+
+// Text of any length reads back as written, whether it is held in the tree or in a shared
+// block, and survives copies, moves and reassignment.
+TEST(TokenTree, TextOfEveryLength) {
+  for (size_t n = 0; n <= 40; ++n) {
+    const std::string name = "x" + std::string(n, 'a');
+    TokenTree t = TokenTree::ident(name, Span{1});
+    TokenTree copy = t;
+    TokenTree moved = std::move(t);
+    EXPECT_EQ(copy.text(), name);
+    EXPECT_EQ(moved.text(), name);
+    EXPECT_EQ(copy, moved);
+    copy.set_text("y");
+    EXPECT_EQ(copy.text(), "y");
+    EXPECT_EQ(moved.text(), name);
+    moved = copy;
+    EXPECT_EQ(moved.text(), "y");
+  }
+}
+
+// A copied group shares its contents until one side changes them.
+TEST(TokenTree, GroupsCopyOnWrite) {
+  TokenTree g = TokenTree::group(Delimiter::Brace, {TokenTree::ident("a"), TokenTree::ident("b")});
+  TokenTree copy = g;
+  EXPECT_EQ(copy, g);
+  copy.stream_mut().push_back(TokenTree::punct(';'));
+  EXPECT_EQ(to_string(copy), "{ a b ; }");
+  EXPECT_EQ(to_string(g), "{ a b }");
+  g.stream_mut().clear();
+  EXPECT_EQ(to_string(g), "{ }");
+  EXPECT_EQ(to_string(copy), "{ a b ; }");
+  // A tree assigned one of its own inner trees.
+  TokenTree outer = TokenTree::group(Delimiter::Parenthesis, {copy});
+  outer = outer.stream()[0];
+  EXPECT_EQ(to_string(outer), "{ a b ; }");
+  outer = std::move(outer.stream_mut()[0]);
+  EXPECT_EQ(to_string(outer), "a");
+  EXPECT_TRUE(TokenTree::ident("x").stream().empty());
+  EXPECT_TRUE(TokenTree::group(Delimiter::None, {}).text().empty());
 }
 
 TEST(Spans, FirstAndLast) {
@@ -172,8 +212,8 @@ TEST(CompileError, RangeSpansAndOrder) {
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(ts[i].span, Span{1}) << i;
   EXPECT_TRUE(ts[7].is_group(Delimiter::Brace));
   EXPECT_EQ(ts[7].span, Span{2});
-  ASSERT_EQ(ts[7].stream.size(), 1u);
-  EXPECT_EQ(ts[7].stream[0].span, Span{2});
+  ASSERT_EQ(ts[7].stream().size(), 1u);
+  EXPECT_EQ(ts[7].stream()[0].span, Span{2});
   EXPECT_EQ(ts[0].spacing, Spacing::Joint);
   EXPECT_EQ(ts[1].spacing, Spacing::Alone);
   for (size_t i = 8; i < 15; ++i) EXPECT_EQ(ts[i].span, Span{5}) << i;

@@ -99,7 +99,7 @@ void derives_of(const TokenStream& attr_body, bool& ser, bool& de) {
   if (attr_body.size() != 2 || !attr_body[0].is_ident("derive") ||
       !attr_body[1].is_group(Delimiter::Parenthesis))
     return;
-  const TokenStream& list = attr_body[1].stream;
+  const TokenStream& list = attr_body[1].stream();
   for (size_t i = 0; i < list.size(); ++i) {
     bool last_segment = i + 1 == list.size() || list[i + 1].is_punct(',');
     if (!last_segment) continue;
@@ -123,7 +123,7 @@ void collect_items(const TokenStream& stream, std::vector<Item>& out) {
     // Outer attributes.
     while (i + 1 < stream.size() && stream[i].is_punct('#') &&
            stream[i + 1].is_group(Delimiter::Bracket)) {
-      const TokenStream& body = stream[i + 1].stream;
+      const TokenStream& body = stream[i + 1].stream();
       derives_of(body, item.ser, item.de);
       bool is_derive = !body.empty() && body[0].is_ident("derive");
       if (!is_derive) {
@@ -146,7 +146,7 @@ void collect_items(const TokenStream& stream, std::vector<Item>& out) {
       if (t.is_group(Delimiter::Brace)) break;
     }
     if (is_mod && !item.tokens.empty() && item.tokens.back().is_group(Delimiter::Brace)) {
-      collect_items(item.tokens.back().stream, out);
+      collect_items(item.tokens.back().stream(), out);
       continue;
     }
     if (is_adt && (item.ser || item.de)) out.push_back(std::move(item));
@@ -202,7 +202,7 @@ bool report_errors(const TokenStream& output, const SourceMap& map) {
   for (size_t i = 0; i + 7 < output.size(); ++i) {
     if (output[i + 5].is_ident("compile_error") && output[i + 6].is_punct('!') &&
         output[i + 7].is_group()) {
-      const TokenStream& args = output[i + 7].stream;
+      const TokenStream& args = output[i + 7].stream();
       std::string message;
       if (!args.empty()) {
         auto lit = wexel::syntax::parse_lit(args[0]);

@@ -74,7 +74,7 @@ std::vector<NestedMeta> wexel_meta_items(const Ctxt& cx,
 bool is_packed_repr(const syntax::Attribute& attr) {
   if (!attr.path.is_ident("repr") || attr.args.size() != 1 || !attr.args[0].is_group())
     return false;
-  for (const auto& token : attr.args[0].stream)
+  for (const auto& token : attr.args[0].stream())
     if (token.is_ident("packed")) return true;
   return false;
 }

@@ -34,11 +34,11 @@ void collect_tokens(const syntax::TokenStream& tokens, Lifetimes& out, int depth
   for (size_t i = 0; i < tokens.size(); ++i) {
     const syntax::TokenTree& tt = tokens[i];
     if (tt.is_group()) {
-      collect_tokens(tt.stream, out, depth + 1);
+      collect_tokens(tt.stream(), out, depth + 1);
     } else if (tt.is_punct('\'') && tt.spacing == syntax::Spacing::Joint && i + 1 < tokens.size() &&
                tokens[i + 1].is_ident()) {
       const syntax::TokenTree& name = tokens[i + 1];
-      out.insert(syntax::Lifetime{tt.span, syntax::Ident{name.text, name.raw, name.span}});
+      out.insert(syntax::Lifetime{tt.span, syntax::Ident{std::string(name.text()), name.raw, name.span}});
       ++i;
     }
   }

@@ -46,7 +46,7 @@ const Lit* get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
 syntax::Result<syntax::TokenStream> spanned_tokens(const Lit& lit) {
   syntax::Result<syntax::TokenStream> tokens = syntax::lex(lit.value);
   if (!tokens) return std::move(tokens.error());
-  return respan(*tokens, lit.span);
+  return respan(std::move(*tokens), lit.span);
 }
 
 std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Lit& lit) {
@@ -198,7 +198,7 @@ std::string path_text(const syntax::Path& path) {
 Lit make_str_lit(std::string_view value, syntax::Span span) {
   Lit lit;
   lit.kind = LitKind::Str;
-  lit.repr = syntax::string_literal(value).text;
+  lit.repr = syntax::string_literal(value).text();
   lit.span = span;
   lit.value = std::string(value);
   return lit;

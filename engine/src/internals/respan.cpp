@@ -7,16 +7,16 @@ namespace {
 void respan_into(syntax::TokenStream& stream, syntax::Span span) {
   for (auto& tree : stream) {
     tree.span = span;
-    if (tree.is_group()) respan_into(tree.stream, span);
+    // Copying the stream shared the groups' contents; each is unshared here as it changes.
+    if (!tree.stream().empty()) respan_into(tree.stream_mut(), span);
   }
 }
 
 }  // namespace
 
-syntax::TokenStream respan(const syntax::TokenStream& stream, syntax::Span span) {
-  syntax::TokenStream out = stream;
-  respan_into(out, span);
-  return out;
+syntax::TokenStream respan(syntax::TokenStream stream, syntax::Span span) {
+  respan_into(stream, span);
+  return stream;
 }
 
 const syntax::Type& ungroup(const syntax::Type& ty) {

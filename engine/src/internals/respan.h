@@ -7,7 +7,7 @@
 
 namespace wexel::internals {
 
-syntax::TokenStream respan(const syntax::TokenStream& stream, syntax::Span span);
+syntax::TokenStream respan(syntax::TokenStream stream, syntax::Span span);
 const syntax::Type& ungroup(const syntax::Type& ty);
 
 }  // namespace wexel::internals

@@ -69,12 +69,12 @@ Result<Span> ParseStream::expect_keyword(std::string_view kw) {
 Result<Ident> ParseStream::expect_ident() {
   const TokenTree* t = peek();
   if (!t || !t->is_ident()) return error_here("expected identifier");
-  if (!t->raw && is_keyword(t->text)) {
-    return error_here("expected identifier, found keyword `" + t->text + "`");
+  if (!t->raw && is_keyword(t->text())) {
+    return error_here("expected identifier, found keyword `" + std::string(t->text()) + "`");
   }
-  if (!t->raw && t->text == "_") return error_here("expected identifier, found `_`");
+  if (!t->raw && t->text() == "_") return error_here("expected identifier, found `_`");
   const TokenTree& tok = next();
-  return Ident{tok.text, tok.raw, tok.span};
+  return Ident{std::string(tok.text()), tok.raw, tok.span};
 }
 
 Error ParseStream::error_here(std::string message) const {
@@ -93,7 +93,16 @@ bool is_keyword(std::string_view ident) {
       "priv",    "pub",      "ref",   "return", "self",   "static", "struct",  "super",
       "trait",   "true",     "try",   "type",   "typeof", "unsafe", "unsized", "use",
       "virtual", "where",    "while", "yield"};
-  return std::find(kKeywords.begin(), kKeywords.end(), ident) != kKeywords.end();
+  // Every keyword is 2 to 8 bytes and starts with a lowercase letter or `S`: most identifiers
+  // are ruled out before any text comparison, and the rest compare only with keywords of
+  // their length and first letter.
+  if (ident.size() < 2 || ident.size() > 8) return false;
+  const char first = ident[0];
+  if ((first < 'a' || first > 'z') && first != 'S') return false;
+  for (std::string_view keyword : kKeywords) {
+    if (keyword.size() == ident.size() && keyword[0] == first && keyword == ident) return true;
+  }
+  return false;
 }
 
 namespace parse_detail {
@@ -173,7 +182,7 @@ Result<Lifetime> parse_lifetime(ParseStream& s) {
   Lifetime lt;
   lt.apostrophe = s.next().span;
   const TokenTree& name = s.next();
-  lt.ident = Ident{name.text, name.raw, name.span};
+  lt.ident = Ident{std::string(name.text()), name.raw, name.span};
   return lt;
 }
 
@@ -184,9 +193,9 @@ namespace {
 // `#[$m]` with a `$m:meta` fragment: the contents arrive in an invisible group.
 Result<Attribute> parse_attr_body(Parser& p, Attribute attr, const TokenTree& bracket) {
   const TokenTree* body = &bracket;
-  if (bracket.stream.size() == 1 && bracket.stream.front().is_group(Delimiter::None))
-    body = &bracket.stream.front();
-  ParseStream inner(body->stream, body->span);
+  if (bracket.stream().size() == 1 && bracket.stream().front().is_group(Delimiter::None))
+    body = &bracket.stream().front();
+  ParseStream inner(body->stream(), body->span);
   WEXEL_PARSE_TRY(attr.path, parse_path(p, inner, PathStyle::Mod));
   while (!inner.is_empty()) attr.args.push_back(inner.next());
   return attr;
@@ -222,7 +231,7 @@ namespace {
 // `$x:literal` fragment becomes).
 const TokenTree* peek_meta_lit(const ParseStream& s, size_t ahead = 0) {
   const TokenTree* t = s.peek(ahead);
-  if (t && t->is_group(Delimiter::None) && t->stream.size() == 1) t = &t->stream.front();
+  if (t && t->is_group(Delimiter::None) && t->stream().size() == 1) t = &t->stream().front();
   if (!t) return nullptr;
   if (t->is_literal() || t->is_ident("true") || t->is_ident("false")) return t;
   return nullptr;
@@ -255,7 +264,7 @@ Result<Meta> parse_meta_after_path(Parser& p, Path path, ParseStream& s) {
     list.delim = g->delim;
     list.delim_span = g->span;
     const TokenTree& group = s.next();
-    ParseStream inner(group.stream, group.span);
+    ParseStream inner(group.stream(), group.span);
     while (!inner.is_empty()) {
       WEXEL_PARSE_TRY(NestedMeta item, parse_nested_meta(p, inner));
       list.nested.items.push_back(std::move(item));

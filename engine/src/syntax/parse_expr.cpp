@@ -120,7 +120,7 @@ Result<Expr> parse_closure(Parser& p, ParseStream& s, size_t start) {
 
 // The keyword-led expressions kept verbatim: blocks with `unsafe`/`const`/`async`, `loop`,
 // `while`, `for`, `match`, `if` chains and closures with `move`.
-Result<Expr> parse_keyword_expr(Parser& p, ParseStream& s, const std::string& word) {
+Result<Expr> parse_keyword_expr(Parser& p, ParseStream& s, std::string_view word) {
   size_t start = s.position();
   if ((word == "unsafe" || word == "const") && peek_group(s, Delimiter::Brace, 1)) {
     s.next();
@@ -197,7 +197,7 @@ WEXEL_PARSE_COLD Result<Expr> parse_lit_expr(ParseStream& s) {
 // ParenthesizedExpression : `(` Expr `)` ; a tuple `(a, b)` is kept as written
 WEXEL_PARSE_COLD Result<Expr> parse_paren_expr(Parser& p, ParseStream& s) {
   const TokenTree& group = s.next();
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   WEXEL_PARSE_TRY(Expr e, parse_expr(p, inner));
   if (inner.is_empty()) return Expr{ExprParen{group.span, std::move(e)}};
   if (!peek_single(inner, ',')) return inner.error_here("expected `,` or `)`");
@@ -214,7 +214,7 @@ WEXEL_PARSE_COLD Result<Expr> parse_labeled_expr(Parser& p, ParseStream& s) {
   if (u && u->is_group(Delimiter::Brace)) {
     s.next();
   } else if (u && u->is_ident()) {
-    WEXEL_PARSE_TRY(Expr body, parse_keyword_expr(p, s, u->text));
+    WEXEL_PARSE_TRY(Expr body, parse_keyword_expr(p, s, u->text()));
     (void)body;
   } else {
     return s.error_here("expected `{`");
@@ -230,7 +230,7 @@ Result<Expr> parse_primary(Parser& p, ParseStream& s) {
     case TokenKind::Literal:
       return parse_lit_expr(s);
     case TokenKind::Group:
-      if (t->delim != Delimiter::Parenthesis || t->stream.empty()) return verbatim_token(s);
+      if (t->delim != Delimiter::Parenthesis || t->stream().empty()) return verbatim_token(s);
       return parse_paren_expr(p, s);
     case TokenKind::Punct:
       if (t->is_punct('<') || s.peek_puncts("::")) return parse_path_expr(p, s);
@@ -241,9 +241,9 @@ Result<Expr> parse_primary(Parser& p, ParseStream& s) {
       break;
   }
   if (!t->raw) {
-    if (t->text == "true" || t->text == "false") return parse_lit_expr(s);
-    if (t->text == "_") return s.error_here("expected expression");
-    if (is_keyword(t->text) && !is_path_keyword(t->text)) return parse_keyword_expr(p, s, t->text);
+    if (t->text() == "true" || t->text() == "false") return parse_lit_expr(s);
+    if (t->text() == "_") return s.error_here("expected expression");
+    if (is_keyword(t->text()) && !is_path_keyword(t->text())) return parse_keyword_expr(p, s, t->text());
   }
   return parse_path_expr(p, s);
 }
@@ -254,7 +254,7 @@ WEXEL_PARSE_COLD Result<bool> parse_call(Parser& p, ParseStream& s, Expr& e) {
   ExprCall call;
   call.func = std::move(e);
   call.paren = group.span;
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   while (!inner.is_empty()) {
     WEXEL_PARSE_TRY(Expr arg, parse_expr(p, inner));
     call.args.items.push_back(std::move(arg));
@@ -269,7 +269,7 @@ WEXEL_PARSE_COLD Result<bool> parse_call(Parser& p, ParseStream& s, Expr& e) {
 // IndexExpression : Expr `[` Expr `]`
 WEXEL_PARSE_COLD Result<bool> parse_index(Parser& p, ParseStream& s, Expr& e) {
   const TokenTree& group = s.next();
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   WEXEL_PARSE_TRY(Expr index, parse_expr(p, inner));
   WEXEL_PARSE_TRY(bool ended, expect_end(inner));
   (void)ended;

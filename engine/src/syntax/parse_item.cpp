@@ -77,7 +77,7 @@ Result<Fields> parse_fields(Parser& p, ParseStream& s, FieldsKind kind) {
   Fields fields;
   fields.kind = kind;
   fields.delim_span = group.span;
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   while (!inner.is_empty()) {
     Field field;
     WEXEL_PARSE_TRY(field.attrs, parse_outer_attrs(p, inner));
@@ -156,7 +156,7 @@ Result<DataEnum> parse_enum_body(Parser& p, ParseStream& s, Span enum_token, Gen
   if (!peek_group(s, Delimiter::Brace)) return s.error_here("expected `{`");
   const TokenTree& group = s.next();
   d.brace = group.span;
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   while (!inner.is_empty()) {
     WEXEL_PARSE_TRY(Variant v, parse_variant(p, inner));
     d.variants.items.push_back(std::move(v));
@@ -188,12 +188,12 @@ Result<Visibility> parse_visibility(Parser& p, ParseStream& s) {
   Visibility vis;
   const TokenTree* frag = s.peek();
   if (frag && frag->is_group(Delimiter::None)) {
-    if (frag->stream.empty()) {
+    if (frag->stream().empty()) {
       s.next();
       return vis;
     }
-    if (frag->stream.front().is_ident("pub")) {
-      ParseStream inner(frag->stream, frag->span);
+    if (frag->stream().front().is_ident("pub")) {
+      ParseStream inner(frag->stream(), frag->span);
       WEXEL_PARSE_TRY(Visibility written, parse_visibility(p, inner));
       WEXEL_PARSE_TRY(bool ended, expect_end(inner));
       (void)ended;
@@ -206,10 +206,10 @@ Result<Visibility> parse_visibility(Parser& p, ParseStream& s) {
   vis.tokens.push_back(s.next());
   const TokenTree* g = s.peek();
   if (!g || !g->is_group(Delimiter::Parenthesis)) return vis;
-  ParseStream inner(g->stream, g->span);
+  ParseStream inner(g->stream(), g->span);
   bool restricted = false;
-  if (g->stream.size() == 1) {
-    const TokenTree& word = g->stream.front();
+  if (g->stream().size() == 1) {
+    const TokenTree& word = g->stream().front();
     restricted = word.is_ident("crate") || word.is_ident("self") || word.is_ident("super");
   } else if (inner.peek_ident("in")) {
     inner.next();
@@ -268,7 +268,7 @@ Result<DeriveInput> parse_derive_input(Parser& p, ParseStream& s) {
     DepthGuard guard(p);
     if (guard.exceeded()) return too_deep(s);
     const TokenTree& group = s.next();
-    ParseStream inner(group.stream, group.span);
+    ParseStream inner(group.stream(), group.span);
     WEXEL_PARSE_TRY(DeriveInput input, parse_derive_input(p, inner));
     WEXEL_PARSE_TRY(bool ended, expect_end(inner));
     (void)ended;

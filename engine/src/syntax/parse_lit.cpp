@@ -268,13 +268,13 @@ Result<Lit> parse_lit(const TokenTree& token) {
   lit.span = token.span;
   if (token.is_ident("true") || token.is_ident("false")) {
     lit.kind = LitKind::Bool;
-    lit.repr = token.text;
-    lit.value = token.text;
+    lit.repr = token.text();
+    lit.value = token.text();
     return lit;
   }
   if (!token.is_literal()) return Error(token.span, "expected literal");
-  std::string_view t = token.text;
-  lit.repr = token.text;
+  std::string_view t = token.text();
+  lit.repr = token.text();
   Error malformed(token.span, "invalid literal");
   if (t.empty()) return malformed;
   // A literal token built by another macro may carry its sign (`-1`).

@@ -17,13 +17,13 @@ Result<Ident> parse_segment_ident(ParseStream& s, PathStyle style) {
   const TokenTree* t = s.peek();
   if (!t || !t->is_ident()) return s.error_here("expected identifier");
   if (!t->raw && style != PathStyle::Mod) {
-    if (is_keyword(t->text) && !is_path_keyword(t->text)) {
-      return s.error_here("expected identifier, found keyword `" + t->text + "`");
+    if (is_keyword(t->text()) && !is_path_keyword(t->text())) {
+      return s.error_here("expected identifier, found keyword `" + std::string(t->text()) + "`");
     }
-    if (t->text == "_") return s.error_here("expected identifier, found `_`");
+    if (t->text() == "_") return s.error_here("expected identifier, found `_`");
   }
   const TokenTree& tok = s.next();
-  return Ident{tok.text, tok.raw, tok.span};
+  return Ident{std::string(tok.text()), tok.raw, tok.span};
 }
 
 // ParenthesizedArgs : `(` (Type `,`)* Type? `)` (`->` TypeNoBounds)?
@@ -31,7 +31,7 @@ Result<ParenthesizedGenericArguments> parse_paren_args(Parser& p, ParseStream& s
   ParenthesizedGenericArguments args;
   const TokenTree& group = s.next();
   args.paren = group.span;
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   while (!inner.is_empty()) {
     WEXEL_PARSE_TRY(Type ty,
                     parse_type(p, inner, TypeCtx{.allow_plus = true, .allow_bare = false}));
@@ -99,7 +99,7 @@ Result<bool> parse_segments(Parser& p, ParseStream& s, PathStyle style, Path& pa
 // (`Item = T`, `Item<'a>: Bound`), not a type. Decided by scanning to the matching `>`.
 bool peek_assoc_binding(const ParseStream& s) {
   const TokenTree* t = s.peek();
-  if (!t || !t->is_ident() || (!t->raw && is_keyword(t->text))) return false;
+  if (!t || !t->is_ident() || (!t->raw && is_keyword(t->text()))) return false;
   size_t i = 1;
   if (s.peek_punct('<', 1)) {
     int depth = 0;
@@ -275,9 +275,9 @@ bool peek_bound_start(const ParseStream& s) {
   if (t->is_punct('?') || t->is_punct('~') || peek_single(s, '!')) return true;
   if (s.peek_puncts("::")) return true;
   if (!t->is_ident()) return false;
-  if (t->raw || !is_keyword(t->text)) return t->raw || t->text != "_";
-  return is_path_keyword(t->text) || t->text == "for" || t->text == "const" || t->text == "async" ||
-         (t->text == "use" && s.peek_punct('<', 1));
+  if (t->raw || !is_keyword(t->text())) return t->raw || t->text() != "_";
+  return is_path_keyword(t->text()) || t->text() == "for" || t->text() == "const" || t->text() == "async" ||
+         (t->text() == "use" && s.peek_punct('<', 1));
 }
 
 namespace {
@@ -328,7 +328,7 @@ Result<TypeParamBound> parse_bound(Parser& p, ParseStream& s) {
     DepthGuard guard(p);
     if (guard.exceeded()) return too_deep(s);
     const TokenTree& group = s.next();
-    ParseStream inner(group.stream, group.span);
+    ParseStream inner(group.stream(), group.span);
     WEXEL_PARSE_TRY(TypeParamBound b, parse_bound(p, inner));
     WEXEL_PARSE_TRY(bool ended, expect_end(inner));
     (void)ended;
@@ -336,7 +336,7 @@ Result<TypeParamBound> parse_bound(Parser& p, ParseStream& s) {
   }
   if (t && t->is_group(Delimiter::Parenthesis)) {
     const TokenTree& group = s.next();
-    ParseStream inner(group.stream, group.span);
+    ParseStream inner(group.stream(), group.span);
     WEXEL_PARSE_TRY(TraitBound tb, parse_trait_bound(p, inner));
     WEXEL_PARSE_TRY(bool ended, expect_end(inner));
     (void)ended;

@@ -25,7 +25,7 @@ WEXEL_PARSE_COLD Result<Type> parse_macro_type(ParseStream& s, Path&& path) {
   const TokenTree& group = s.next();
   m.mac.delim = group.delim;
   m.mac.delim_span = group.span;
-  m.mac.tokens = group.stream;
+  m.mac.tokens = group.stream();
   return Type{std::move(m)};
 }
 
@@ -51,7 +51,7 @@ Result<Type> parse_path_type(Parser& p, ParseStream& s, TypeCtx ctx) {
 // GroupType : invisible-delimited Type (a `$t:ty` fragment)
 WEXEL_PARSE_COLD Result<Type> parse_group_type(Parser& p, ParseStream& s) {
   const TokenTree& group = s.next();
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   WEXEL_PARSE_TRY(Type elem, parse_type(p, inner, kBoundsContext));
   WEXEL_PARSE_TRY(bool ended, expect_end(inner));
   (void)ended;
@@ -61,7 +61,7 @@ WEXEL_PARSE_COLD Result<Type> parse_group_type(Parser& p, ParseStream& s) {
 // ParenthesizedType : `(` Type `)` ; TupleType : `(` `)` | `(` (Type `,`)+ Type? `)`
 WEXEL_PARSE_COLD Result<Type> parse_paren_type(Parser& p, ParseStream& s) {
   const TokenTree& group = s.next();
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   if (inner.is_empty()) return Type{TypeTuple{group.span, {}}};
   WEXEL_PARSE_TRY(Type first, parse_type(p, inner, kBoundsContext));
   if (inner.is_empty()) return Type{TypeParen{group.span, std::move(first)}};
@@ -82,7 +82,7 @@ WEXEL_PARSE_COLD Result<Type> parse_paren_type(Parser& p, ParseStream& s) {
 // SliceType : `[` Type `]` ; ArrayType : `[` Type `;` Expression `]`
 WEXEL_PARSE_COLD Result<Type> parse_bracket_type(Parser& p, ParseStream& s) {
   const TokenTree& group = s.next();
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   WEXEL_PARSE_TRY(Type elem, parse_type(p, inner, kFullType));
   if (inner.is_empty()) return Type{TypeSlice{group.span, std::move(elem)}};
   if (!peek_single(inner, ';')) return inner.error_here("expected `;` or `]`");
@@ -159,10 +159,10 @@ WEXEL_PARSE_COLD Result<Type> parse_bare_fn(Parser& p, ParseStream& s,
   if (!g || !g->is_group(Delimiter::Parenthesis)) return s.error_here("expected `(`");
   const TokenTree& group = s.next();
   f.paren = group.span;
-  ParseStream inner(group.stream, group.span);
+  ParseStream inner(group.stream(), group.span);
   while (!inner.is_empty()) {
     bool named = inner.peek() && inner.peek()->is_ident() && peek_single(inner, ':', 1) &&
-                 (inner.peek()->raw || !is_keyword(inner.peek()->text));
+                 (inner.peek()->raw || !is_keyword(inner.peek()->text()));
     size_t name_len = named ? 2 : 0;
     if (inner.peek_punct('.', name_len) && inner.peek_punct('.', name_len + 1) &&
         inner.peek_punct('.', name_len + 2) && inner.peek(name_len)->spacing == Spacing::Joint &&
@@ -178,7 +178,7 @@ WEXEL_PARSE_COLD Result<Type> parse_bare_fn(Parser& p, ParseStream& s,
     if (named) {
       const TokenTree& name = inner.next();
       Span colon = inner.next().span;
-      arg.name = std::pair<Ident, Span>(Ident{name.text, name.raw, name.span}, colon);
+      arg.name = std::pair<Ident, Span>(Ident{std::string(name.text()), name.raw, name.span}, colon);
     }
     WEXEL_PARSE_TRY(Type ty, parse_type(p, inner, kFullType));
     arg.ty = std::move(ty);
@@ -228,8 +228,8 @@ WEXEL_PARSE_COLD Result<Type> parse_impl_or_dyn(Parser& p, ParseStream& s, TypeC
 
 WEXEL_PARSE_COLD Error not_a_type(const ParseStream& s) {
   const TokenTree* t = s.peek();
-  if (t && t->is_ident() && !t->raw && is_keyword(t->text)) {
-    return s.error_here("expected type, found keyword `" + t->text + "`");
+  if (t && t->is_ident() && !t->raw && is_keyword(t->text())) {
+    return s.error_here("expected type, found keyword `" + std::string(t->text()) + "`");
   }
   return s.error_here("expected type");
 }
@@ -268,11 +268,11 @@ Result<Type> parse_type(Parser& p, ParseStream& s, TypeCtx ctx) {
       break;
   }
   if (t->raw) return parse_path_type(p, s, ctx);
-  if (t->text == "_") return Type{TypeInfer{s.next().span}};
+  if (t->text() == "_") return Type{TypeInfer{s.next().span}};
   if (peek_bare_fn_start(s)) return parse_bare_fn(p, s, std::nullopt);
-  if (t->text == "for") return parse_for_type(p, s, ctx);
-  if (t->text == "impl" || t->text == "dyn") return parse_impl_or_dyn(p, s, ctx);
-  if (is_keyword(t->text) && !is_path_keyword(t->text)) return not_a_type(s);
+  if (t->text() == "for") return parse_for_type(p, s, ctx);
+  if (t->text() == "impl" || t->text() == "dyn") return parse_impl_or_dyn(p, s, ctx);
+  if (is_keyword(t->text()) && !is_path_keyword(t->text())) return not_a_type(s);
   return parse_path_type(p, s, ctx);
 }
 

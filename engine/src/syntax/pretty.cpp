@@ -68,10 +68,10 @@ std::vector<Event> walk(const TokenStream& stream) {
     if (!t.is_group()) {
       events.push_back({Event::Leaf, &t});
     } else if (t.is_group(Delimiter::None)) {
-      stack.push_back({&t.stream, 0, nullptr});
+      stack.push_back({&t.stream(), 0, nullptr});
     } else {
       events.push_back({Event::Open, &t});
-      stack.push_back({&t.stream, 0, &t});
+      stack.push_back({&t.stream(), 0, &t});
     }
   }
   return events;
@@ -290,7 +290,7 @@ class Layout {
     const bool attribute = c == '[' && (prev_is('#') || (prev_is('!') && prev_bang_after_hash_));
     separate(tight, false);
     out_ += c;
-    const bool statements = c == '{' && !g.stream.empty();
+    const bool statements = c == '{' && !g.stream().empty();
     if (c == '{') ctx().where_clause = false;
     contexts_.push_back({&g, statements, 0, attribute, false});
     if (statements) {

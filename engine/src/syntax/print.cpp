@@ -126,8 +126,12 @@ void to_tokens(const TokenStream& tokens, TokenStream& out) { extend(out, tokens
 
 void to_tokens(const TokenTree& token, TokenStream& out) { out.push_back(token); }
 
+TokenTree ident_token(const Ident& ident) {
+  return TokenTree::ident(ident.text, ident.span, ident.raw);
+}
+
 void to_tokens(const Ident& ident, TokenStream& out) {
-  out.push_back(TokenTree::ident(ident.text, ident.span, ident.raw));
+  out.push_back(ident_token(ident));
 }
 
 void to_tokens(const Lifetime& lifetime, TokenStream& out) {

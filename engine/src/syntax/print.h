@@ -11,6 +11,8 @@
 
 namespace wexel::syntax {
 
+// An identifier's one token.
+TokenTree ident_token(const Ident&);
 void to_tokens(const Ident&, TokenStream& out);
 void to_tokens(const Lifetime&, TokenStream& out);
 void to_tokens(const Lit&, TokenStream& out);

@@ -3,8 +3,10 @@
 // A compiled template is a tree of nodes: runs of literal tokens (copied as they are), holes
 // (an index into the template's table of distinct names), groups that contain holes, and
 // repetitions. Groups without any `#` inside stay literal tokens, so the common case copies
-// prepared trees instead of rebuilding them. Holes are resolved against the call's bindings
-// once per call, by name table index, not once per use.
+// prepared trees instead of rebuilding them; such a group's contents are shared with the
+// template, not copied. Holes are resolved against the call's bindings once per call, by name
+// table index, not once per use. Every stream a call builds is sized exactly before it is
+// filled, from the template and the bindings' lengths.
 #include "syntax/quote.h"
 
 #include <algorithm>
@@ -33,22 +35,12 @@ struct Node {
   // Repeat: the separator, and every name used inside (each once).
   std::optional<TokenTree> sep;
   std::vector<uint32_t> slots;
-  // Group: the least number of trees its contents produce, to size the stream once.
-  size_t estimate = 0;
 };
-
-size_t estimate(const std::vector<Node>& nodes) {
-  size_t n = 0;
-  for (const Node& node : nodes) n += node.kind == Node::Kind::Tokens ? node.tokens.size() : 1;
-  return n;
-}
 
 struct Template {
   std::string text;
   std::vector<std::string> names;
   std::vector<Node> nodes;
-  // Literal tokens at the top level: the least the output grows by.
-  size_t top_literals = 0;
   // How many holes name each entry of `names`, and whether one sits inside a repetition: a
   // binding used once can be moved, unless it is a plain binding repeated with its repetition.
   std::vector<uint32_t> uses;
@@ -58,7 +50,7 @@ struct Template {
 bool contains_hash(const TokenStream& ts) {
   for (const TokenTree& t : ts) {
     if (t.is_punct('#')) return true;
-    if (t.is_group() && contains_hash(t.stream)) return true;
+    if (t.is_group() && contains_hash(t.stream())) return true;
   }
   return false;
 }
@@ -77,7 +69,7 @@ class Compiler {
         if (next.is_ident()) {
           Node hole;
           hole.kind = Node::Kind::Hole;
-          hole.slot = intern(next.text);
+          hole.slot = intern(next.text());
           t_.uses[hole.slot] += 1;
           if (in_repeat_) t_.in_repeat[hole.slot] = true;
           if (used) used->push_back(hole.slot);
@@ -96,12 +88,11 @@ class Compiler {
           continue;
         }
       }
-      if (tok.is_group() && contains_hash(tok.stream)) {
+      if (tok.is_group() && contains_hash(tok.stream())) {
         Node group;
         group.kind = Node::Kind::Group;
         group.delim = tok.delim;
-        compile(tok.stream, group.children, used);
-        group.estimate = estimate(group.children);
+        compile(tok.stream(), group.children, used);
         out.push_back(std::move(group));
       } else {
         push_literal(out, tok, in, i + 1);
@@ -129,7 +120,7 @@ class Compiler {
       fault("quote: expected `*` after `#(...)` in template: " + t_.text);
     }
     in_repeat_ = true;
-    compile(in[i + 1].stream, rep.children, &rep.slots);
+    compile(in[i + 1].stream(), rep.children, &rep.slots);
     in_repeat_ = false;
     std::vector<uint32_t> unique;
     for (uint32_t s : rep.slots) {
@@ -161,11 +152,11 @@ class Compiler {
     }
   }
 
-  uint32_t intern(const std::string& name) {
+  uint32_t intern(std::string_view name) {
     for (size_t k = 0; k < t_.names.size(); ++k) {
       if (t_.names[k] == name) return static_cast<uint32_t>(k);
     }
-    t_.names.push_back(name);
+    t_.names.emplace_back(name);
     t_.uses.push_back(0);
     t_.in_repeat.push_back(false);
     return static_cast<uint32_t>(t_.names.size() - 1);
@@ -175,7 +166,8 @@ class Compiler {
   bool in_repeat_ = false;
 };
 
-const Template& compiled(std::string_view tmpl) {
+// Every template compiled on this thread, found by its text.
+const Template& by_text(std::string_view tmpl) {
   // Keys view the text owned by each template, which the unique_ptr keeps in place.
   thread_local std::unordered_map<std::string_view, std::unique_ptr<Template>> cache;
   auto it = cache.find(tmpl);
@@ -186,9 +178,27 @@ const Template& compiled(std::string_view tmpl) {
   if (!tokens.ok())
     fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
   Compiler(*t).compile(*tokens, t->nodes, nullptr);
-  t->top_literals = estimate(t->nodes);
   const std::string_view key = t->text;
   return *cache.emplace(key, std::move(t)).first->second;
+}
+
+const Template& compiled(std::string_view tmpl) {
+  // Templates are string literals, so the address of the text finds its template without
+  // hashing the text: a fixed table (it cannot grow) of the template last seen at each address
+  // slot. An entry counts only when the text is still the template's, since the same address
+  // could hold other text by now. Templates are never freed, so entries never dangle.
+  struct Recent {
+    const char* data = nullptr;
+    const Template* t = nullptr;
+  };
+  constexpr unsigned kRecentBits = 9;
+  thread_local Recent recent[size_t{1} << kRecentBits];
+  const uint64_t address = reinterpret_cast<uintptr_t>(tmpl.data());
+  Recent& slot = recent[(address * 0x9E3779B97F4A7C15ull) >> (64 - kRecentBits)];
+  if (slot.data == tmpl.data() && slot.t->text == tmpl) return *slot.t;
+  const Template& t = by_text(tmpl);
+  slot = Recent{tmpl.data(), &t};
+  return t;
 }
 
 // The binding of each name of one template for one call.
@@ -230,6 +240,69 @@ class Bindings {
 
 constexpr size_t kOutside = static_cast<size_t>(-1);
 
+// How many times a repetition repeats: the length shared by its repeated bindings.
+size_t repeat_count(const Node& node, const Bindings& b) {
+  size_t count = kOutside;
+  for (uint32_t slot : node.slots) {
+    const QuoteArg& arg = b.get(slot);
+    if (!arg.repeated) continue;
+    if (count == kOutside) {
+      count = arg.list().size();
+    } else if (count != arg.list().size()) {
+      fault("quote: repetition lengths differ");
+    }
+  }
+  WEXEL_CHECK(count != kOutside, "quote: repetition uses no repeated binding");
+  return count;
+}
+
+// How many trees `fill` appends for `nodes` (a group counts as one), so that each stream is
+// allocated once at its final size.
+size_t measure(const std::vector<Node>& nodes, const Bindings& b, size_t iteration) {
+  size_t n = 0;
+  for (const Node& node : nodes) {
+    switch (node.kind) {
+      case Node::Kind::Tokens:
+        n += node.tokens.size();
+        break;
+      case Node::Kind::Hole: {
+        const QuoteArg& arg = b.get(node.slot);
+        if (arg.one) {
+          n += 1;
+        } else if (!arg.repeated) {
+          n += arg.plain().size();
+        } else if (iteration != kOutside) {
+          n += arg.list()[iteration].size();
+        }
+        break;
+      }
+      case Node::Kind::Group:
+        n += 1;
+        break;
+      case Node::Kind::Repeat: {
+        const size_t count = repeat_count(node, b);
+        for (size_t k = 0; k < count; ++k) n += (k > 0 && node.sep) + measure(node.children, b, k);
+        break;
+      }
+    }
+  }
+  return n;
+}
+
+// The stream of the one binding that makes up all of a group's contents, when it may be moved.
+TokenStream* sole_movable_hole(const Node& group, const Bindings& b, size_t iteration) {
+  if (group.children.size() != 1 || group.children[0].kind != Node::Kind::Hole) return nullptr;
+  const uint32_t slot = group.children[0].slot;
+  const QuoteArg& arg = b.get(slot);
+  if (arg.one) return nullptr;
+  if (!arg.repeated) {
+    return arg.borrowed == nullptr && b.movable(slot, false) ? &arg.tokens : nullptr;
+  }
+  if (iteration == kOutside || arg.borrowed_items != nullptr || !b.movable(slot, true))
+    return nullptr;
+  return &arg.items[iteration];
+}
+
 // Fills `nodes` into `out`; `iteration` is the current repetition index, or kOutside.
 void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, size_t iteration) {
   for (const Node& node : nodes) {
@@ -239,45 +312,49 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
         break;
       case Node::Kind::Hole: {
         const QuoteArg& arg = b.get(node.slot);
-        if (!arg.repeated) {
+        if (arg.one) {
           if (b.movable(node.slot, false)) {
+            out.push_back(std::move(arg.single));
+          } else {
+            out.push_back(arg.single);
+          }
+        } else if (!arg.repeated) {
+          if (arg.borrowed == nullptr && b.movable(node.slot, false)) {
             out.insert(out.end(), std::make_move_iterator(arg.tokens.begin()),
                        std::make_move_iterator(arg.tokens.end()));
           } else {
-            out.insert(out.end(), arg.tokens.begin(), arg.tokens.end());
+            const TokenStream& tokens = arg.plain();
+            out.insert(out.end(), tokens.begin(), tokens.end());
           }
         } else {
           WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) +
                                                  " used outside a repetition");
-          TokenStream& item = arg.items[iteration];
-          if (b.movable(node.slot, true)) {
+          if (arg.borrowed_items == nullptr && b.movable(node.slot, true)) {
+            TokenStream& item = arg.items[iteration];
             out.insert(out.end(), std::make_move_iterator(item.begin()),
                        std::make_move_iterator(item.end()));
           } else {
+            const TokenStream& item = arg.list()[iteration];
             out.insert(out.end(), item.begin(), item.end());
           }
         }
         break;
       }
       case Node::Kind::Group: {
+        // `( #x )`, `{ #body }`: a binding used once becomes the group's contents as it is,
+        // without a new stream.
+        if (TokenStream* whole = sole_movable_hole(node, b, iteration)) {
+          out.push_back(TokenTree::group(node.delim, std::move(*whole)));
+          break;
+        }
         TokenStream inner;
-        inner.reserve(node.estimate);
+        inner.reserve(measure(node.children, b, iteration));
         fill(node.children, b, inner, iteration);
         out.push_back(TokenTree::group(node.delim, std::move(inner)));
         break;
       }
       case Node::Kind::Repeat: {
-        size_t count = kOutside;
-        for (uint32_t slot : node.slots) {
-          const QuoteArg& arg = b.get(slot);
-          if (!arg.repeated) continue;
-          if (count == kOutside) {
-            count = arg.items.size();
-          } else if (count != arg.items.size()) {
-            fault("quote: repetition lengths differ");
-          }
-        }
-        WEXEL_CHECK(count != kOutside, "quote: repetition uses no repeated binding");
+        const size_t count = repeat_count(node, b);
         for (size_t k = 0; k < count; ++k) {
           if (k > 0 && node.sep) out.push_back(*node.sep);
           fill(node.children, b, out, k);
@@ -292,14 +369,15 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
 
 void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<QuoteArg> args) {
   const Template& t = compiled(tmpl);
-  const Bindings bindings(t, args);
-  size_t bound = 0;
   for (const QuoteArg& arg : args) {
-    bound += arg.tokens.size();
-    for (const TokenStream& item : arg.items) bound += item.size() + 1;
+    if (arg.borrowed == &out) {
+      arg.tokens = out;
+      arg.borrowed = nullptr;
+    }
   }
+  const Bindings bindings(t, args);
   // Grow geometrically: repeated `quote_into` calls on one stream must stay linear.
-  const size_t needed = out.size() + t.top_literals + bound;
+  const size_t needed = out.size() + measure(t.nodes, bindings, kOutside);
   if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
   fill(t.nodes, bindings, out, kOutside);
 }

@@ -27,17 +27,33 @@ namespace wexel::syntax {
 struct QuoteArg {
   std::string_view name;
   bool repeated = false;
+  // A plain binding of exactly one tree, held in `single` rather than in a stream of its own.
+  bool one = false;
   // Every binding owns its tokens for the one call it is made for; a name the template uses
   // once has them moved into the output rather than copied (hence `mutable`).
   mutable TokenStream tokens;              // plain binding
   mutable std::vector<TokenStream> items;  // repetition binding
+  mutable TokenTree single;                // plain binding of one tree
+  // A binding made from an lvalue borrows it instead: the caller's tokens outlive the call, and
+  // are copied into the output, never moved out of. (The output stream itself, bound as a hole,
+  // is copied first: it changes while the template is filled.)
+  mutable const TokenStream* borrowed = nullptr;
+  const std::vector<TokenStream>* borrowed_items = nullptr;
 
-  QuoteArg(std::string_view n, TokenStream t) : name(n), tokens(std::move(t)) {}
-  QuoteArg(std::string_view n, std::vector<TokenStream> v) : name(n), repeated(true), items(std::move(v)) {}
-  QuoteArg(std::string_view n, const TokenTree& t) : name(n), tokens{t} {}
+  QuoteArg(std::string_view n, TokenStream&& t) : name(n), tokens(std::move(t)) {}
+  QuoteArg(std::string_view n, const TokenStream& t) : name(n), borrowed(&t) {}
+  QuoteArg(std::string_view n, std::vector<TokenStream>&& v) : name(n), repeated(true), items(std::move(v)) {}
+  QuoteArg(std::string_view n, const std::vector<TokenStream>& v)
+      : name(n), repeated(true), borrowed_items(&v) {}
+  QuoteArg(std::string_view n, const TokenTree& t) : name(n), one(true), single(t) {}
+  QuoteArg(std::string_view n, const Ident& ident) : name(n), one(true), single(ident_token(ident)) {}
   // Any syntax node printable with `to_tokens`.
   template <class T>
   QuoteArg(std::string_view n, const T& node) : name(n), tokens(tokens_of(node)) {}
+  // The tokens of a plain binding, and the items of a repetition binding, owned or borrowed.
+  const TokenStream& plain() const { return borrowed ? *borrowed : tokens; }
+  const std::vector<TokenStream>& list() const { return borrowed_items ? *borrowed_items : items; }
+
   // A repetition over printable nodes.
   template <class T>
   QuoteArg(std::string_view n, const std::vector<T>& nodes) : name(n), repeated(true) {

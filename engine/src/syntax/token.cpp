@@ -1,16 +1,98 @@
 // Token constructors, literal spelling and the textual form of token streams.
 #include "syntax/token.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 namespace wexel::syntax {
+
+// The fields and the payload pack into 24 bytes, the payload's block address 8-aligned.
+static_assert(sizeof(TokenTree) == 24);
+
+// A text block: the header, then `size` bytes of text in the same allocation.
+struct TokenTree::TextBlock : Block {
+  size_t size = 0;
+  char* chars() { return reinterpret_cast<char*>(this + 1); }
+};
+
+void TokenTree::free_block() noexcept {
+  if (rep_ == kSharedText) {
+    auto* b = static_cast<TextBlock*>(block());
+    b->~TextBlock();
+    ::operator delete(b);
+  } else {
+    delete static_cast<StreamBlock*>(block());
+  }
+}
+
+std::string_view TokenTree::shared_text() const noexcept {
+  auto* b = static_cast<TextBlock*>(block());
+  return std::string_view(b->chars(), b->size);
+}
+
+void TokenTree::set_text(std::string_view text) {
+  if (text.size() <= kInlineText) {
+    release();
+    if (!text.empty()) std::memcpy(inline_, text.data(), text.size());
+    rep_ = static_cast<uint8_t>(text.size());
+    return;
+  }
+  void* memory = ::operator new(sizeof(TextBlock) + text.size());
+  auto* b = new (memory) TextBlock;
+  b->size = text.size();
+  std::memcpy(b->chars(), text.data(), text.size());
+  release();
+  set_block(kSharedText, b);
+}
+
+const TokenStream& TokenTree::empty_stream() noexcept {
+  static const TokenStream empty;
+  return empty;
+}
+
+TokenStream& TokenTree::stream_mut() {
+  if (rep_ == kSharedStream) {
+    auto* b = static_cast<StreamBlock*>(block());
+    if (b->refs == 1) return b->stream;
+    // Shared: this tree takes a copy of its own (of the trees, which share their blocks).
+    auto* own = new StreamBlock;
+    own->stream = b->stream;
+    --b->refs;
+    set_block(kSharedStream, own);
+    return own->stream;
+  }
+  auto* own = new StreamBlock;
+  release();
+  set_block(kSharedStream, own);
+  return own->stream;
+}
+
+void TokenTree::set_stream(TokenStream stream) {
+  if (stream.empty()) {
+    release();
+    return;
+  }
+  auto* own = new StreamBlock;
+  own->stream = std::move(stream);
+  release();
+  set_block(kSharedStream, own);
+}
+
+bool operator==(const TokenTree& a, const TokenTree& b) {
+  if (a.kind != b.kind || !(a.span == b.span) || a.raw != b.raw || a.ch != b.ch ||
+      a.spacing != b.spacing || a.delim != b.delim || a.text() != b.text())
+    return false;
+  if (a.rep_ == TokenTree::kSharedStream && b.rep_ == a.rep_ && a.block() == b.block()) return true;
+  return a.stream() == b.stream();
+}
 
 TokenTree TokenTree::ident(std::string_view name, Span span, bool raw) {
   TokenTree t;
   t.kind = TokenKind::Ident;
   t.span = span;
-  t.text = std::string(name);
+  t.set_text(name);
   t.raw = raw;
   return t;
 }
@@ -28,7 +110,7 @@ TokenTree TokenTree::literal(std::string_view source_text, Span span) {
   TokenTree t;
   t.kind = TokenKind::Literal;
   t.span = span;
-  t.text = std::string(source_text);
+  t.set_text(source_text);
   return t;
 }
 
@@ -37,7 +119,7 @@ TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
   t.kind = TokenKind::Group;
   t.span = span;
   t.delim = delim;
-  t.stream = std::move(stream);
+  t.set_stream(std::move(stream));
   return t;
 }
 
@@ -130,6 +212,17 @@ TokenTree string_literal(std::string_view value, Span span) {
   std::string text;
   text.reserve(value.size() + 2);
   text += '"';
+  // Printable ASCII other than the quote and the backslash spells itself: such a value (names
+  // of fields, variants and types, the common case) is copied whole.
+  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x20 && b < 0x7F && c != '"' && c != '\\';
+  });
+  if (plain) {
+    text += value;
+    text += '"';
+    return TokenTree::literal(text, span);
+  }
   size_t i = 0;
   while (i < value.size()) {
     const char32_t cp = decode_utf8(value, i);
@@ -291,8 +384,9 @@ class Printer {
           if (t.delim == Delimiter::Brace) out_ += ' ';
           space_ = false;
         }
-        const TokenTree* data = t.stream.data();
-        stack.push_back({data, data + t.stream.size(), t.delim, t.stream.empty()});
+        const TokenStream& inner = t.stream();
+        const TokenTree* data = inner.data();
+        stack.push_back({data, data + inner.size(), t.delim, inner.empty()});
         continue;
       }
       leaf(t);
@@ -304,7 +398,7 @@ class Printer {
     switch (t.kind) {
       case TokenKind::Ident:
         if (t.raw) out_ += "r#";
-        out_ += t.text;
+        out_ += t.text();
         space_ = true;
         break;
       case TokenKind::Punct:
@@ -312,7 +406,7 @@ class Printer {
         space_ = t.spacing == Spacing::Alone;
         break;
       case TokenKind::Literal:
-        out_ += t.text;
+        out_ += t.text();
         space_ = true;
         break;
       case TokenKind::Group:
