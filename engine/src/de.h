@@ -9,12 +9,12 @@
 // live in de/ and receive the model and the `Parameters`, both read-only.
 #pragma once
 
-#include <optional>
 #include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "option.h"
 #include "fragment.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
@@ -41,7 +41,7 @@ struct BorrowedLifetimes {
   // `'de`, or `'static`; call-site span.
   syntax::Lifetime de_lifetime() const;
   // `'de: 'a + 'b` (just `'de` for an empty set); nothing for Static.
-  std::optional<syntax::LifetimeParam> de_lifetime_def() const;
+  Option<syntax::LifetimeParam> de_lifetime_def() const;
 };
 
 BorrowedLifetimes borrowed_lifetimes(const ast::Container& cont);

@@ -1,8 +1,8 @@
 #include "ser.h"
 
-#include <optional>
 #include <utility>
 
+#include "option.h"
 #include "bound.h"
 #include "dummy.h"
 #include "fault.h"
@@ -56,7 +56,7 @@ std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
   internals::replace_receiver(input);
 
   Ctxt cx;
-  std::optional<ast::Container> cont =
+  Option<ast::Container> cont =
       ast::Container::from_ast(cx, input, internals::Derive::Serialize);
   if (!cont) return cx.check();
   precondition(cx, *cont);

@@ -8,10 +8,10 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <variant>
 #include <vector>
 
+#include "option.h"
 #include "internals/attr.h"
 #include "internals/ctxt.h"
 #include "syntax/ast.h"
@@ -78,7 +78,7 @@ struct Container {
 
   // Builds the model, reading every attribute and running the semantic checks; errors go to
   // `cx`. Nothing for a union ("Wexel does not support derive for unions").
-  static std::optional<Container> from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+  static Option<Container> from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
                                            Derive derive);
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "option.h"
 #include "syntax/token.h"
 
 namespace wexel::syntax {
@@ -45,7 +46,7 @@ class Error {
   std::vector<ErrorMessage> messages_;
 };
 
-// A value or an error. `ok()` tells which; `value()`/`error()` must match it. Two optionals
+// A value or an error. `ok()` tells which; `value()`/`error()` must match it. Two options
 // rather than a variant: each file that returns or passes on a result compiles the result's
 // moves and destruction, and a variant's take longer to compile.
 template <class T>
@@ -65,8 +66,8 @@ class [[nodiscard]] Result {
   const Error& error() const { return error_.value(); }
 
  private:
-  std::optional<T> value_;
-  std::optional<Error> error_;
+  Option<T> value_;
+  Option<Error> error_;
 };
 
 }  // namespace wexel::syntax
