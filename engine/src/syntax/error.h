@@ -48,12 +48,22 @@ class Error {
 
 // A value or an error. `ok()` tells which; `value()`/`error()` must match it. Two options
 // rather than a variant: each file that returns or passes on a result compiles the result's
-// moves and destruction, and a variant's take longer to compile.
+// moves and destruction, and a variant's take longer to compile. Making, moving and dropping a
+// result are never inlined: the parser makes and drops one at every step, and inlined each
+// would expand to the value's and the error's own moves and destruction there.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
-  Result(Error error) : error_(std::move(error)) {}  // NOLINT
+  [[gnu::noinline]] Result(T&& value);       // NOLINT: implicit by design
+  [[gnu::noinline]] Result(const T& value);  // NOLINT
+  [[gnu::noinline]] Result(Error&& error);   // NOLINT
+  [[gnu::noinline]] Result(const Error& error);  // NOLINT
+  [[gnu::noinline]] Result(Result&& other) noexcept;
+  [[gnu::noinline]] Result(const Result& other);
+  [[gnu::noinline]] ~Result();
+  [[gnu::noinline]] Result& operator=(Result&& other) noexcept;
+  [[gnu::noinline]] Result& operator=(const Result& other);
+
   bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }
   T& value() { return value_.value(); }
@@ -69,5 +79,29 @@ class [[nodiscard]] Result {
   Option<T> value_;
   Option<Error> error_;
 };
+
+template <class T>
+Result<T>::Result(T&& value) : value_(std::move(value)) {}
+template <class T>
+Result<T>::Result(const T& value) : value_(value) {}
+template <class T>
+Result<T>::Result(Error&& error) : error_(std::move(error)) {}
+template <class T>
+Result<T>::Result(const Error& error) : error_(error) {}
+template <class T>
+Result<T>::Result(Result&& other) noexcept
+    : value_(std::move(other.value_)), error_(std::move(other.error_)) {}
+template <class T>
+Result<T>::Result(const Result& other) = default;
+template <class T>
+Result<T>& Result<T>::operator=(Result&& other) noexcept {
+  value_ = std::move(other.value_);
+  error_ = std::move(other.error_);
+  return *this;
+}
+template <class T>
+Result<T>& Result<T>::operator=(const Result& other) = default;
+template <class T>
+Result<T>::~Result() = default;
 
 }  // namespace wexel::syntax
