@@ -48,16 +48,17 @@ class Error {
 
 // A value or an error. `ok()` tells which; `value()`/`error()` must match it. Two options
 // rather than a variant: each file that returns or passes on a result compiles the result's
-// moves and destruction, and a variant's take longer to compile. Making, moving and dropping a
-// result are never inlined: the parser makes and drops one at every step, and inlined each
-// would expand to the value's and the error's own moves and destruction there.
+// moves and destruction, and a variant's take longer to compile. Making a result from a value
+// is inline (the parser's common path); making one from an error, moving, copying and
+// dropping one are never inlined: the parser makes and drops a result at every step, and
+// inlined each would expand to the value's and the error's own moves and destruction there.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  [[gnu::noinline]] Result(T&& value);       // NOLINT: implicit by design
-  [[gnu::noinline]] Result(const T& value);  // NOLINT
-  [[gnu::noinline]] Result(Error&& error);   // NOLINT
-  [[gnu::noinline]] Result(const Error& error);  // NOLINT
+  Result(T&& value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(const T& value) : value_(value) {}        // NOLINT
+  [[gnu::noinline]] Result(Error&& error);         // NOLINT
+  [[gnu::noinline]] Result(const Error& error);    // NOLINT
   [[gnu::noinline]] Result(Result&& other) noexcept;
   [[gnu::noinline]] Result(const Result& other);
   [[gnu::noinline]] ~Result();
@@ -80,10 +81,6 @@ class [[nodiscard]] Result {
   Option<Error> error_;
 };
 
-template <class T>
-Result<T>::Result(T&& value) : value_(std::move(value)) {}
-template <class T>
-Result<T>::Result(const T& value) : value_(value) {}
 template <class T>
 Result<T>::Result(Error&& error) : error_(std::move(error)) {}
 template <class T>
