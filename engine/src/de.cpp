@@ -60,7 +60,7 @@ void with_first_param(const syntax::Generics& generics, Print print, const Token
 
 }  // namespace
 
-std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
+Expansion expand_derive_deserialize(
     syntax::DeriveInput& input) {
   internals::replace_receiver(input);
 

@@ -11,10 +11,9 @@
 
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "option.h"
+#include "expansion.h"
 #include "fragment.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
@@ -27,7 +26,7 @@ namespace ast = internals::ast;
 namespace attr = internals::attr;
 
 // The wrapped impl, or every error recorded while reading the item.
-std::variant<syntax::TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
+Expansion expand_derive_deserialize(
     syntax::DeriveInput& input);
 
 // The lifetimes the input must outlive for the fields that borrow from it.

@@ -51,7 +51,7 @@ void move_into_function_body(TokenStream& impl_block, TokenStream body) {
 
 }  // namespace
 
-std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
+Expansion expand_derive_serialize(
     syntax::DeriveInput& input) {
   internals::replace_receiver(input);
 

@@ -143,7 +143,7 @@ Option<TokenStream> not_enum(const syntax::DeriveInput& item) {
   return std::nullopt;
 }
 
-using Slot = Option<std::pair<TokenStream, std::monostate>>;
+using Slot = Option<std::pair<TokenStream, syntax::Empty>>;
 using TextSlot = Option<std::pair<TokenStream, std::string>>;
 
 TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& untagged,

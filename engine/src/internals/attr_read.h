@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "option.h"
@@ -69,16 +68,16 @@ class BoolAttr {
   static BoolAttr none(const Ctxt& cx, Symbol name) { return BoolAttr(cx, name); }
   template <class O>
   void set_true(const O& obj) {
-    attr_.set(obj, std::monostate{});
+    attr_.set(obj, syntax::Empty{});
   }
   bool get() && { return std::move(attr_).get().has_value(); }
-  Option<std::pair<syntax::TokenStream, std::monostate>> get_with_tokens() && {
+  Option<std::pair<syntax::TokenStream, syntax::Empty>> get_with_tokens() && {
     return std::move(attr_).get_with_tokens();
   }
 
  private:
-  BoolAttr(const Ctxt& cx, Symbol name) : attr_(Attr<std::monostate>::none(cx, name)) {}
-  Attr<std::monostate> attr_;
+  BoolAttr(const Ctxt& cx, Symbol name) : attr_(Attr<syntax::Empty>::none(cx, name)) {}
+  Attr<syntax::Empty> attr_;
 };
 
 // Outcome of `VecAttr::at_most_one`: failed (empty), or the single value / nothing.
