@@ -110,7 +110,7 @@ void where_of(const Generics& generics, TokenStream& out) {
   if (generics.where_clause) to_tokens(*generics.where_clause, out);
 }
 
-// Overload set for `std::visit` over node variants.
+// Overload set for `visit` over node variants.
 template <class... F>
 struct Overload : F... {
   using F::operator()...;
