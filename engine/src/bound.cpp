@@ -47,13 +47,13 @@ class FindTyParams {
  public:
   explicit FindTyParams(const Generics& generics) {
     for (const GenericParam& param : generics.params)
-      if (const auto* t = std::get_if<TypeParam>(&param.value))
+      if (const auto* t = syntax::get_if<TypeParam>(&param.value))
         type_param_idents_.insert(t->ident.text);
   }
 
   void visit_field(const Field& field) {
     // `T::Assoc` as the whole type: only here, never for types nested inside it.
-    if (const auto* ty = std::get_if<TypePath>(&internals::ungroup(field.ty).value)) {
+    if (const auto* ty = syntax::get_if<TypePath>(&internals::ungroup(field.ty).value)) {
       const auto& segments = ty->path.segments;
       if (segments.size() >= 2 && type_param_idents_.count(segments.items.front().ident.text))
         assoc_type_paths_.push_back(ty);
@@ -80,7 +80,7 @@ class FindTyParams {
 
   void visit_type(const Type& ty) {
     Depth guard(depth_);
-    std::visit(Overload{
+    syntax::visit(Overload{
                    [&](const TypeArray& t) { visit_type(*t.elem); },
                    [&](const TypeBareFn& t) {
                      for (const BareFnArg& arg : t.inputs) visit_type(*arg.ty);
@@ -111,7 +111,7 @@ class FindTyParams {
 
   void visit_bounds(const Punctuated<TypeParamBound>& bounds) {
     for (const TypeParamBound& bound : bounds)
-      if (const auto* trait = std::get_if<TraitBound>(&bound.value)) visit_path(trait->path);
+      if (const auto* trait = syntax::get_if<TraitBound>(&bound.value)) visit_path(trait->path);
   }
 
   void visit_path(const Path& path) {
@@ -122,13 +122,13 @@ class FindTyParams {
       if (type_param_idents_.count(ident.text)) used_type_params_.insert(ident.text);
     }
     for (const PathSegment& segment : path.segments) {
-      std::visit(Overload{
-                     [](const std::monostate&) {},
+      syntax::visit(Overload{
+                     [](const syntax::Empty&) {},
                      [&](const AngleBracketedGenericArguments& args) {
                        for (const GenericArgument& arg : args.args) {
-                         if (const auto* ty = std::get_if<Box<Type>>(&arg.value)) {
+                         if (const auto* ty = syntax::get_if<Box<Type>>(&arg.value)) {
                            visit_type(**ty);
-                         } else if (const auto* assoc = std::get_if<Box<AssocType>>(&arg.value)) {
+                         } else if (const auto* assoc = syntax::get_if<Box<AssocType>>(&arg.value)) {
                            visit_type(*(*assoc)->ty);
                          }
                        }
@@ -153,7 +153,7 @@ class FindTyParams {
 Generics without_defaults(const Generics& generics) {
   Generics out = generics;
   for (GenericParam& param : out.params) {
-    if (auto* t = std::get_if<TypeParam>(&param.value)) {
+    if (auto* t = syntax::get_if<TypeParam>(&param.value)) {
       t->eq.reset();
       t->default_.reset();
     }
@@ -204,7 +204,7 @@ Generics with_bound(const ast::Container& cont, const Generics& generics, const 
 
   Generics out = generics;
   for (const GenericParam& param : generics.params) {
-    const auto* t = std::get_if<TypeParam>(&param.value);
+    const auto* t = syntax::get_if<TypeParam>(&param.value);
     if (t != nullptr && visitor.used(t->ident))
       append_predicate(out, predicate(ident_type(t->ident), bound));
   }
@@ -233,7 +233,7 @@ Generics with_lifetime_bound(const Generics& generics, std::string_view lifetime
   for (const Span& sep : generics.params.seps) out.params.seps.push_back(sep);
   for (const GenericParam& param : generics.params) {
     GenericParam copy = param;
-    std::visit(Overload{
+    syntax::visit(Overload{
                    [&](LifetimeParam& p) { p.bounds.push(bound); },
                    [&](TypeParam& p) { p.bounds.push(TypeParamBound{bound}); },
                    [](ConstParam&) {},
@@ -247,7 +247,7 @@ Generics with_lifetime_bound(const Generics& generics, std::string_view lifetime
 Type type_of_item(const ast::Container& cont) {
   AngleBracketedGenericArguments args;
   for (const GenericParam& param : cont.generics->params) {
-    std::visit(Overload{
+    syntax::visit(Overload{
                    [&](const TypeParam& p) {
                      args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))});
                    },

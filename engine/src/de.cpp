@@ -60,12 +60,12 @@ void with_first_param(const syntax::Generics& generics, Print print, const Token
 
 }  // namespace
 
-std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
+Expansion expand_derive_deserialize(
     syntax::DeriveInput& input) {
   internals::replace_receiver(input);
 
   Ctxt cx;
-  std::optional<ast::Container> cont =
+  Option<ast::Container> cont =
       ast::Container::from_ast(cx, input, internals::Derive::Deserialize);
   if (!cont) return cx.check();
   precondition(cx, *cont);
@@ -135,14 +135,14 @@ void precondition(const Ctxt& cx, const ast::Container& cont) {
 void precondition_sized(const Ctxt& cx, const ast::Container& cont) {
   if (cont.data.is_enum() || cont.data.fields.empty()) return;
   const syntax::Type& last = internals::ungroup(*cont.data.fields.back().ty);
-  if (std::holds_alternative<syntax::TypeSlice>(last.value))
+  if (syntax::holds_alternative<syntax::TypeSlice>(last.value))
     cx.error_spanned_by(*cont.original, "cannot deserialize a dynamically sized struct");
 }
 
 void precondition_no_de_lifetime(const Ctxt& cx, const ast::Container& cont) {
   if (borrowed_lifetimes(cont).kind != BorrowedLifetimes::Kind::Borrowed) return;
   for (const syntax::GenericParam& param : cont.generics->params) {
-    const auto* lifetime = std::get_if<syntax::LifetimeParam>(&param.value);
+    const auto* lifetime = syntax::get_if<syntax::LifetimeParam>(&param.value);
     if (lifetime != nullptr && lifetime->lifetime.ident.text == "de") {
       cx.error_spanned_by(lifetime->lifetime,
                           "cannot deserialize when there is a lifetime parameter called 'de");
@@ -157,7 +157,7 @@ syntax::Lifetime BorrowedLifetimes::de_lifetime() const {
   return make_lifetime(kind == Kind::Static ? "static" : "de");
 }
 
-std::optional<syntax::LifetimeParam> BorrowedLifetimes::de_lifetime_def() const {
+Option<syntax::LifetimeParam> BorrowedLifetimes::de_lifetime_def() const {
   if (kind == Kind::Static) return std::nullopt;
   syntax::LifetimeParam param;
   param.lifetime = make_lifetime("de");
@@ -204,7 +204,7 @@ std::string Parameters::type_name() const {
 
 void to_tokens(const DeImplGenerics& generics, TokenStream& out) {
   const Parameters& params = generics.params;
-  std::optional<syntax::LifetimeParam> de = params.borrowed.de_lifetime_def();
+  Option<syntax::LifetimeParam> de = params.borrowed.de_lifetime_def();
   if (!de) {
     syntax::extend(out, syntax::impl_generics(params.generics));
     return;

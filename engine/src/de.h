@@ -9,12 +9,11 @@
 // live in de/ and receive the model and the `Parameters`, both read-only.
 #pragma once
 
-#include <optional>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "expansion.h"
 #include "fragment.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
@@ -27,7 +26,7 @@ namespace ast = internals::ast;
 namespace attr = internals::attr;
 
 // The wrapped impl, or every error recorded while reading the item.
-std::variant<syntax::TokenStream, std::vector<syntax::Error>> expand_derive_deserialize(
+Expansion expand_derive_deserialize(
     syntax::DeriveInput& input);
 
 // The lifetimes the input must outlive for the fields that borrow from it.
@@ -41,7 +40,7 @@ struct BorrowedLifetimes {
   // `'de`, or `'static`; call-site span.
   syntax::Lifetime de_lifetime() const;
   // `'de: 'a + 'b` (just `'de` for an empty set); nothing for Static.
-  std::optional<syntax::LifetimeParam> de_lifetime_def() const;
+  Option<syntax::LifetimeParam> de_lifetime_def() const;
 };
 
 BorrowedLifetimes borrowed_lifetimes(const ast::Container& cont);

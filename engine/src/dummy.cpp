@@ -7,7 +7,7 @@ namespace wexel::dummy {
 
 using syntax::quote;
 
-syntax::TokenStream wrap_in_const(const std::optional<syntax::Path>& custom_wexel_path,
+syntax::TokenStream wrap_in_const(const Option<syntax::Path>& custom_wexel_path,
                                   std::string_view /*trait_word*/, const syntax::Ident& /*ident*/,
                                   syntax::TokenStream code) {
   syntax::TokenStream use_wexel =

@@ -29,7 +29,7 @@ bool too_deep(const syntax::TokenStream& input) {
   return false;
 }
 
-using Expand = std::variant<syntax::TokenStream, std::vector<syntax::Error>> (*)(syntax::DeriveInput&);
+using Expand = Expansion (*)(syntax::DeriveInput&);
 
 syntax::TokenStream run(Expand expand, const syntax::TokenStream& input) {
   if (too_deep(input)) {
@@ -40,9 +40,8 @@ syntax::TokenStream run(Expand expand, const syntax::TokenStream& input) {
   syntax::Result<syntax::DeriveInput> parsed = syntax::parse_derive_input(input);
   if (!parsed) return parsed.error().to_compile_error();
   auto output = expand(*parsed);
-  if (auto* errors = std::get_if<std::vector<syntax::Error>>(&output))
-    return to_compile_errors(std::move(*errors));
-  return std::move(std::get<syntax::TokenStream>(output));
+  if (!output.ok()) return to_compile_errors(std::move(output.errors()));
+  return std::move(output.tokens());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "ser.h"
 
-#include <optional>
 #include <utility>
 
+#include "option.h"
 #include "bound.h"
 #include "dummy.h"
 #include "fault.h"
@@ -51,12 +51,12 @@ void move_into_function_body(TokenStream& impl_block, TokenStream body) {
 
 }  // namespace
 
-std::variant<TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
+Expansion expand_derive_serialize(
     syntax::DeriveInput& input) {
   internals::replace_receiver(input);
 
   Ctxt cx;
-  std::optional<ast::Container> cont =
+  Option<ast::Container> cont =
       ast::Container::from_ast(cx, input, internals::Derive::Serialize);
   if (!cont) return cx.check();
   precondition(cx, *cont);

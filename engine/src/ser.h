@@ -7,9 +7,9 @@
 #pragma once
 
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "expansion.h"
 #include "fragment.h"
 #include "internals/ast.h"
 #include "syntax/ast.h"
@@ -21,7 +21,7 @@ namespace ast = internals::ast;
 namespace attr = internals::attr;
 
 // The wrapped impl, or every error recorded while reading the item.
-std::variant<syntax::TokenStream, std::vector<syntax::Error>> expand_derive_serialize(
+Expansion expand_derive_serialize(
     syntax::DeriveInput& input);
 
 // Identifier enums only deserialize; asking to serialize one is an error on the whole item.

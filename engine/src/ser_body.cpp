@@ -113,7 +113,7 @@ TokenStream serialize_field(StructTrait struct_trait, syntax::Span span) {
   fault("internal error: entered unreachable code");
 }
 
-std::optional<TokenStream> skip_field(StructTrait struct_trait, syntax::Span span) {
+Option<TokenStream> skip_field(StructTrait struct_trait, syntax::Span span) {
   switch (struct_trait) {
     case StructTrait::SerializeMap:
       return std::nullopt;
@@ -159,7 +159,7 @@ std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::F
     const syntax::Span span = field_span(field);
     TokenStream field_expr =
         at_field(is_enum ? field_binding(i) : get_member(params, field, ast::Member{i}), span);
-    std::optional<TokenStream> skip;
+    Option<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
       skip = quote("#path(#field_expr)", {{"path", *path}, {"field_expr", field_expr}});
     if (const syntax::ExprPath* path = field.attrs.serialize_with())
@@ -188,7 +188,7 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
     TokenStream field_expr = at_field(
         is_enum ? syntax::tokens_of(field.member) : get_member(params, field, field.member), span);
     TokenStream key{syntax::string_literal(field.attrs.name().serialize_name())};
-    std::optional<TokenStream> skip;
+    Option<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
       skip = quote("#path(#field_expr)", {{"path", *path}, {"field_expr", field_expr}});
     if (const syntax::ExprPath* path = field.attrs.serialize_with())
@@ -208,7 +208,7 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
 
     if (!skip) {
       out.push_back(std::move(stmt));
-    } else if (std::optional<TokenStream> skip_func = skip_field(struct_trait, span)) {
+    } else if (Option<TokenStream> skip_func = skip_field(struct_trait, span)) {
       out.push_back(
           quote("if !#skip { #stmt } else { try!(#skip_func(&mut __wexel_state, #key)); }",
                 {{"skip", std::move(*skip)},

@@ -9,10 +9,10 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "option.h"
 #include "fragment.h"
 #include "internals/ast.h"
 #include "ser.h"
@@ -36,7 +36,7 @@ enum class StructTrait { SerializeMap, SerializeStruct, SerializeStructVariant }
 syntax::TokenStream serialize_element(TupleTrait tuple_trait, syntax::Span span);
 // The field function of `struct_trait`, and its skip function (none for `SerializeMap`).
 syntax::TokenStream serialize_field(StructTrait struct_trait, syntax::Span span);
-std::optional<syntax::TokenStream> skip_field(StructTrait struct_trait, syntax::Span span);
+Option<syntax::TokenStream> skip_field(StructTrait struct_trait, syntax::Span span);
 
 // One statement per field that is serialized. In a variant (`is_enum`) fields are the
 // bindings of the match pattern (`__field0`, ... or the field names), else read through

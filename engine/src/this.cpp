@@ -17,7 +17,7 @@ syntax::Path this_type(const internals::ast::Container& cont) {
   if (remote == nullptr) return own_ident(cont);
   syntax::Path path = *remote;
   for (syntax::PathSegment& segment : path.segments) {
-    if (auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.value))
+    if (auto* args = syntax::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.value))
       args->colon2.reset();
   }
   return path;
@@ -29,7 +29,7 @@ syntax::Path this_value(const internals::ast::Container& cont) {
   syntax::Path path = *remote;
   for (syntax::PathSegment& segment : path.segments) {
     if (auto* args =
-            std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.value)) {
+            syntax::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.value)) {
       if (!args->colon2) args->colon2 = args->lt;
     }
   }

@@ -102,7 +102,7 @@ TEST(RenameRule, FieldNames) {
 TEST(RenameRule, FromStrIsExactAndCaseSensitive) {
   struct Lookup {
     const char* name;
-    std::optional<RenameRule> rule = std::nullopt;
+    wexel::Option<RenameRule> rule = std::nullopt;
   };
   const Lookup cases[] = {
       {.name = "lowercase", .rule = RenameRule::LowerCase},
@@ -139,7 +139,7 @@ TEST(RenameRule, ParseErrorListsEveryRuleInTableOrder) {
 
 TEST(Name, AliasesAreSortedThenTheDeserializeName) {
   struct AliasCase {
-    std::optional<std::string> de_name = std::nullopt;
+    wexel::Option<std::string> de_name = std::nullopt;
     std::set<std::string> aliases;
     std::vector<std::string> expected;
   };

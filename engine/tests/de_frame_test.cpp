@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "harness.h"
@@ -276,11 +275,11 @@ TEST_P(DeErrors, RecordsMessagesAtTheirTokens) {
   ASSERT_TRUE(parsed.ok()) << c.input;
   auto result = wexel::de::expand_derive_deserialize(*parsed);
   if (c.messages.empty()) {
-    EXPECT_TRUE(std::holds_alternative<TokenStream>(result)) << c.input;
+    EXPECT_TRUE(result.ok()) << c.input;
     return;
   }
-  ASSERT_TRUE(std::holds_alternative<std::vector<Error>>(result)) << c.input;
-  const auto& errors = std::get<std::vector<Error>>(result);
+  ASSERT_FALSE(result.ok()) << c.input;
+  const auto& errors = result.errors();
   ASSERT_EQ(errors.size(), c.messages.size()) << c.input;
   for (size_t i = 0; i < errors.size(); ++i) {
     EXPECT_EQ(errors[i].message(), c.messages[i]) << c.input;
@@ -301,8 +300,8 @@ TEST(DeFrame, SliceBehindAnInvisibleGroupIsReported) {
   auto parsed = wexel::syntax::parse_derive_input(tokens);
   ASSERT_TRUE(parsed.ok());
   auto result = wexel::de::expand_derive_deserialize(*parsed);
-  ASSERT_TRUE(std::holds_alternative<std::vector<Error>>(result));
-  EXPECT_EQ(std::get<std::vector<Error>>(result).at(0).message(),
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.errors().at(0).message(),
             "cannot deserialize a dynamically sized struct");
 }
 

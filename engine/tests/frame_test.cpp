@@ -104,7 +104,7 @@ TEST(Ungroup, LooksThroughInvisibleGroupsOnly) {
   auto ty = parse_type(twice);
   ASSERT_TRUE(ty.ok());
   const Type& bare = internals::ungroup(*ty);
-  ASSERT_TRUE(std::holds_alternative<TypePath>(bare.value));
+  ASSERT_TRUE(syntax::holds_alternative<TypePath>(bare.value));
   EXPECT_EQ(to_string(tokens_of(bare)), "Vec < u8 >");
 
   auto plain = parse_type(lex_ok("(u8)"));

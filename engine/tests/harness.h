@@ -258,7 +258,7 @@ inline std::vector<std::vector<Span>> spans_of(const TokenStream& stream, std::s
 inline internals::ast::Container model(const syntax::DeriveInput& item,
                                        internals::Derive derive = internals::Derive::Serialize) {
   internals::Ctxt cx;
-  std::optional<internals::ast::Container> cont =
+  Option<internals::ast::Container> cont =
       internals::ast::Container::from_ast(cx, item, derive);
   std::vector<syntax::Error> errors = cx.check();
   for (const syntax::Error& e : errors) ADD_FAILURE() << e.message();
@@ -272,7 +272,7 @@ inline internals::ast::Container model(const syntax::DeriveInput& item,
 struct Built {
   std::unique_ptr<SpannedSource> source;
   std::unique_ptr<syntax::DeriveInput> item;
-  std::optional<internals::ast::Container> cont;
+  Option<internals::ast::Container> cont;
   std::vector<std::string> errors;
 };
 

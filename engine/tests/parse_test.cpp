@@ -61,12 +61,12 @@ std::string join(const Punctuated<T>& list, const std::string& sep) {
 
 std::string d(const AngleBracketedGenericArguments& a);
 
-std::string d_generics(const std::optional<AngleBracketedGenericArguments>& g) {
+std::string d_generics(const Option<AngleBracketedGenericArguments>& g) {
   return g ? d(*g) : "";
 }
 
 std::string d(const GenericArgument& arg) {
-  return std::visit(
+  return syntax::visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, Lifetime>) {
@@ -91,8 +91,8 @@ std::string d(const AngleBracketedGenericArguments& a) {
 }
 
 std::string d(const PathArguments& args) {
-  if (const auto* a = std::get_if<AngleBracketedGenericArguments>(&args.value)) return d(*a);
-  if (const auto* p = std::get_if<ParenthesizedGenericArguments>(&args.value)) {
+  if (const auto* a = syntax::get_if<AngleBracketedGenericArguments>(&args.value)) return d(*a);
+  if (const auto* p = syntax::get_if<ParenthesizedGenericArguments>(&args.value)) {
     std::string out = "(" + join(p->inputs, ", ") + ")";
     if (p->output.ty) out += " -> " + d(**p->output.ty);
     return out;
@@ -108,7 +108,7 @@ std::string d(const Path& p) {
 
 // `<T as Trait>::rest` from the qself and the combined path; a `<T>::rest` path whose leading
 // colon is missing shows `<T>?rest`.
-std::string d_qpath(const std::optional<QSelf>& q, const Path& path) {
+std::string d_qpath(const Option<QSelf>& q, const Path& path) {
   if (!q) return d(path);
   std::string out = "<" + d(*q->ty);
   size_t pos = q->position;
@@ -129,10 +129,10 @@ std::string d_qpath(const std::optional<QSelf>& q, const Path& path) {
 std::string d(const BoundLifetimes& bl) { return "for<" + join(bl.lifetimes, ", ") + "> "; }
 
 std::string d(const TypeParamBound& b) {
-  if (const auto* l = std::get_if<Lifetime>(&b.value)) return d(*l);
-  if (const auto* ts = std::get_if<TokenStream>(&b.value))
+  if (const auto* l = syntax::get_if<Lifetime>(&b.value)) return d(*l);
+  if (const auto* ts = syntax::get_if<TokenStream>(&b.value))
     return "verbatim(" + to_string(*ts) + ")";
-  const auto& tb = std::get<TraitBound>(b.value);
+  const auto& tb = syntax::get<TraitBound>(b.value);
   std::string out;
   for (const TokenTree& t : tb.modifier) out += to_string(t);
   if (!tb.modifier.empty() && tb.modifier.back().is_ident()) out += " ";
@@ -153,7 +153,7 @@ char close_char(Delimiter delim) {
 }
 
 std::string d(const Type& t) {
-  return std::visit(
+  return syntax::visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, TypeVerbatim>) {
@@ -200,7 +200,7 @@ std::string d(const Type& t) {
 }
 
 std::string d(const Expr& e) {
-  return std::visit(
+  return syntax::visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, ExprPath>) {
@@ -253,28 +253,28 @@ std::string d_attrs(const std::vector<Attribute>& attrs) {
 std::string d_vis(const Visibility& v) { return v.is_inherited() ? "" : to_string(v.tokens) + " "; }
 
 std::string d(const GenericParam& param) {
-  if (const auto* lp = std::get_if<LifetimeParam>(&param.value)) {
+  if (const auto* lp = syntax::get_if<LifetimeParam>(&param.value)) {
     std::string out = d_attrs(lp->attrs) + d(lp->lifetime);
     if (lp->colon) out += ": " + join(lp->bounds, " + ");
     return out;
   }
-  if (const auto* tp = std::get_if<TypeParam>(&param.value)) {
+  if (const auto* tp = syntax::get_if<TypeParam>(&param.value)) {
     std::string out = d_attrs(tp->attrs) + d(tp->ident);
     if (tp->colon) out += ": " + join(tp->bounds, " + ");
     if (tp->default_) out += " = " + d(*tp->default_);
     return out;
   }
-  const auto& cp = std::get<ConstParam>(param.value);
+  const auto& cp = syntax::get<ConstParam>(param.value);
   std::string out = d_attrs(cp.attrs) + "const " + d(cp.ident) + ": " + d(cp.ty);
   if (cp.default_) out += " = " + d(*cp.default_);
   return out;
 }
 
 std::string d(const WherePredicate& pred) {
-  if (const auto* pl = std::get_if<PredicateLifetime>(&pred.value)) {
+  if (const auto* pl = syntax::get_if<PredicateLifetime>(&pred.value)) {
     return d(pl->lifetime) + ": " + join(pl->bounds, " + ");
   }
-  const auto& pt = std::get<PredicateType>(pred.value);
+  const auto& pt = syntax::get<PredicateType>(pred.value);
   return (pt.lifetimes ? d(*pt.lifetimes) : "") + d(pt.bounded_ty) + ": " + join(pt.bounds, " + ");
 }
 
@@ -308,7 +308,7 @@ std::string d(const DeriveInput& input) {
   if (input.generics.lt) generics = "<" + join(input.generics.params, ", ") + ">";
   std::string where;
   if (input.generics.where_clause) where = " " + d(*input.generics.where_clause);
-  if (const auto* s = std::get_if<DataStruct>(&input.data.value)) {
+  if (const auto* s = syntax::get_if<DataStruct>(&input.data.value)) {
     out += "struct " + d(input.ident) + generics;
     // The where clause of a tuple struct follows its fields.
     if (s->fields.kind == FieldsKind::Unnamed) {
@@ -317,10 +317,10 @@ std::string d(const DeriveInput& input) {
       out += where + d(s->fields);
     }
     if (s->semi) out += ";";
-  } else if (const auto* e = std::get_if<DataEnum>(&input.data.value)) {
+  } else if (const auto* e = syntax::get_if<DataEnum>(&input.data.value)) {
     out += "enum " + d(input.ident) + generics + where + " {" + join(e->variants, ", ") + "}";
   } else {
-    const auto& u = std::get<DataUnion>(input.data.value);
+    const auto& u = syntax::get<DataUnion>(input.data.value);
     out += "union " + d(input.ident) + generics + where + d(u.fields);
   }
   return out;
@@ -329,16 +329,16 @@ std::string d(const DeriveInput& input) {
 std::string d(const NestedMeta& n);
 
 std::string d(const Meta& m) {
-  if (const auto* p = std::get_if<Path>(&m.value)) return d(*p);
-  if (const auto* nv = std::get_if<MetaNameValue>(&m.value))
+  if (const auto* p = syntax::get_if<Path>(&m.value)) return d(*p);
+  if (const auto* nv = syntax::get_if<MetaNameValue>(&m.value))
     return d(nv->path) + " = " + d(nv->lit);
-  const auto& list = std::get<MetaList>(m.value);
+  const auto& list = syntax::get<MetaList>(m.value);
   return d(list.path) + open_char(list.delim) + join(list.nested, ", ") + close_char(list.delim);
 }
 
 std::string d(const NestedMeta& n) {
-  if (const auto* lit = std::get_if<Lit>(&n.value)) return d(*lit);
-  return d(*std::get<Box<Meta>>(n.value));
+  if (const auto* lit = syntax::get_if<Lit>(&n.value)) return d(*lit);
+  return d(*syntax::get<Box<Meta>>(n.value));
 }
 
 // ---- Entry points by name -------------------------------------------------------------------
@@ -551,20 +551,20 @@ TEST(ParseDeriveInput, NodesKeepTheirSpans) {
   EXPECT_EQ(src.at(*in.generics.gt), ">");
   ASSERT_EQ(in.generics.params.seps.size(), 1u);
   EXPECT_EQ(src.at(in.generics.params.seps[0]), ",");
-  const auto& lp = std::get<LifetimeParam>(in.generics.params.items[0].value);
+  const auto& lp = syntax::get<LifetimeParam>(in.generics.params.items[0].value);
   EXPECT_EQ(src.at(lp.lifetime.apostrophe), "'");
   EXPECT_EQ(src.at(lp.lifetime.ident.span), "l");
-  const auto& tp = std::get<TypeParam>(in.generics.params.items[1].value);
+  const auto& tp = syntax::get<TypeParam>(in.generics.params.items[1].value);
   EXPECT_EQ(src.at(*tp.colon), ":");
   ASSERT_TRUE(in.generics.where_clause);
   EXPECT_EQ(src.at(in.generics.where_clause->where_token), "where");
-  const auto& ds = std::get<DataStruct>(in.data.value);
+  const auto& ds = syntax::get<DataStruct>(in.data.value);
   EXPECT_EQ(src.at(ds.struct_token), "struct");
   EXPECT_EQ(src.at(ds.fields.delim_span), "{ f: &'l T }");
   EXPECT_FALSE(ds.semi);
   const Field& f = ds.fields.fields.items[0];
   EXPECT_EQ(src.at(*f.colon), ":");
-  const auto& ref = std::get<TypeReference>(f.ty.value);
+  const auto& ref = syntax::get<TypeReference>(f.ty.value);
   EXPECT_EQ(src.at(ref.and_token), "&");
   EXPECT_EQ(src.at(ref.lifetime->ident.span), "l");
   EXPECT_EQ(to_string(in.vis.tokens), "pub");
@@ -574,7 +574,7 @@ TEST(ParseDeriveInput, EnumAndTupleSpans) {
   const SpannedSource src("enum E { A(u8) = 1, B }");
   Result<DeriveInput> r = parse_derive_input(src.tokens());
   ASSERT_TRUE(r.ok()) << r.error().message();
-  const auto& de = std::get<DataEnum>(r->data.value);
+  const auto& de = syntax::get<DataEnum>(r->data.value);
   EXPECT_EQ(src.at(de.enum_token), "enum");
   EXPECT_EQ(src.at(de.brace), "{ A(u8) = 1, B }");
   ASSERT_EQ(de.variants.size(), 2u);
@@ -583,14 +583,14 @@ TEST(ParseDeriveInput, EnumAndTupleSpans) {
   EXPECT_EQ(src.at(a.fields.delim_span), "(u8)");
   ASSERT_TRUE(a.discriminant);
   EXPECT_EQ(src.at(a.discriminant->first), "=");
-  EXPECT_EQ(src.at(std::get<ExprLit>(a.discriminant->second.value).lit.span), "1");
+  EXPECT_EQ(src.at(syntax::get<ExprLit>(a.discriminant->second.value).lit.span), "1");
   EXPECT_EQ(de.variants.items[1].fields.kind, FieldsKind::Unit);
   EXPECT_FALSE(de.variants.trailing());
 
   const SpannedSource tuple("struct T(u8) where u8: X;");
   Result<DeriveInput> t = parse_derive_input(tuple.tokens());
   ASSERT_TRUE(t.ok()) << t.error().message();
-  const auto& ds = std::get<DataStruct>(t->data.value);
+  const auto& ds = syntax::get<DataStruct>(t->data.value);
   EXPECT_EQ(tuple.at(*ds.semi), ";");
   EXPECT_FALSE(ds.fields.fields.items[0].ident);
   EXPECT_FALSE(ds.fields.fields.items[0].colon);
@@ -747,7 +747,7 @@ TEST(ParseType, QualifiedSelfRepresentation) {
     const SpannedSource src(c.source);
     Result<Type> r = parse_type(src.tokens());
     ASSERT_TRUE(r.ok()) << r.error().message();
-    const auto* tp = std::get_if<TypePath>(&r->value);
+    const auto* tp = syntax::get_if<TypePath>(&r->value);
     ASSERT_NE(tp, nullptr);
     ASSERT_TRUE(tp->qself);
     EXPECT_EQ(tp->qself->position, c.position);
@@ -771,7 +771,7 @@ TEST(ParseType, InvisibleGroups) {
   Result<Type> plain = parse_type({group(vec_u8)});
   ASSERT_TRUE(plain.ok()) << plain.error().message();
   EXPECT_EQ(d(*plain), "group(Vec<u8>)");
-  EXPECT_EQ(std::get<TypeGroup>(plain->value).group, Span{7});
+  EXPECT_EQ(syntax::get<TypeGroup>(plain->value).group, Span{7});
 
   Result<Type> twice = parse_type({group({group(vec_u8)})});
   ASSERT_TRUE(twice.ok());
@@ -803,7 +803,7 @@ TEST(ParseType, InvisibleGroups) {
       {TokenTree::ident("u8"), TokenTree::punct(';'), group({TokenTree::literal("3")})})};
   Result<Type> arr = parse_type(array);
   ASSERT_TRUE(arr.ok());
-  EXPECT_EQ(std::get<TypeArray>(arr->value).len->value.index(), 9u);  // ExprVerbatim
+  EXPECT_EQ(syntax::get<TypeArray>(arr->value).len->value.index(), 9u);  // ExprVerbatim
   EXPECT_FALSE(parse_type({group({TokenTree::literal("3")})}).ok());
   EXPECT_FALSE(parse_type({group({})}).ok());
 }
@@ -975,7 +975,7 @@ TEST(ParseExpr, OperatorTokensAreKept) {
   const SpannedSource src("a <= b");
   Result<Expr> r = parse_expr(src.tokens());
   ASSERT_TRUE(r.ok());
-  const auto& bin = std::get<ExprBinary>(r->value);
+  const auto& bin = syntax::get<ExprBinary>(r->value);
   ASSERT_EQ(bin.op.size(), 2u);
   EXPECT_EQ(bin.op[0].spacing, Spacing::Joint);
   EXPECT_EQ(src.at(bin.op[0].span), "<");
@@ -1077,13 +1077,13 @@ TEST(ParseMeta, SpansOfNestedItems) {
   ASSERT_TRUE(attrs.ok());
   Result<Meta> m = parse_meta(attrs->front());
   ASSERT_TRUE(m.ok());
-  const auto& list = std::get<MetaList>(m->value);
+  const auto& list = syntax::get<MetaList>(m->value);
   EXPECT_EQ(src.at(list.delim_span), "(rename = \"x\", 3)");
   EXPECT_EQ(list.delim, Delimiter::Parenthesis);
-  const auto& nv = std::get<MetaNameValue>(std::get<Box<Meta>>(list.nested.items[0].value)->value);
+  const auto& nv = syntax::get<MetaNameValue>(syntax::get<Box<Meta>>(list.nested.items[0].value)->value);
   EXPECT_EQ(src.at(nv.eq), "=");
   EXPECT_EQ(src.at(nv.lit.span), "\"x\"");
-  EXPECT_EQ(src.at(std::get<Lit>(list.nested.items[1].value).span), "3");
+  EXPECT_EQ(src.at(syntax::get<Lit>(list.nested.items[1].value).span), "3");
   EXPECT_EQ(src.at(list.nested.seps[0]), ",");
 }
 
@@ -1096,7 +1096,7 @@ TEST(ParseMeta, LiteralInInvisibleGroup) {
   Result<Meta> m = parse_meta(attr);
   ASSERT_TRUE(m.ok()) << m.error().message();
   EXPECT_EQ(d(*m), "doc = Str(x)");
-  EXPECT_EQ(std::get<MetaNameValue>(m->value).lit.span, Span{4});
+  EXPECT_EQ(syntax::get<MetaNameValue>(m->value).lit.span, Span{4});
 }
 
 // ---- Errors ---------------------------------------------------------------------------------

@@ -111,7 +111,7 @@ TEST(ReplaceReceiver, ReplacementCarriesTheSpanOfSelf) {
 
   DeriveInput item = parse_item(tokens);
   replace_receiver(item);
-  const auto& fields = std::get<DataStruct>(item.data.value).fields.fields.items;
+  const auto& fields = wexel::syntax::get<DataStruct>(item.data.value).fields.fields.items;
 
   // `Box<It<I>>`: `Box`, `<` and `>` as written, `It < I >` at the span of `Self`.
   const TokenStream a = tokens_of(fields[0].ty);

@@ -268,8 +268,8 @@ TEST(SerFrame, PreconditionErrorsSpanTheWholeItem) {
     auto parsed = parse_derive_input(tokens);
     ASSERT_TRUE(parsed.ok()) << c.input;
     auto result = ser::expand_derive_serialize(*parsed);
-    ASSERT_TRUE(std::holds_alternative<std::vector<Error>>(result)) << c.input;
-    const auto& errors = std::get<std::vector<Error>>(result);
+    ASSERT_FALSE(result.ok()) << c.input;
+    const auto& errors = result.errors();
     std::vector<std::string> messages;
     for (const Error& e : errors) messages.push_back(e.message());
     EXPECT_EQ(messages, c.messages) << c.input;

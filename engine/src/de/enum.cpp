@@ -2,10 +2,10 @@
 // representations, and the externally tagged representation, in which the
 // data format hands the visitor an enum accessor, the visitor reads the variant identifier
 // through it and then the variant's content in the shape its style asks for.
-#include <optional>
 #include <string>
 #include <utility>
 
+#include "option.h"
 #include "de/emit.h"
 #include "de/enum.h"
 #include "de/identifier.h"
@@ -46,7 +46,7 @@ std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
     const std::vector<ast::Variant>& variants, const attr::Container& cattrs) {
   std::vector<IdentifierEntry> entries;
   entries.reserve(variants.size());
-  std::optional<size_t> other_position;
+  Option<size_t> other_position;
   for (size_t i = 0; i < variants.size(); ++i) {
     const ast::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;

@@ -45,7 +45,7 @@ TokenStream names_constant(std::string_view constant, const std::vector<Identifi
 
 Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields,
                                           const attr::Container& cattrs, bool variant_names,
-                                          std::optional<size_t> other_position) {
+                                          Option<size_t> other_position) {
   const bool collect_unknown = !variant_names && cattrs.has_flatten();
   TokenStream extra_variant;
   TokenStream unknown_result;
@@ -194,7 +194,7 @@ Fragment deserialize_identifier(const TokenStream& this_value,
                                 const std::vector<IdentifierEntry>& fields, bool variant_names,
                                 const TokenStream* unknown_result,
                                 const TokenStream* unknown_result_borrowed, bool collect_unknown,
-                                const std::optional<std::string>& expecting) {
+                                const Option<std::string>& expecting) {
   std::vector<TokenStream> name_literals;
   std::vector<TokenStream> byte_literals;
   std::vector<TokenStream> name_targets;

@@ -8,10 +8,10 @@
 // the generated identifier define it next to it.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "option.h"
 #include "de.h"
 #include "fragment.h"
 #include "internals/ast.h"
@@ -34,7 +34,7 @@ struct IdentifierEntry {
 fragment::Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields,
                                                     const attr::Container& cattrs,
                                                     bool variant_names,
-                                                    std::optional<size_t> other_position);
+                                                    Option<size_t> other_position);
 
 // The whole body of a `field_identifier` or `variant_identifier` enum.
 fragment::Fragment deserialize_custom_identifier(const Parameters& params,
@@ -50,6 +50,6 @@ fragment::Fragment deserialize_identifier(const syntax::TokenStream& this_value,
                                           const syntax::TokenStream* unknown_result,
                                           const syntax::TokenStream* unknown_result_borrowed,
                                           bool collect_unknown,
-                                          const std::optional<std::string>& expecting);
+                                          const Option<std::string>& expecting);
 
 }  // namespace wexel::de

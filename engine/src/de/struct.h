@@ -7,11 +7,11 @@
 // generated code reports missing, duplicate, unknown and mistyped input at run time.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "option.h"
 #include "de.h"
 #include "fragment.h"
 #include "internals/ast.h"
@@ -85,7 +85,7 @@ fragment::Fragment deserialize_struct(const syntax::Ident* variant_ident, const 
 // closed) and the statements of `visit_map`.
 struct StructVisitorParts {
   fragment::Fragment identifier_code;
-  std::optional<fragment::Fragment> fields_const;
+  Option<fragment::Fragment> fields_const;
   fragment::Fragment map_body;
 };
 StructVisitorParts deserialize_struct_as_struct_visitor(const syntax::TokenStream& value_path,

@@ -34,15 +34,15 @@ bool Data::has_getter() const {
   return false;
 }
 
-std::optional<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+Option<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
                                              Derive derive) {
   attr::Container attrs = attr::Container::from_ast(cx, item);
 
   Data data{};
-  if (const auto* e = std::get_if<syntax::DataEnum>(&item.data.value)) {
+  if (const auto* e = syntax::get_if<syntax::DataEnum>(&item.data.value)) {
     data.kind = Data::Kind::Enum;
     data.variants = enum_from_ast(cx, e->variants, attrs.default_());
-  } else if (const auto* s = std::get_if<syntax::DataStruct>(&item.data.value)) {
+  } else if (const auto* s = syntax::get_if<syntax::DataStruct>(&item.data.value)) {
     data.kind = Data::Kind::Struct;
     auto [style, fields] = struct_from_ast(cx, s->fields, nullptr, attrs.default_());
     data.style = style;

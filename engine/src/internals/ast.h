@@ -8,10 +8,10 @@
 #pragma once
 
 #include <functional>
-#include <optional>
-#include <variant>
+#include <utility>
 #include <vector>
 
+#include "option.h"
 #include "internals/attr.h"
 #include "internals/ctxt.h"
 #include "syntax/ast.h"
@@ -31,11 +31,18 @@ enum class Style {
 };
 
 // How generated code names a field: `self.x` or `self.0`.
-struct Member {
-  std::variant<syntax::Ident, size_t> value;
-  bool is_named() const { return value.index() == 0; }
-  const syntax::Ident& ident() const { return std::get<0>(value); }
-  size_t index() const { return std::get<1>(value); }
+class Member {
+ public:
+  Member(syntax::Ident ident) : ident_(std::move(ident)), named_(true) {}  // NOLINT: implicit
+  Member(size_t index) : index_(index) {}                                  // NOLINT: implicit
+  bool is_named() const { return named_; }
+  const syntax::Ident& ident() const { return ident_; }  // when named
+  size_t index() const { return index_; }                // when unnamed
+
+ private:
+  syntax::Ident ident_;
+  size_t index_ = 0;
+  bool named_ = false;
 };
 // A named member prints its identifier; an unnamed one its index as an unsuffixed literal with
 // the call-site span.
@@ -78,7 +85,7 @@ struct Container {
 
   // Builds the model, reading every attribute and running the semantic checks; errors go to
   // `cx`. Nothing for a union ("Wexel does not support derive for unions").
-  static std::optional<Container> from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
+  static Option<Container> from_ast(const Ctxt& cx, const syntax::DeriveInput& item,
                                            Derive derive);
 };
 

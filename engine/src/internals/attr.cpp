@@ -23,9 +23,9 @@ using syntax::TokenStream;
 
 std::string unraw(const syntax::Ident& ident) { return ident.text; }
 
-Name Name::from_attrs(std::string source_name, std::optional<std::string> ser_name,
-                      std::optional<std::string> de_name,
-                      std::optional<std::set<std::string>> de_aliases) {
+Name Name::from_attrs(std::string source_name, Option<std::string> ser_name,
+                      Option<std::string> de_name,
+                      Option<std::set<std::string>> de_aliases) {
   Name name;
   name.serialize_renamed_ = ser_name.has_value();
   name.deserialize_renamed_ = de_name.has_value();
@@ -88,7 +88,7 @@ std::string unknown_message(std::string_view kind, const syntax::Path& path) {
 }
 
 // Records an unknown rule name at its literal; the rule when known.
-std::optional<RenameRule> rename_rule(const Ctxt& cx, const Lit& lit) {
+Option<RenameRule> rename_rule(const Ctxt& cx, const Lit& lit) {
   case_::FromStrResult result = case_::from_str(lit.value);
   if (result.error) {
     cx.error_spanned_by(lit, result.error->to_string());
@@ -122,29 +122,29 @@ syntax::Path ident_path(const syntax::Ident& ident) {
 
 // Where a container attribute that needs named fields is rejected: the field list of a
 // struct without named fields, or the `enum` / `union` keyword. Empty when it is allowed.
-std::optional<TokenStream> not_named_struct(const syntax::DeriveInput& item, bool allow_enum) {
-  if (const auto* s = std::get_if<syntax::DataStruct>(&item.data.value)) {
+Option<TokenStream> not_named_struct(const syntax::DeriveInput& item, bool allow_enum) {
+  if (const auto* s = syntax::get_if<syntax::DataStruct>(&item.data.value)) {
     if (s->fields.kind == syntax::FieldsKind::Named) return std::nullopt;
     return syntax::tokens_of(s->fields);
   }
-  if (const auto* e = std::get_if<syntax::DataEnum>(&item.data.value)) {
+  if (const auto* e = syntax::get_if<syntax::DataEnum>(&item.data.value)) {
     if (allow_enum) return std::nullopt;
     return keyword_tokens("enum", e->enum_token);
   }
-  return keyword_tokens("union", std::get<syntax::DataUnion>(item.data.value).union_token);
+  return keyword_tokens("union", syntax::get<syntax::DataUnion>(item.data.value).union_token);
 }
 
 // The `struct` or `union` keyword of a non-enum item; empty for an enum.
-std::optional<TokenStream> not_enum(const syntax::DeriveInput& item) {
-  if (const auto* s = std::get_if<syntax::DataStruct>(&item.data.value))
+Option<TokenStream> not_enum(const syntax::DeriveInput& item) {
+  if (const auto* s = syntax::get_if<syntax::DataStruct>(&item.data.value))
     return keyword_tokens("struct", s->struct_token);
-  if (const auto* u = std::get_if<syntax::DataUnion>(&item.data.value))
+  if (const auto* u = syntax::get_if<syntax::DataUnion>(&item.data.value))
     return keyword_tokens("union", u->union_token);
   return std::nullopt;
 }
 
-using Slot = std::optional<std::pair<TokenStream, std::monostate>>;
-using TextSlot = std::optional<std::pair<TokenStream, std::string>>;
+using Slot = Option<std::pair<TokenStream, syntax::Empty>>;
+using TextSlot = Option<std::pair<TokenStream, std::string>>;
 
 TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& untagged,
                    const TextSlot& tag, const TextSlot& content) {
@@ -155,7 +155,7 @@ TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& 
     return out;
   }
   if (!untagged && tag && !content) {
-    if (const auto* e = std::get_if<syntax::DataEnum>(&item.data.value)) {
+    if (const auto* e = syntax::get_if<syntax::DataEnum>(&item.data.value)) {
       for (const syntax::Variant& variant : e->variants) {
         if (variant.fields.kind == syntax::FieldsKind::Unnamed &&
             variant.fields.fields.size() != 1) {
@@ -237,14 +237,14 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
   auto expecting = Attr<std::string>::none(cx, EXPECTING);
 
   for (const NestedMeta& item_meta : wexel_meta_items(cx, item.attrs)) {
-    if (const Lit* lit = std::get_if<Lit>(&item_meta.value)) {
+    if (const Lit* lit = syntax::get_if<Lit>(&item_meta.value)) {
       cx.error_spanned_by(*lit, "unexpected literal in wexel container attribute");
       continue;
     }
-    const Meta& meta = *std::get<syntax::Box<Meta>>(item_meta.value);
+    const Meta& meta = *syntax::get<syntax::Box<Meta>>(item_meta.value);
     const syntax::Path& path = meta.path();
 
-    if (const auto* nv = std::get_if<MetaNameValue>(&meta.value)) {
+    if (const auto* nv = syntax::get_if<MetaNameValue>(&meta.value)) {
       if (path == RENAME) {
         if (const Lit* s = get_lit_str(cx, RENAME, nv->lit)) {
           ser_name.set(path, s->value);
@@ -306,7 +306,7 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
       } else {
         cx.error_spanned_by(path, unknown_message("container", path));
       }
-    } else if (const auto* list = std::get_if<MetaList>(&meta.value)) {
+    } else if (const auto* list = syntax::get_if<MetaList>(&meta.value)) {
       if (path == RENAME) {
         if (auto renames = get_renames(cx, list->nested)) {
           if (renames->ser) ser_name.set(path, (*renames->ser)->value);
@@ -388,7 +388,7 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
 
 namespace {
 
-std::optional<std::set<std::string>> alias_set(std::vector<std::string> aliases) {
+Option<std::set<std::string>> alias_set(std::vector<std::string> aliases) {
   return std::set<std::string>(std::make_move_iterator(aliases.begin()),
                                std::make_move_iterator(aliases.end()));
 }
@@ -415,15 +415,15 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
   auto borrow = Attr<Meta>::none(cx, BORROW);
 
   for (const NestedMeta& item_meta : wexel_meta_items(cx, variant.attrs)) {
-    if (const Lit* lit = std::get_if<Lit>(&item_meta.value)) {
+    if (const Lit* lit = syntax::get_if<Lit>(&item_meta.value)) {
       cx.error_spanned_by(*lit, "unexpected literal in wexel variant attribute");
       continue;
     }
-    const Meta& meta = *std::get<syntax::Box<Meta>>(item_meta.value);
+    const Meta& meta = *syntax::get<syntax::Box<Meta>>(item_meta.value);
     const syntax::Path& path = meta.path();
-    const auto* list = std::get_if<MetaList>(&meta.value);
-    const auto* nv = std::get_if<MetaNameValue>(&meta.value);
-    const bool word = std::holds_alternative<syntax::Path>(meta.value);
+    const auto* list = syntax::get_if<MetaList>(&meta.value);
+    const auto* nv = syntax::get_if<MetaNameValue>(&meta.value);
+    const bool word = syntax::holds_alternative<syntax::Path>(meta.value);
 
     if (list && path == RENAME) {
       if (auto renames = get_multiple_renames(cx, list->nested)) {
@@ -535,15 +535,15 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
     items.push_back(NestedMeta{syntax::Box<Meta>(*variant->borrow())});
 
   for (const NestedMeta& item_meta : items) {
-    if (const Lit* lit = std::get_if<Lit>(&item_meta.value)) {
+    if (const Lit* lit = syntax::get_if<Lit>(&item_meta.value)) {
       cx.error_spanned_by(*lit, "unexpected literal in wexel field attribute");
       continue;
     }
-    const Meta& meta = *std::get<syntax::Box<Meta>>(item_meta.value);
+    const Meta& meta = *syntax::get<syntax::Box<Meta>>(item_meta.value);
     const syntax::Path& path = meta.path();
-    const auto* list = std::get_if<MetaList>(&meta.value);
-    const auto* nv = std::get_if<MetaNameValue>(&meta.value);
-    const bool word = std::holds_alternative<syntax::Path>(meta.value);
+    const auto* list = syntax::get_if<MetaList>(&meta.value);
+    const auto* nv = syntax::get_if<MetaNameValue>(&meta.value);
+    const bool word = syntax::holds_alternative<syntax::Path>(meta.value);
 
     if (list && path == RENAME) {
       if (auto renames = get_multiple_renames(cx, list->nested)) {

@@ -3,11 +3,11 @@
 // their model node; the generators read them only through these accessors.
 #pragma once
 
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "option.h"
 #include "internals/case.h"
 #include "internals/ctxt.h"
 #include "syntax/ast.h"
@@ -21,9 +21,9 @@ class Name {
  public:
   Name() = default;
   // Each name is the explicit one when given, else `source_name`.
-  static Name from_attrs(std::string source_name, std::optional<std::string> ser_name,
-                         std::optional<std::string> de_name,
-                         std::optional<std::set<std::string>> de_aliases = std::nullopt);
+  static Name from_attrs(std::string source_name, Option<std::string> ser_name,
+                         Option<std::string> de_name,
+                         Option<std::set<std::string>> de_aliases = std::nullopt);
 
   std::string serialize_name() const { return serialize_; }
   std::string deserialize_name() const { return deserialize_; }
@@ -59,7 +59,7 @@ enum class Identifier { No, Field, Variant };
 struct Default {
   enum class Kind { None, Default, Path };
   Kind kind = Kind::None;
-  std::optional<syntax::ExprPath> path;  // Kind::Path
+  Option<syntax::ExprPath> path;  // Kind::Path
   bool is_none() const { return kind == Kind::None; }
 };
 
@@ -85,10 +85,10 @@ class Container {
   Identifier identifier() const { return identifier_; }
   bool has_flatten() const { return has_flatten_; }
   void mark_has_flatten() { has_flatten_ = true; }
-  const std::optional<syntax::Path>& custom_wexel_path() const { return wexel_path_; }
+  const Option<syntax::Path>& custom_wexel_path() const { return wexel_path_; }
   // The `crate = "..."` path, else the single-segment path `_wexel`.
   syntax::Path wexel_path() const;
-  const std::optional<std::string>& expecting() const { return expecting_; }
+  const Option<std::string>& expecting() const { return expecting_; }
 
 
  private:
@@ -97,18 +97,18 @@ class Container {
   bool transparent_ = false;
   bool deny_unknown_fields_ = false;
   Default default_value_;
-  std::optional<WherePredicates> ser_bound_;
-  std::optional<WherePredicates> de_bound_;
+  Option<WherePredicates> ser_bound_;
+  Option<WherePredicates> de_bound_;
   TagType tag_;
-  std::optional<syntax::Type> type_from_;
-  std::optional<syntax::Type> type_try_from_;
-  std::optional<syntax::Type> type_into_;
-  std::optional<syntax::Path> remote_;
+  Option<syntax::Type> type_from_;
+  Option<syntax::Type> type_try_from_;
+  Option<syntax::Type> type_into_;
+  Option<syntax::Path> remote_;
   bool is_packed_ = false;
   Identifier identifier_ = Identifier::No;
   bool has_flatten_ = false;
-  std::optional<syntax::Path> wexel_path_;
-  std::optional<std::string> expecting_;
+  Option<syntax::Path> wexel_path_;
+  Option<std::string> expecting_;
 };
 
 class Variant {
@@ -131,19 +131,19 @@ class Variant {
     return deserialize_with_ ? &*deserialize_with_ : nullptr;
   }
   // The variant's `borrow` meta item, handed to its single field's reader.
-  const std::optional<syntax::Meta>& borrow() const { return borrow_; }
+  const Option<syntax::Meta>& borrow() const { return borrow_; }
 
  private:
   Name name_;
   RenameAllRules rename_all_rules_;
-  std::optional<WherePredicates> ser_bound_;
-  std::optional<WherePredicates> de_bound_;
+  Option<WherePredicates> ser_bound_;
+  Option<WherePredicates> de_bound_;
   bool skip_deserializing_ = false;
   bool skip_serializing_ = false;
   bool other_ = false;
-  std::optional<syntax::ExprPath> serialize_with_;
-  std::optional<syntax::ExprPath> deserialize_with_;
-  std::optional<syntax::Meta> borrow_;
+  Option<syntax::ExprPath> serialize_with_;
+  Option<syntax::ExprPath> deserialize_with_;
+  Option<syntax::Meta> borrow_;
 };
 
 class Field {
@@ -178,14 +178,14 @@ class Field {
   Name name_;
   bool skip_serializing_ = false;
   bool skip_deserializing_ = false;
-  std::optional<syntax::ExprPath> skip_serializing_if_;
+  Option<syntax::ExprPath> skip_serializing_if_;
   Default default_value_;
-  std::optional<syntax::ExprPath> serialize_with_;
-  std::optional<syntax::ExprPath> deserialize_with_;
-  std::optional<WherePredicates> ser_bound_;
-  std::optional<WherePredicates> de_bound_;
+  Option<syntax::ExprPath> serialize_with_;
+  Option<syntax::ExprPath> deserialize_with_;
+  Option<WherePredicates> ser_bound_;
+  Option<WherePredicates> de_bound_;
   std::set<syntax::Lifetime> borrowed_lifetimes_;
-  std::optional<syntax::ExprPath> getter_;
+  Option<syntax::ExprPath> getter_;
   bool flatten_ = false;
   bool transparent_ = false;
 };

@@ -15,15 +15,15 @@ constexpr int kMaxDepth = 256;
 
 const syntax::AngleBracketedGenericArguments* last_segment_args(const Type& ty,
                                                                 std::string_view name) {
-  const auto* path = std::get_if<syntax::TypePath>(&ungroup(ty).value);
+  const auto* path = syntax::get_if<syntax::TypePath>(&ungroup(ty).value);
   if (path == nullptr || path->path.segments.empty()) return nullptr;
   const syntax::PathSegment& seg = path->path.segments.items.back();
   if (seg.ident.raw || seg.ident.text != name) return nullptr;
-  return std::get_if<syntax::AngleBracketedGenericArguments>(&seg.arguments.value);
+  return syntax::get_if<syntax::AngleBracketedGenericArguments>(&seg.arguments.value);
 }
 
 const Type* type_arg(const syntax::GenericArgument& arg) {
-  const auto* ty = std::get_if<syntax::Box<Type>>(&arg.value);
+  const auto* ty = syntax::get_if<syntax::Box<Type>>(&arg.value);
   return ty ? ty->get() : nullptr;
 }
 
@@ -44,18 +44,18 @@ void collect_tokens(const syntax::TokenStream& tokens, Lifetimes& out, int depth
   }
 }
 
-void collect_path(const std::optional<syntax::QSelf>& qself, const syntax::Path& path,
+void collect_path(const Option<syntax::QSelf>& qself, const syntax::Path& path,
                   Lifetimes& out, int depth) {
   if (qself) collect(*qself->ty, out, depth + 1);
   for (const syntax::PathSegment& seg : path.segments) {
-    const auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&seg.arguments.value);
+    const auto* args = syntax::get_if<syntax::AngleBracketedGenericArguments>(&seg.arguments.value);
     if (args == nullptr) continue;
     for (const syntax::GenericArgument& arg : args->args) {
-      if (const auto* lifetime = std::get_if<syntax::Lifetime>(&arg.value)) {
+      if (const auto* lifetime = syntax::get_if<syntax::Lifetime>(&arg.value)) {
         out.insert(*lifetime);
       } else if (const Type* t = type_arg(arg)) {
         collect(*t, out, depth + 1);
-      } else if (const auto* binding = std::get_if<syntax::Box<syntax::AssocType>>(&arg.value)) {
+      } else if (const auto* binding = syntax::get_if<syntax::Box<syntax::AssocType>>(&arg.value)) {
         collect(*(*binding)->ty, out, depth + 1);
       }
     }
@@ -64,7 +64,7 @@ void collect_path(const std::optional<syntax::QSelf>& qself, const syntax::Path&
 
 void collect(const Type& ty, Lifetimes& out, int depth) {
   if (depth > kMaxDepth) return;
-  std::visit(
+  syntax::visit(
       [&](const auto& t) {
         using T = std::decay_t<decltype(t)>;
         if constexpr (std::is_same_v<T, syntax::TypeSlice> ||
@@ -95,19 +95,19 @@ bool is_primitive_path(const syntax::Path& path, std::string_view name) {
 }
 
 bool is_primitive_type(const Type& ty, std::string_view name) {
-  const auto* path = std::get_if<syntax::TypePath>(&ungroup(ty).value);
+  const auto* path = syntax::get_if<syntax::TypePath>(&ungroup(ty).value);
   return path != nullptr && !path->qself && is_primitive_path(path->path, name);
 }
 
 bool is_str(const Type& ty) { return is_primitive_type(ty, "str"); }
 
 bool is_slice_u8(const Type& ty) {
-  const auto* slice = std::get_if<syntax::TypeSlice>(&ungroup(ty).value);
+  const auto* slice = syntax::get_if<syntax::TypeSlice>(&ungroup(ty).value);
   return slice != nullptr && is_primitive_type(*slice->elem, "u8");
 }
 
 bool is_reference(const Type& ty, TypeTest elem) {
-  const auto* reference = std::get_if<syntax::TypeReference>(&ungroup(ty).value);
+  const auto* reference = syntax::get_if<syntax::TypeReference>(&ungroup(ty).value);
   return reference != nullptr && !reference->mutability && elem(*reference->elem);
 }
 
@@ -129,7 +129,7 @@ bool is_implicitly_borrowed(const Type& ty) {
 bool is_cow(const Type& ty, TypeTest elem) {
   const auto* args = last_segment_args(ty, "Cow");
   if (args == nullptr || args->args.size() != 2) return false;
-  if (!std::holds_alternative<syntax::Lifetime>(args->args.items[0].value)) return false;
+  if (!syntax::holds_alternative<syntax::Lifetime>(args->args.items[0].value)) return false;
   const Type* arg = type_arg(args->args.items[1]);
   return arg != nullptr && elem(*arg);
 }
@@ -140,7 +140,7 @@ void collect_lifetimes_from_tokens(const syntax::TokenStream& tokens, Lifetimes&
   collect_tokens(tokens, out, 0);
 }
 
-std::optional<Lifetimes> borrowable_lifetimes(const Ctxt& cx, std::string_view name,
+Option<Lifetimes> borrowable_lifetimes(const Ctxt& cx, std::string_view name,
                                               const syntax::Field& field) {
   Lifetimes lifetimes;
   collect_lifetimes(field.ty, lifetimes);

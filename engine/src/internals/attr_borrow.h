@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "option.h"
 #include "internals/attr_read.h"
 #include "internals/ctxt.h"
 #include "syntax/ast.h"
@@ -34,7 +35,7 @@ void collect_lifetimes_from_tokens(const syntax::TokenStream& tokens, Lifetimes&
 
 // The lifetimes of the field's type; when there are none, "field `{name}` has no lifetimes to
 // borrow" at the field and an empty optional.
-std::optional<Lifetimes> borrowable_lifetimes(const Ctxt& cx, std::string_view name,
+Option<Lifetimes> borrowable_lifetimes(const Ctxt& cx, std::string_view name,
                                               const syntax::Field& field);
 
 }  // namespace wexel::internals::attr

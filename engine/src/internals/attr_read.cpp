@@ -14,7 +14,7 @@ using syntax::LitKind;
 using syntax::NestedMeta;
 using syntax::Punctuated;
 
-std::optional<std::vector<NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
+Option<std::vector<NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
                                                             const syntax::Attribute& attr) {
   if (!(attr.path == WEXEL)) return std::vector<NestedMeta>{};
   syntax::Result<syntax::Meta> meta = syntax::parse_meta(attr);
@@ -24,7 +24,7 @@ std::optional<std::vector<NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
   }
   // Only the parenthesised list is the attribute language; `#[wexel{...}]` and `#[wexel[...]]`
   // are rejected like the other forms.
-  auto* list = std::get_if<syntax::MetaList>(&meta->value);
+  auto* list = syntax::get_if<syntax::MetaList>(&meta->value);
   if (list != nullptr && list->delim == syntax::Delimiter::Parenthesis)
     return std::move(list->nested.items);
   cx.error_spanned_by(*meta, "expected #[wexel(...)]");
@@ -49,7 +49,7 @@ syntax::Result<syntax::TokenStream> spanned_tokens(const Lit& lit) {
   return respan(std::move(*tokens), lit.span);
 }
 
-std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Lit& lit) {
+Option<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const Lit& lit) {
   const Lit* string = get_lit_str(cx, attr_name, lit);
   if (string == nullptr) return std::nullopt;
   syntax::Result<syntax::Path> path = parse_lit_str<syntax::Path>(*string, syntax::parse_path);
@@ -58,7 +58,7 @@ std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name
   return std::nullopt;
 }
 
-std::optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
+Option<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
                                                          const Lit& lit) {
   const Lit* string = get_lit_str(cx, attr_name, lit);
   if (string == nullptr) return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol 
   return std::nullopt;
 }
 
-std::optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const Lit& lit) {
+Option<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const Lit& lit) {
   const Lit* string = get_lit_str(cx, attr_name, lit);
   if (string == nullptr) return std::nullopt;
   syntax::Result<syntax::Type> ty = parse_lit_str<syntax::Type>(*string, syntax::parse_type);
@@ -79,7 +79,7 @@ std::optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, 
   return std::nullopt;
 }
 
-std::optional<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_name,
+Option<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_name,
                                                     Symbol meta_item_name, const Lit& lit) {
   const Lit* string = get_lit_str2(cx, attr_name, meta_item_name, lit);
   if (string == nullptr) return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_
   return std::nullopt;
 }
 
-std::optional<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name,
+Option<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name,
                                                   const Lit& lit) {
   const Lit* string = get_lit_str(cx, attr_name, lit);
   if (string == nullptr) return std::nullopt;
@@ -118,18 +118,18 @@ std::optional<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_na
 }
 
 template <class T>
-std::optional<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
+Option<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
                                           const Punctuated<NestedMeta>& nested,
                                           ValueReader<T> reader) {
   SerAndDe<T> out{VecAttr<T>::none(cx, attr_name), VecAttr<T>::none(cx, attr_name)};
   for (const NestedMeta& item : nested) {
-    const auto* meta = std::get_if<syntax::Box<syntax::Meta>>(&item.value);
-    const auto* nv = meta ? std::get_if<syntax::MetaNameValue>(&(*meta)->value) : nullptr;
+    const auto* meta = syntax::get_if<syntax::Box<syntax::Meta>>(&item.value);
+    const auto* nv = meta ? syntax::get_if<syntax::MetaNameValue>(&(*meta)->value) : nullptr;
     if (nv != nullptr && nv->path == SERIALIZE) {
-      if (std::optional<T> value = reader(cx, attr_name, SERIALIZE, nv->lit))
+      if (Option<T> value = reader(cx, attr_name, SERIALIZE, nv->lit))
         out.ser.insert(nv->path, std::move(*value));
     } else if (nv != nullptr && nv->path == DESERIALIZE) {
-      if (std::optional<T> value = reader(cx, attr_name, DESERIALIZE, nv->lit))
+      if (Option<T> value = reader(cx, attr_name, DESERIALIZE, nv->lit))
         out.de.insert(nv->path, std::move(*value));
     } else {
       std::string name(attr_name.text);
@@ -141,16 +141,16 @@ std::optional<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
   return out;
 }
 
-template std::optional<SerAndDe<const Lit*>> get_ser_and_de(const Ctxt&, Symbol,
+template Option<SerAndDe<const Lit*>> get_ser_and_de(const Ctxt&, Symbol,
                                                             const Punctuated<NestedMeta>&,
                                                             ValueReader<const Lit*>);
-template std::optional<SerAndDe<WherePredicates>> get_ser_and_de(const Ctxt&, Symbol,
+template Option<SerAndDe<WherePredicates>> get_ser_and_de(const Ctxt&, Symbol,
                                                                  const Punctuated<NestedMeta>&,
                                                                  ValueReader<WherePredicates>);
 
 namespace {
 
-std::optional<const Lit*> read_lit_str(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
+Option<const Lit*> read_lit_str(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
                                        const Lit& lit) {
   const Lit* string = get_lit_str2(cx, attr_name, meta_item_name, lit);
   if (string == nullptr) return std::nullopt;
@@ -159,7 +159,7 @@ std::optional<const Lit*> read_lit_str(const Ctxt& cx, Symbol attr_name, Symbol 
 
 }  // namespace
 
-std::optional<Renames> get_renames(const Ctxt& cx, const Punctuated<NestedMeta>& nested) {
+Option<Renames> get_renames(const Ctxt& cx, const Punctuated<NestedMeta>& nested) {
   auto both = get_ser_and_de<const Lit*>(cx, RENAME, nested, read_lit_str);
   if (!both) return std::nullopt;
   AtMostOne<const Lit*> ser = std::move(both->ser).at_most_one();
@@ -169,7 +169,7 @@ std::optional<Renames> get_renames(const Ctxt& cx, const Punctuated<NestedMeta>&
   return Renames{*ser, *de};
 }
 
-std::optional<MultipleRenames> get_multiple_renames(const Ctxt& cx,
+Option<MultipleRenames> get_multiple_renames(const Ctxt& cx,
                                                     const Punctuated<NestedMeta>& nested) {
   auto both = get_ser_and_de<const Lit*>(cx, RENAME, nested, read_lit_str);
   if (!both) return std::nullopt;
@@ -178,7 +178,7 @@ std::optional<MultipleRenames> get_multiple_renames(const Ctxt& cx,
   return MultipleRenames{*ser, std::move(both->de).get()};
 }
 
-std::optional<WhereSerAndDe> get_where_predicates(const Ctxt& cx,
+Option<WhereSerAndDe> get_where_predicates(const Ctxt& cx,
                                                   const Punctuated<NestedMeta>& nested) {
   auto both = get_ser_and_de<WherePredicates>(cx, BOUND, nested, parse_lit_into_where);
   if (!both) return std::nullopt;

@@ -8,13 +8,12 @@
 // given, which must outlive the result.
 #pragma once
 
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "option.h"
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
 #include "syntax/ast.h"
@@ -41,7 +40,7 @@ class Attr {
     }
   }
   template <class O>
-  void set_opt(const O& obj, std::optional<T> value) {
+  void set_opt(const O& obj, Option<T> value) {
     if (value) set(obj, std::move(*value));
   }
   // Fills an empty slot silently; the tokens stay as they are.
@@ -49,8 +48,8 @@ class Attr {
     if (!value_) value_ = std::move(value);
   }
   bool is_set() const { return value_.has_value(); }
-  std::optional<T> get() && { return std::move(value_); }
-  std::optional<std::pair<syntax::TokenStream, T>> get_with_tokens() && {
+  Option<T> get() && { return std::move(value_); }
+  Option<std::pair<syntax::TokenStream, T>> get_with_tokens() && {
     if (!value_) return std::nullopt;
     return std::pair<syntax::TokenStream, T>(std::move(tokens_), std::move(*value_));
   }
@@ -60,7 +59,7 @@ class Attr {
   const Ctxt* cx_;
   Symbol name_;
   syntax::TokenStream tokens_;
-  std::optional<T> value_;
+  Option<T> value_;
 };
 
 // A flag; set means present. Setting it twice is a duplicate.
@@ -69,21 +68,21 @@ class BoolAttr {
   static BoolAttr none(const Ctxt& cx, Symbol name) { return BoolAttr(cx, name); }
   template <class O>
   void set_true(const O& obj) {
-    attr_.set(obj, std::monostate{});
+    attr_.set(obj, syntax::Empty{});
   }
   bool get() && { return std::move(attr_).get().has_value(); }
-  std::optional<std::pair<syntax::TokenStream, std::monostate>> get_with_tokens() && {
+  Option<std::pair<syntax::TokenStream, syntax::Empty>> get_with_tokens() && {
     return std::move(attr_).get_with_tokens();
   }
 
  private:
-  BoolAttr(const Ctxt& cx, Symbol name) : attr_(Attr<std::monostate>::none(cx, name)) {}
-  Attr<std::monostate> attr_;
+  BoolAttr(const Ctxt& cx, Symbol name) : attr_(Attr<syntax::Empty>::none(cx, name)) {}
+  Attr<syntax::Empty> attr_;
 };
 
 // Outcome of `VecAttr::at_most_one`: failed (empty), or the single value / nothing.
 template <class T>
-using AtMostOne = std::optional<std::optional<T>>;
+using AtMostOne = Option<Option<T>>;
 
 // A slot collecting any number of values; duplicates are an error only for `at_most_one`.
 template <class T>
@@ -102,8 +101,8 @@ class VecAttr {
                             "duplicate wexel attribute `" + std::string(name_.text) + "`");
       return std::nullopt;
     }
-    if (values_.empty()) return std::optional<T>{};
-    return std::optional<T>(std::move(values_.front()));
+    if (values_.empty()) return Option<T>{};
+    return Option<T>(std::move(values_.front()));
   }
   std::vector<T> get() && { return std::move(values_); }
 
@@ -120,7 +119,7 @@ using Lifetimes = std::set<syntax::Lifetime>;
 
 // The nested meta items of one `#[wexel(...)]` attribute; empty for any other attribute.
 // Empty optional: the attribute is `wexel` but malformed (error recorded).
-std::optional<std::vector<syntax::NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
+Option<std::vector<syntax::NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
                                                                     const syntax::Attribute& attr);
 
 // The literal if it is a string literal, else "expected wexel {attr} attribute to be a
@@ -129,16 +128,16 @@ const syntax::Lit* get_lit_str(const Ctxt& cx, Symbol attr_name, const syntax::L
 const syntax::Lit* get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
                                 const syntax::Lit& lit);
 
-std::optional<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name,
+Option<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name,
                                                 const syntax::Lit& lit);
-std::optional<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
+Option<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
                                                          const syntax::Lit& lit);
-std::optional<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name,
+Option<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name,
                                               const syntax::Lit& lit);
 // An empty string gives an empty list: the user clears all inferred bounds.
-std::optional<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_name,
+Option<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_name,
                                                     Symbol meta_item_name, const syntax::Lit& lit);
-std::optional<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name,
+Option<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name,
                                                   const syntax::Lit& lit);
 
 // The split form `name(serialize = ..., deserialize = ...)`.
@@ -148,31 +147,31 @@ struct SerAndDe {
   VecAttr<T> de;
 };
 template <class T>
-using ValueReader = std::optional<T> (*)(const Ctxt&, Symbol, Symbol, const syntax::Lit&);
+using ValueReader = Option<T> (*)(const Ctxt&, Symbol, Symbol, const syntax::Lit&);
 
 template <class T>
-std::optional<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
+Option<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
                                           const syntax::Punctuated<syntax::NestedMeta>& nested,
                                           ValueReader<T> reader);
 
 // A string literal (from the split form) or nothing, per side.
 struct Renames {
-  std::optional<const syntax::Lit*> ser;
-  std::optional<const syntax::Lit*> de;
+  Option<const syntax::Lit*> ser;
+  Option<const syntax::Lit*> de;
 };
-std::optional<Renames> get_renames(const Ctxt& cx,
+Option<Renames> get_renames(const Ctxt& cx,
                                    const syntax::Punctuated<syntax::NestedMeta>& nested);
 struct MultipleRenames {
-  std::optional<const syntax::Lit*> ser;
+  Option<const syntax::Lit*> ser;
   std::vector<const syntax::Lit*> de;
 };
-std::optional<MultipleRenames> get_multiple_renames(
+Option<MultipleRenames> get_multiple_renames(
     const Ctxt& cx, const syntax::Punctuated<syntax::NestedMeta>& nested);
 struct WhereSerAndDe {
-  std::optional<WherePredicates> ser;
-  std::optional<WherePredicates> de;
+  Option<WherePredicates> ser;
+  Option<WherePredicates> de;
 };
-std::optional<WhereSerAndDe> get_where_predicates(
+Option<WhereSerAndDe> get_where_predicates(
     const Ctxt& cx, const syntax::Punctuated<syntax::NestedMeta>& nested);
 
 // The string's contents as Rust tokens, every token (at every depth) carrying the literal's

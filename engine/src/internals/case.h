@@ -2,10 +2,11 @@
 // to be PascalCase and field names snake_case; each conversion starts from that convention.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "option.h"
 
 namespace wexel::internals::case_ {
 
@@ -40,8 +41,8 @@ struct ParseError {
 };
 
 struct FromStrResult {
-  std::optional<RenameRule> rule;
-  std::optional<ParseError> error;
+  Option<RenameRule> rule;
+  Option<ParseError> error;
 };
 FromStrResult from_str(std::string_view name);
 

@@ -17,7 +17,7 @@ std::string member_message(const ast::Member& member) {
 }
 
 bool allow_transparent(const ast::Field& field, Derive derive) {
-  if (const auto* path = std::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
+  if (const auto* path = syntax::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
     const auto& segments = path->path.segments;
     if (!segments.empty() && segments.items.back().ident.text == "PhantomData") return false;
   }

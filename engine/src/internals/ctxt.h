@@ -3,11 +3,11 @@
 // with `check`. Recording after `check`, or dropping an unchecked context, is a fault.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "option.h"
 #include "syntax/error.h"
 #include "syntax/print.h"
 
@@ -39,7 +39,7 @@ class Ctxt {
 
  private:
   void push(syntax::Error error) const;
-  mutable std::optional<std::vector<syntax::Error>> errors_;
+  mutable Option<std::vector<syntax::Error>> errors_;
 };
 
 }  // namespace wexel::internals

@@ -59,12 +59,12 @@ void replace_receiver(DeriveInput& input) {
 TypePath ReplaceReceiver::self_ty(Span span) const {
   Result<Type> parsed = parse_type(respan(self_ty_tokens_, span));
   WEXEL_CHECK(parsed.ok(), "Self replacement: the self type does not parse");
-  auto* path = std::get_if<TypePath>(&parsed->value);
+  auto* path = syntax::get_if<TypePath>(&parsed->value);
   WEXEL_CHECK(path != nullptr, "Self replacement: the self type is not a type path");
   return std::move(*path);
 }
 
-void ReplaceReceiver::self_to_qself(std::optional<QSelf>& qself, Path& path) const {
+void ReplaceReceiver::self_to_qself(Option<QSelf>& qself, Path& path) const {
   if (qself || !starts_with_self(path)) return;
   if (path.segments.size() == 1) {
     self_to_expr_path(path);
@@ -87,7 +87,7 @@ void ReplaceReceiver::self_to_expr_path(Path& path) const {
   const Span span = path.segments.items.front().ident.span;
   path = self_ty(span).path;
   for (PathSegment& segment : path.segments) {
-    if (auto* args = std::get_if<AngleBracketedGenericArguments>(&segment.arguments.value)) {
+    if (auto* args = syntax::get_if<AngleBracketedGenericArguments>(&segment.arguments.value)) {
       if (!args->colon2) args->colon2 = args->lt;
     }
   }
@@ -95,13 +95,13 @@ void ReplaceReceiver::self_to_expr_path(Path& path) const {
 
 void ReplaceReceiver::visit_generics_mut(Generics& generics) {
   for (GenericParam& param : generics.params) {
-    if (auto* type_param = std::get_if<TypeParam>(&param.value)) {
+    if (auto* type_param = syntax::get_if<TypeParam>(&param.value)) {
       for (TypeParamBound& bound : type_param->bounds) visit_type_param_bound_mut(bound);
     }
   }
   if (!generics.where_clause) return;
   for (WherePredicate& predicate : generics.where_clause->predicates) {
-    if (auto* p = std::get_if<PredicateType>(&predicate.value)) {
+    if (auto* p = syntax::get_if<PredicateType>(&predicate.value)) {
       visit_type_mut(p->bounded_ty);
       for (TypeParamBound& bound : p->bounds) visit_type_param_bound_mut(bound);
     }
@@ -109,16 +109,16 @@ void ReplaceReceiver::visit_generics_mut(Generics& generics) {
 }
 
 void ReplaceReceiver::visit_data_mut(Data& data) {
-  if (auto* s = std::get_if<DataStruct>(&data.value)) {
+  if (auto* s = syntax::get_if<DataStruct>(&data.value)) {
     for (Field& field : s->fields.fields) visit_type_mut(field.ty);
-  } else if (auto* e = std::get_if<DataEnum>(&data.value)) {
+  } else if (auto* e = syntax::get_if<DataEnum>(&data.value)) {
     for (Variant& variant : e->variants)
       for (Field& field : variant.fields.fields) visit_type_mut(field.ty);
   }
 }
 
 void ReplaceReceiver::visit_type_mut(Type& ty) {
-  if (auto* path = std::get_if<TypePath>(&ty.value)) {
+  if (auto* path = syntax::get_if<TypePath>(&ty.value)) {
     if (!path->qself && path->path.is_ident("Self")) {
       const Span span = path->path.segments.items.front().ident.span;
       ty.value = self_ty(span);
@@ -130,7 +130,7 @@ void ReplaceReceiver::visit_type_mut(Type& ty) {
 
 void ReplaceReceiver::visit_type_mut_impl(Type& ty) {
   ReceiverDepth guard(*this);
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](TypeArray& t) {
                    visit_type_mut(*t.elem);
                    visit_expr_mut(*t.len);
@@ -189,16 +189,16 @@ void ReplaceReceiver::visit_path_mut(Path& path) {
 
 void ReplaceReceiver::visit_path_arguments_mut(PathArguments& arguments) {
   ReceiverDepth guard(*this);
-  if (auto* angle = std::get_if<AngleBracketedGenericArguments>(&arguments.value)) {
+  if (auto* angle = syntax::get_if<AngleBracketedGenericArguments>(&arguments.value)) {
     for (GenericArgument& arg : angle->args) {
-      if (auto* ty = std::get_if<Box<Type>>(&arg.value)) {
+      if (auto* ty = syntax::get_if<Box<Type>>(&arg.value)) {
         visit_type_mut(**ty);
-      } else if (auto* assoc = std::get_if<Box<AssocType>>(&arg.value)) {
+      } else if (auto* assoc = syntax::get_if<Box<AssocType>>(&arg.value)) {
         visit_type_mut(*(*assoc)->ty);
       }
       // Lifetimes, const arguments and `Item: Bound` constraints keep what they say.
     }
-  } else if (auto* paren = std::get_if<ParenthesizedGenericArguments>(&arguments.value)) {
+  } else if (auto* paren = syntax::get_if<ParenthesizedGenericArguments>(&arguments.value)) {
     for (Type& input : paren->inputs) visit_type_mut(input);
     visit_return_type_mut(paren->output);
   }
@@ -210,12 +210,12 @@ void ReplaceReceiver::visit_return_type_mut(ReturnType& output) {
 
 void ReplaceReceiver::visit_type_param_bound_mut(TypeParamBound& bound) {
   // Only the arguments of a trait bound's path: its first segment names a trait, not a type.
-  if (auto* trait = std::get_if<TraitBound>(&bound.value)) visit_path_mut(trait->path);
+  if (auto* trait = syntax::get_if<TraitBound>(&bound.value)) visit_path_mut(trait->path);
 }
 
 void ReplaceReceiver::visit_expr_mut(Expr& expr) {
   ReceiverDepth guard(*this);
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](ExprBinary& e) {
                    visit_expr_mut(*e.left);
                    visit_expr_mut(*e.right);

@@ -9,9 +9,9 @@
 // written. Nothing is reported; positions left alone are for the compiler to judge.
 #pragma once
 
-#include <optional>
 #include <utility>
 
+#include "option.h"
 #include "syntax/ast.h"
 
 namespace wexel::internals {
@@ -31,7 +31,7 @@ class ReplaceReceiver {
 
   // `Self::Item` -> `<S<T>>::Item`; a lone `Self` -> `S::<T>` (through self_to_expr_path).
   // Nothing happens when `qself` is set or the first segment is not `Self`.
-  void self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const;
+  void self_to_qself(Option<syntax::QSelf>& qself, syntax::Path& path) const;
   // `Self` (the path's one segment) -> the self type's path in turbofish form, `S::<T>`.
   void self_to_expr_path(syntax::Path& path) const;
 

@@ -21,7 +21,7 @@ syntax::TokenStream respan(syntax::TokenStream stream, syntax::Span span) {
 
 const syntax::Type& ungroup(const syntax::Type& ty) {
   const syntax::Type* current = &ty;
-  while (const auto* group = std::get_if<syntax::TypeGroup>(&current->value)) current = group->elem.get();
+  while (const auto* group = syntax::get_if<syntax::TypeGroup>(&current->value)) current = group->elem.get();
   return *current;
 }
 

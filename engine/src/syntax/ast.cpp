@@ -27,7 +27,7 @@ bool Path::is_ident(std::string_view name) const {
 const Ident* Path::get_ident() const { return single_ident(*this); }
 
 const Path& Meta::path() const {
-  return std::visit(
+  return visit(
       [](const auto& meta) -> const Path& {
         using T = std::decay_t<decltype(meta)>;
         if constexpr (std::is_same_v<T, Path>) {
@@ -40,18 +40,26 @@ const Path& Meta::path() const {
 }
 
 // The special functions of every `NodeVariant`, instantiated here once.
-template <class... T>
-NodeVariant<T...>::NodeVariant() = default;
-template <class... T>
-NodeVariant<T...>::NodeVariant(const NodeVariant&) = default;
-// The variant's own move does not throw either; that is what the `noexcept` promises.
-template <class... T>
-NodeVariant<T...>::NodeVariant(NodeVariant&& other) noexcept
-    : std::variant<T...>(std::move(other)) {
-  static_assert(std::is_nothrow_move_constructible_v<std::variant<T...>>);
+namespace {
+template <class X>
+void destroy_one(X& value) noexcept {
+  value.~X();
 }
-// Assignment is built from copying, moving and destroying: the variant's own assignments
-// expand to a case for every pair of alternatives.
+}  // namespace
+
+template <class... T>
+NodeVariant<T...>::NodeVariant() : index_(0) {
+  ::new (static_cast<void*>(storage_)) Alt<0>();
+}
+template <class... T>
+NodeVariant<T...>::NodeVariant(const NodeVariant& other) : index_(other.index_) {
+  copy_from_(other, std::index_sequence_for<T...>{});
+}
+template <class... T>
+NodeVariant<T...>::NodeVariant(NodeVariant&& other) noexcept : index_(other.index_) {
+  move_from_(other, std::index_sequence_for<T...>{});
+}
+// Copy assignment copies first and then moves, so a throwing copy leaves the target as it was.
 template <class... T>
 NodeVariant<T...>& NodeVariant<T...>::operator=(const NodeVariant& other) {
   if (this != &other) *this = NodeVariant(other);
@@ -60,17 +68,47 @@ NodeVariant<T...>& NodeVariant<T...>::operator=(const NodeVariant& other) {
 template <class... T>
 NodeVariant<T...>& NodeVariant<T...>::operator=(NodeVariant&& other) noexcept {
   if (this != &other) {
-    this->~NodeVariant();
-    ::new (static_cast<void*>(this)) NodeVariant(std::move(other));
+    destroy_();
+    index_ = other.index_;
+    move_from_(other, std::index_sequence_for<T...>{});
   }
   return *this;
 }
 template <class... T>
-NodeVariant<T...>::~NodeVariant() = default;
+NodeVariant<T...>::~NodeVariant() {
+  destroy_();
+}
+
+template <class... T>
+template <size_t... I>
+void NodeVariant<T...>::copy_from_(const NodeVariant& other, std::index_sequence<I...>) {
+  (void)((index_ == I &&
+          (::new (static_cast<void*>(storage_)) Alt<I>(other.template unchecked<I>()), true)) ||
+         ...);
+}
+// Moving leaves `other` holding its alternative in the moved-from state, as a move does.
+template <class... T>
+template <size_t... I>
+void NodeVariant<T...>::move_from_(NodeVariant& other, std::index_sequence<I...>) noexcept {
+  static_assert((std::is_nothrow_move_constructible_v<T> && ...));
+  (void)((index_ == I &&
+          (::new (static_cast<void*>(storage_)) Alt<I>(std::move(other.template unchecked<I>())),
+           true)) ||
+         ...);
+}
+template <class... T>
+template <size_t... I>
+void NodeVariant<T...>::destroy_(std::index_sequence<I...>) noexcept {
+  (void)((index_ == I && (destroy_one(unchecked<I>()), true)) || ...);
+}
+template <class... T>
+void NodeVariant<T...>::destroy_() noexcept {
+  destroy_(std::index_sequence_for<T...>{});
+}
 
 template class NodeVariant<Lifetime, Box<Type>, Box<Expr>, Box<AssocType>, Box<AssocConst>,
                            Box<Constraint>>;
-template class NodeVariant<std::monostate, AngleBracketedGenericArguments,
+template class NodeVariant<Empty, AngleBracketedGenericArguments,
                            ParenthesizedGenericArguments>;
 template class NodeVariant<ExprPath, ExprLit, ExprBinary, ExprUnary, ExprCall, ExprCast, ExprField,
                            ExprIndex, ExprParen, ExprVerbatim>;

@@ -10,34 +10,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "syntax/box.h"
+#include "syntax/node_variant.h"
+#include "option.h"
 #include "syntax/token.h"
 
 namespace wexel::syntax {
-
-// The alternatives of a syntax node: a `std::variant` (`std::visit`, `std::get`,
-// `std::holds_alternative` and assignment of an alternative work on it unchanged) whose copy,
-// move and destruction are compiled once, in ast.cpp, rather than in every file that copies or
-// drops a node. They are never inlined, not even after ast.cpp in a larger unit, which would
-// otherwise compile them again at every use there (the attribute counts only where it is
-// declared before the first use).
-template <class... T>
-class NodeVariant : public std::variant<T...> {
- public:
-  using std::variant<T...>::variant;
-  using std::variant<T...>::operator=;
-  [[gnu::noinline]] NodeVariant();
-  [[gnu::noinline]] NodeVariant(const NodeVariant&);
-  [[gnu::noinline]] NodeVariant(NodeVariant&&) noexcept;
-  [[gnu::noinline]] NodeVariant& operator=(const NodeVariant&);
-  [[gnu::noinline]] NodeVariant& operator=(NodeVariant&&) noexcept;
-  [[gnu::noinline]] ~NodeVariant();
-};
 
 // A sequence of `T` separated by punctuation. `seps[i]` is the span of the separator after
 // `items[i]`; `seps.size()` is `items.size()` when a trailing separator was written, else
@@ -108,15 +89,15 @@ struct GenericArgument {
 };
 
 struct AngleBracketedGenericArguments {
-  std::optional<Span> colon2;  // turbofish `::` before `<`
+  Option<Span> colon2;  // turbofish `::` before `<`
   Span lt;
   Punctuated<GenericArgument> args;
   Span gt;
 };
 
 struct ReturnType {
-  std::optional<Span> arrow;  // absent: no `-> T` written
-  std::optional<Box<Type>> ty;
+  Option<Span> arrow;  // absent: no `-> T` written
+  Option<Box<Type>> ty;
 };
 
 struct ParenthesizedGenericArguments {
@@ -126,8 +107,8 @@ struct ParenthesizedGenericArguments {
 };
 
 struct PathArguments {
-  NodeVariant<std::monostate, AngleBracketedGenericArguments, ParenthesizedGenericArguments> value;
-  bool is_none() const { return std::holds_alternative<std::monostate>(value); }
+  NodeVariant<Empty, AngleBracketedGenericArguments, ParenthesizedGenericArguments> value;
+  bool is_none() const { return holds_alternative<Empty>(value); }
 };
 
 struct PathSegment {
@@ -137,7 +118,7 @@ struct PathSegment {
 
 // `a::b<T>::c`, `::std::x`. `segments.seps` are the spans of the `::` between segments.
 struct Path {
-  std::optional<Span> leading_colon;
+  Option<Span> leading_colon;
   Punctuated<PathSegment> segments;
   // The path is the single identifier `name` (no leading `::`, one segment, no arguments).
   bool is_ident(std::string_view name) const;
@@ -150,25 +131,25 @@ struct QSelf {
   Span lt;
   Box<Type> ty;
   size_t position = 0;
-  std::optional<Span> as_token;
+  Option<Span> as_token;
   Span gt;
 };
 
 struct AssocType {
   Ident ident;
-  std::optional<AngleBracketedGenericArguments> generics;
+  Option<AngleBracketedGenericArguments> generics;
   Span eq;
   Box<Type> ty;
 };
 struct AssocConst {
   Ident ident;
-  std::optional<AngleBracketedGenericArguments> generics;
+  Option<AngleBracketedGenericArguments> generics;
   Span eq;
   Box<Expr> value;
 };
 struct Constraint {
   Ident ident;
-  std::optional<AngleBracketedGenericArguments> generics;
+  Option<AngleBracketedGenericArguments> generics;
   Span colon;
   Punctuated<TypeParamBound> bounds;
 };
@@ -177,7 +158,7 @@ struct Constraint {
 
 struct Attribute;
 
-struct ExprPath { std::optional<QSelf> qself; Path path; };
+struct ExprPath { Option<QSelf> qself; Path path; };
 struct ExprLit { Lit lit; };
 struct ExprBinary { Box<Expr> left; TokenStream op; Box<Expr> right; };  // op: 1-3 puncts
 struct ExprUnary { TokenTree op; Box<Expr> expr; };                      // `-`, `!`, `*`
@@ -205,10 +186,10 @@ struct BoundLifetimes {  // `for<'a, 'b>`
 };
 
 struct TraitBound {
-  std::optional<Span> paren;  // `(?Sized)` written in parentheses
+  Option<Span> paren;  // `(?Sized)` written in parentheses
   // `?` (maybe) or `~const` etc. as written, empty for a plain bound.
   TokenStream modifier;
-  std::optional<BoundLifetimes> lifetimes;
+  Option<BoundLifetimes> lifetimes;
   Path path;
 };
 
@@ -226,18 +207,18 @@ struct Macro {
 };
 
 struct BareFnArg {
-  std::optional<std::pair<Ident, Span>> name;       // `name:` (or `_:`)
+  Option<std::pair<Ident, Span>> name;       // `name:` (or `_:`)
   Box<Type> ty;
 };
 
 struct TypeArray { Span bracket; Box<Type> elem; Span semi; Box<Expr> len; };
 struct TypeBareFn {
-  std::optional<BoundLifetimes> lifetimes;
+  Option<BoundLifetimes> lifetimes;
   TokenStream prefix;  // `unsafe`, `extern "C"` as written
   Span fn_token;
   Span paren;
   Punctuated<BareFnArg> inputs;
-  std::optional<TokenStream> variadic;  // `...` with optional name
+  Option<TokenStream> variadic;  // `...` with optional name
   ReturnType output;
 };
 struct TypeGroup { Span group; Box<Type> elem; };  // invisible delimiters
@@ -246,16 +227,16 @@ struct TypeInfer { Span underscore; };
 struct TypeMacro { Macro mac; };
 struct TypeNever { Span bang; };
 struct TypeParen { Span paren; Box<Type> elem; };
-struct TypePath { std::optional<QSelf> qself; Path path; };
+struct TypePath { Option<QSelf> qself; Path path; };
 struct TypePtr { Span star; bool is_mut = false; Span const_or_mut; Box<Type> elem; };
 struct TypeReference {
   Span and_token;
-  std::optional<Lifetime> lifetime;
-  std::optional<Span> mutability;
+  Option<Lifetime> lifetime;
+  Option<Span> mutability;
   Box<Type> elem;
 };
 struct TypeSlice { Span bracket; Box<Type> elem; };
-struct TypeTraitObject { std::optional<Span> dyn_token; Punctuated<TypeParamBound> bounds; };
+struct TypeTraitObject { Option<Span> dyn_token; Punctuated<TypeParamBound> bounds; };
 struct TypeTuple { Span paren; Punctuated<Type> elems; };
 struct TypeVerbatim { TokenStream tokens; };
 
@@ -275,7 +256,7 @@ enum class AttrStyle : uint8_t { Outer, Inner };
 struct Attribute {
   Span pound;
   AttrStyle style = AttrStyle::Outer;
-  std::optional<Span> bang;
+  Option<Span> bang;
   Span bracket;
   Path path;
   // Everything after the path inside the brackets: empty, `= expr`, or one delimited group.
@@ -299,16 +280,16 @@ struct Meta {
 struct LifetimeParam {
   std::vector<Attribute> attrs;
   Lifetime lifetime;
-  std::optional<Span> colon;
+  Option<Span> colon;
   Punctuated<Lifetime> bounds;
 };
 struct TypeParam {
   std::vector<Attribute> attrs;
   Ident ident;
-  std::optional<Span> colon;
+  Option<Span> colon;
   Punctuated<TypeParamBound> bounds;
-  std::optional<Span> eq;
-  std::optional<Type> default_;
+  Option<Span> eq;
+  Option<Type> default_;
 };
 struct ConstParam {
   std::vector<Attribute> attrs;
@@ -316,8 +297,8 @@ struct ConstParam {
   Ident ident;
   Span colon;
   Type ty;
-  std::optional<Span> eq;
-  std::optional<Expr> default_;
+  Option<Span> eq;
+  Option<Expr> default_;
 };
 struct GenericParam {
   NodeVariant<LifetimeParam, TypeParam, ConstParam> value;
@@ -325,7 +306,7 @@ struct GenericParam {
 
 struct PredicateLifetime { Lifetime lifetime; Span colon; Punctuated<Lifetime> bounds; };
 struct PredicateType {
-  std::optional<BoundLifetimes> lifetimes;
+  Option<BoundLifetimes> lifetimes;
   Type bounded_ty;
   Span colon;
   Punctuated<TypeParamBound> bounds;
@@ -339,10 +320,10 @@ struct WhereClause {
 };
 
 struct Generics {
-  std::optional<Span> lt;  // absent when no `<...>` was written
+  Option<Span> lt;  // absent when no `<...>` was written
   Punctuated<GenericParam> params;
-  std::optional<Span> gt;
-  std::optional<WhereClause> where_clause;
+  Option<Span> gt;
+  Option<WhereClause> where_clause;
 };
 
 // ---- Items ----------------------------------------------------------------------------------
@@ -356,8 +337,8 @@ struct Visibility {
 struct Field {
   std::vector<Attribute> attrs;
   Visibility vis;
-  std::optional<Ident> ident;  // absent in tuple fields
-  std::optional<Span> colon;
+  Option<Ident> ident;  // absent in tuple fields
+  Option<Span> colon;
   Type ty;
 };
 
@@ -372,10 +353,10 @@ struct Variant {
   std::vector<Attribute> attrs;
   Ident ident;
   Fields fields;
-  std::optional<std::pair<Span, Expr>> discriminant;  // `= expr`
+  Option<std::pair<Span, Expr>> discriminant;  // `= expr`
 };
 
-struct DataStruct { Span struct_token; Fields fields; std::optional<Span> semi; };
+struct DataStruct { Span struct_token; Fields fields; Option<Span> semi; };
 struct DataEnum { Span enum_token; Span brace; Punctuated<Variant> variants; };
 struct DataUnion { Span union_token; Fields fields; };  // always Named
 struct Data {

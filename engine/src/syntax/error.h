@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "option.h"
 #include "syntax/token.h"
 
 namespace wexel::syntax {
@@ -45,14 +46,25 @@ class Error {
   std::vector<ErrorMessage> messages_;
 };
 
-// A value or an error. `ok()` tells which; `value()`/`error()` must match it. Two optionals
+// A value or an error. `ok()` tells which; `value()`/`error()` must match it. Two options
 // rather than a variant: each file that returns or passes on a result compiles the result's
-// moves and destruction, and a variant's take longer to compile.
+// moves and destruction, and a variant's take longer to compile. Making a result from a value
+// is inline (the parser's common path); making one from an error, moving, copying and
+// dropping one are never inlined: the parser makes and drops a result at every step, and
+// inlined each would expand to the value's and the error's own moves and destruction there.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
-  Result(Error error) : error_(std::move(error)) {}  // NOLINT
+  Result(T&& value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(const T& value) : value_(value) {}        // NOLINT
+  [[gnu::noinline]] Result(Error&& error);         // NOLINT
+  [[gnu::noinline]] Result(const Error& error);    // NOLINT
+  [[gnu::noinline]] Result(Result&& other) noexcept;
+  [[gnu::noinline]] Result(const Result& other);
+  [[gnu::noinline]] ~Result();
+  [[gnu::noinline]] Result& operator=(Result&& other) noexcept;
+  [[gnu::noinline]] Result& operator=(const Result& other);
+
   bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }
   T& value() { return value_.value(); }
@@ -65,8 +77,28 @@ class [[nodiscard]] Result {
   const Error& error() const { return error_.value(); }
 
  private:
-  std::optional<T> value_;
-  std::optional<Error> error_;
+  Option<T> value_;
+  Option<Error> error_;
 };
+
+template <class T>
+Result<T>::Result(Error&& error) : error_(std::move(error)) {}
+template <class T>
+Result<T>::Result(const Error& error) : error_(error) {}
+template <class T>
+Result<T>::Result(Result&& other) noexcept
+    : value_(std::move(other.value_)), error_(std::move(other.error_)) {}
+template <class T>
+Result<T>::Result(const Result& other) = default;
+template <class T>
+Result<T>& Result<T>::operator=(Result&& other) noexcept {
+  value_ = std::move(other.value_);
+  error_ = std::move(other.error_);
+  return *this;
+}
+template <class T>
+Result<T>& Result<T>::operator=(const Result& other) = default;
+template <class T>
+Result<T>::~Result() = default;
 
 }  // namespace wexel::syntax

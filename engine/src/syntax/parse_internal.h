@@ -7,12 +7,12 @@
 // position themselves.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "option.h"
 #include "syntax/ast.h"
 #include "syntax/error.h"
 #include "syntax/parse.h"
@@ -109,7 +109,7 @@ enum class PathStyle : uint8_t {
 Result<Path> parse_path(Parser& p, ParseStream& s, PathStyle style);
 // `<` ... `>` once `<` is next; `colon2` is the turbofish `::` already consumed, if any.
 Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& s,
-                                                        std::optional<Span> colon2);
+                                                        Option<Span> colon2);
 // QSelf `::` segments: `<T as Trait>::A::B` or `<T>::A` once `<` is next.
 Result<std::pair<QSelf, Path>> parse_qpath(Parser& p, ParseStream& s, PathStyle style);
 // `for` `<` Lifetime,* `>`

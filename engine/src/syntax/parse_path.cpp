@@ -50,7 +50,7 @@ Result<ParenthesizedGenericArguments> parse_paren_args(Parser& p, ParseStream& s
 }
 
 WEXEL_PARSE_COLD Result<bool> parse_angle_segment_args(Parser& p, ParseStream& s,
-                                                       std::optional<Span> colon2,
+                                                       Option<Span> colon2,
                                                        PathSegment& seg) {
   WEXEL_PARSE_TRY(AngleBracketedGenericArguments args, parse_angle_args(p, s, colon2));
   seg.arguments.value = std::move(args);
@@ -145,7 +145,7 @@ WEXEL_PARSE_COLD Result<GenericArgument> parse_assoc_arg(Parser& p, ParseStream&
   DepthGuard guard(p);
   if (guard.exceeded()) return too_deep(s);
   WEXEL_PARSE_TRY(Ident ident, s.expect_ident());
-  std::optional<AngleBracketedGenericArguments> generics;
+  Option<AngleBracketedGenericArguments> generics;
   if (s.peek_punct('<')) {
     WEXEL_PARSE_TRY(generics, parse_angle_args(p, s, std::nullopt));
   }
@@ -203,7 +203,7 @@ Result<Path> parse_path(Parser& p, ParseStream& s, PathStyle style) {
 
 // GenericArgs : `::`? `<` (GenericArg `,`)* GenericArg? `>`
 Result<AngleBracketedGenericArguments> parse_angle_args(Parser& p, ParseStream& s,
-                                                        std::optional<Span> colon2) {
+                                                        Option<Span> colon2) {
   AngleBracketedGenericArguments args;
   args.colon2 = colon2;
   if (!s.peek_punct('<')) return s.error_here("expected `<`");

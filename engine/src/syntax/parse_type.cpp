@@ -146,7 +146,7 @@ bool peek_bare_fn_start(const ParseStream& s) {
 // TypeNoBounds)? Params : (Param `,`)* (Param | Variadic)? ; Param : ((IDENTIFIER | `_`) `:`)? Type
 // Variadic : ((IDENTIFIER | `_`) `:`)? `...`
 WEXEL_PARSE_COLD Result<Type> parse_bare_fn(Parser& p, ParseStream& s,
-                                            std::optional<BoundLifetimes> lifetimes) {
+                                            Option<BoundLifetimes> lifetimes) {
   TypeBareFn f;
   f.lifetimes = std::move(lifetimes);
   if (peek_keyword(s, "unsafe")) f.prefix.push_back(s.next());

@@ -62,7 +62,7 @@ void segments(const Path& path, size_t begin, size_t end, TokenStream& out) {
 // A path, qualified or not.
 //   `<` Type `>` `::` rest                  (position 0: the path holds the leading `::`)
 //   `<` Type `as` prefix `>` `::` rest      (prefix: the first `position` segments)
-void qualified_path(const std::optional<QSelf>& qself, const Path& path, TokenStream& out) {
+void qualified_path(const Option<QSelf>& qself, const Path& path, TokenStream& out) {
   if (!qself) {
     to_tokens(path, out);
     return;
@@ -88,7 +88,7 @@ void qualified_path(const std::optional<QSelf>& qself, const Path& path, TokenSt
 
 // `: bounds` when anything is bound or the colon was written (`T:` is valid Rust).
 template <class T>
-void colon_bounds(const std::optional<Span>& colon, const Punctuated<T>& bounds, TokenStream& out) {
+void colon_bounds(const Option<Span>& colon, const Punctuated<T>& bounds, TokenStream& out) {
   if (!colon && bounds.empty()) return;
   punct(out, ':', colon.value_or(Span{}));
   to_tokens(bounds, out, "+");
@@ -110,7 +110,7 @@ void where_of(const Generics& generics, TokenStream& out) {
   if (generics.where_clause) to_tokens(*generics.where_clause, out);
 }
 
-// Overload set for `std::visit` over node variants.
+// Overload set for `visit` over node variants.
 template <class... F>
 struct Overload : F... {
   using F::operator()...;
@@ -162,8 +162,8 @@ void to_tokens(const PathSegment& segment, TokenStream& out) {
 }
 
 void to_tokens(const PathArguments& arguments, TokenStream& out) {
-  std::visit(Overload{
-                 [](const std::monostate&) {},
+  syntax::visit(Overload{
+                 [](const syntax::Empty&) {},
                  [&](const AngleBracketedGenericArguments& args) { to_tokens(args, out); },
                  [&](const ParenthesizedGenericArguments& args) {
                    group(out, Delimiter::Parenthesis, args.paren, tokens_of(args.inputs));
@@ -181,7 +181,7 @@ void to_tokens(const AngleBracketedGenericArguments& args, TokenStream& out) {
 }
 
 void to_tokens(const GenericArgument& arg, TokenStream& out) {
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](const Lifetime& lifetime) { to_tokens(lifetime, out); },
                  [&](const Box<Type>& ty) { to_tokens(*ty, out); },
                  [&](const Box<Expr>& expr) { to_tokens(*expr, out); },
@@ -220,7 +220,7 @@ void to_tokens(const ExprPath& path, TokenStream& out) {
 }
 
 void to_tokens(const Expr& expr, TokenStream& out) {
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](const ExprPath& e) { to_tokens(e, out); },
                  [&](const ExprLit& e) { to_tokens(e.lit, out); },
                  [&](const ExprBinary& e) {
@@ -265,7 +265,7 @@ void to_tokens(const TypePath& path, TokenStream& out) {
 }
 
 void to_tokens(const Type& type, TokenStream& out) {
-  std::visit(
+  syntax::visit(
       Overload{
           [&](const TypeVerbatim& t) { extend(out, t.tokens); },
           [&](const TypeArray& t) {
@@ -348,7 +348,7 @@ void to_tokens(const TraitBound& bound, TokenStream& out) {
 }
 
 void to_tokens(const TypeParamBound& bound, TokenStream& out) {
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](const TraitBound& b) { to_tokens(b, out); },
                  [&](const Lifetime& b) { to_tokens(b, out); },
                  [&](const TokenStream& b) { extend(out, b); },
@@ -381,7 +381,7 @@ void to_tokens(const Attribute& attr, TokenStream& out) {
 }
 
 void to_tokens(const Meta& meta, TokenStream& out) {
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](const Path& m) { to_tokens(m, out); },
                  [&](const MetaList& m) {
                    to_tokens(m.path, out);
@@ -397,7 +397,7 @@ void to_tokens(const Meta& meta, TokenStream& out) {
 }
 
 void to_tokens(const NestedMeta& nested, TokenStream& out) {
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](const Box<Meta>& m) { to_tokens(*m, out); },
                  [&](const Lit& lit) { to_tokens(lit, out); },
              },
@@ -435,11 +435,11 @@ void to_tokens(const ConstParam& param, TokenStream& out) {
 }
 
 void to_tokens(const GenericParam& param, TokenStream& out) {
-  std::visit([&](const auto& p) { to_tokens(p, out); }, param.value);
+  syntax::visit([&](const auto& p) { to_tokens(p, out); }, param.value);
 }
 
 void to_tokens(const WherePredicate& predicate, TokenStream& out) {
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](const PredicateLifetime& p) {
                    to_tokens(p.lifetime, out);
                    punct(out, ':', p.colon);
@@ -471,7 +471,7 @@ void to_tokens(const Generics& generics, TokenStream& out) {
 TokenStream impl_generics(const Generics& generics) {
   TokenStream out;
   angle_params(generics, out, [](const GenericParam& param, TokenStream& o) {
-    std::visit(Overload{
+    syntax::visit(Overload{
                    [&](const LifetimeParam& p) {
                      to_tokens(p.lifetime, o);
                      colon_bounds(p.colon, p.bounds, o);
@@ -496,7 +496,7 @@ TokenStream impl_generics(const Generics& generics) {
 TokenStream type_generics(const Generics& generics) {
   TokenStream out;
   angle_params(generics, out, [](const GenericParam& param, TokenStream& o) {
-    std::visit(Overload{
+    syntax::visit(Overload{
                    [&](const LifetimeParam& p) { to_tokens(p.lifetime, o); },
                    [&](const TypeParam& p) { to_tokens(p.ident, o); },
                    [&](const ConstParam& p) { to_tokens(p.ident, o); },
@@ -564,7 +564,7 @@ void to_tokens(const DeriveInput& input, TokenStream& out) {
   attributes(input.attrs, out);
   to_tokens(input.vis, out);
   const Generics& generics = input.generics;
-  std::visit(Overload{
+  syntax::visit(Overload{
                  [&](const DataStruct& data) {
                    keyword(out, "struct", data.struct_token);
                    to_tokens(input.ident, out);
