@@ -265,8 +265,16 @@ fn compile(invocation: &Invocation, kind: Kind, unit: &Path) -> Outcome {
 /// Shows every compiler diagnostic as a cargo warning (in unit order), and fails once if any
 /// unit failed, naming the variables that choose the compiler.
 fn report_outcomes(compiler: &Tool, host: &str, results: &[Option<Outcome>]) {
+    // Units that fail for the same reason (a flag the compiler rejects) say the same thing:
+    // once is enough.
+    let mut shown: Vec<&[String]> = Vec::new();
     for outcome in results.iter().flatten() {
-        for line in &outcome.diagnostics {
+        let lines = outcome.diagnostics.as_slice();
+        if lines.is_empty() || shown.contains(&lines) {
+            continue;
+        }
+        shown.push(lines);
+        for line in lines {
             println!("cargo:warning={}", line);
         }
     }
