@@ -57,11 +57,14 @@ pub fn parallelism(jobserver: Option<bool>, num_jobs: Option<usize>) -> usize {
 }
 
 /// The most units worth splitting the engine into. The files share most of their headers
-/// and template instantiations, which every unit compiles again: total compile time grows
-/// with each unit (23.7 s of CPU for one unit, 27.9 s for 2, 34.5 s for 4, 47.4 s for 8,
-/// 60.4 s for 15, measured with g++ 12), while the time to the last object stops falling
-/// at about 6 units, where the largest files alone fill a unit.
-pub const MAX_UNITS: usize = 6;
+/// and template instantiations, which every unit compiles again: the total compile time
+/// grows with each unit (CPU seconds with g++ 12: 23.7 for one unit, 27.9 for 2, 29 to 36
+/// for 4, 33 to 40 for 5, 37 to 40 for 6, 39 to 48 for 8, 60.4 for 15), while the time to
+/// the last object, each unit on its own core, stops falling at 4 units (8.0 to 10.4 s; 7.9
+/// to 10.2 s for 5, 8.7 to 12.0 s for 6, 7.9 to 11.5 s for 8, on a shared machine). More
+/// units than compilers do not pay either: 4 units two at a time took 19.1 s against 14.2 s
+/// for 2 units, 2 units one at a time 28.2 s against 23.7 s for one.
+pub const MAX_UNITS: usize = 4;
 
 /// How many unity units to compile: one per compiler that may run (more units than
 /// compilers or cores only compile the shared headers more often), at most `MAX_UNITS` and
