@@ -81,7 +81,7 @@ fn main() {
         fail(&format!("no engine sources in {}", src.display()));
     }
 
-    let (client, parallelism) = jobserver();
+    let (client, parallelism) = open_jobserver();
     let cores = std::thread::available_parallelism().map_or(1, |n| n.get());
     let count = plan::unit_count(parallelism, cores, sources.len());
     let obj_dir = out_dir.join("engine");
@@ -145,7 +145,7 @@ fn platform() -> Platform {
 }
 
 /// The jobserver cargo offers, if it can be used, and how many compilers may run.
-fn jobserver() -> (Option<Arc<jobserver::Client>>, usize) {
+fn open_jobserver() -> (Option<Arc<jobserver::Client>>, usize) {
     let num_jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok());
     let named = env::var("CARGO_MAKEFLAGS")
         .ok()
