@@ -70,7 +70,7 @@ impl Tool {
     }
 }
 
-/// The variables consulted for `var` (`CXX`, `CXXFLAGS`, `AR`), most specific first.
+/// The variables consulted for `var` (`CXX`, `CXXFLAGS`, `AR`), the narrowest first.
 pub fn lookup_names(var: &str, host: &str) -> Vec<String> {
     vec![
         format!("{}_{}", var, host),
