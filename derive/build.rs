@@ -4,22 +4,34 @@
 //! The engine is always optimised, whatever the cargo profile, because it runs inside every
 //! user's compiler. `-O1` expands as fast as `-O2` (measured with the engine benchmark) and
 //! compiles in two thirds of the time; `-O0` and `-Og` compile faster still but expand two to
-//! fifteen times slower. Sources compile in parallel, `NUM_JOBS` at a time. The standard headers
-//! the engine uses are precompiled once, while the first sources compile without them; this
-//! saves reading them in every file. Environment: `CXX` (default `c++`, may carry arguments,
-//! e.g. `ccache c++`), `CXXFLAGS` (appended), `AR` (default `ar`), `WEXEL_CXX_STDLIB` (the C++
-//! runtime to link, empty for none), `WEXEL_PCH=0` (no precompiled header).
+//! fifteen times slower.
+//!
+//! The sources are compiled as a few unity units (files that include several sources), one
+//! per compiler that may run, as many at once as cargo's jobserver grants. Environment, each
+//! variable also as `<VAR>_<host triple>` (dashed or underscored) and `HOST_<VAR>`: `CXX`
+//! (default `c++`, `cl.exe` for MSVC; may carry leading arguments, e.g. `ccache c++`),
+//! `CXXFLAGS` (added after the engine's flags, before the language standard, which always
+//! holds), `AR` (default `ar`, `lib.exe` for MSVC); and `WEXEL_CXX_STDLIB` (the C++ runtime
+//! to link, empty for none).
 //!
 //! The engine is looked up as `engine/` inside this crate first, which is where a packaged
 //! crate carries it, and else as `../engine` in the workspace.
+
+#[path = "build/command.rs"]
+mod command;
+#[path = "build/jobserver.rs"]
+mod jobserver;
+#[path = "build/plan.rs"]
+mod plan;
 
 use std::env;
 use std::fs;
 use std::io;
 use std::path::{Path, PathBuf};
-use std::process::{self, Command, Output};
-use std::sync::Mutex;
-use std::thread;
+use std::process::{self, Command};
+use std::sync::Arc;
+
+use command::{Invocation, Kind, Platform, Tool};
 
 const LIBRARY: &str = "wexel_engine";
 
@@ -32,15 +44,29 @@ fn main() {
 
     println!("cargo:rerun-if-changed={}", src.display());
     println!("cargo:rerun-if-changed={}", include.display());
-    for var in [
-        "CXX",
-        "CXXFLAGS",
-        "AR",
-        "WEXEL_CXX_STDLIB",
-        "WEXEL_PCH",
-        "WEXEL_UNITY",
-    ] {
-        println!("cargo:rerun-if-env-changed={}", var);
+    // A proc macro runs on the host: its build script's TARGET is the host too, but HOST is
+    // what it must be.
+    let host = env::var("HOST").unwrap_or_else(|_| fail("HOST is not set"));
+    for var in ["CXX", "CXXFLAGS", "AR"] {
+        for name in command::lookup_names(var, &host) {
+            println!("cargo:rerun-if-env-changed={}", name);
+        }
+    }
+    println!("cargo:rerun-if-env-changed=WEXEL_CXX_STDLIB");
+    let get = |name: &str| env::var(name).ok();
+
+    let platform = platform();
+    let compiler = command::find_tool("CXX", &host, command::default_compiler(&platform), get);
+    let kind = command::detect_kind(&compiler, &platform);
+    let flags: Vec<String> = command::lookup("CXXFLAGS", &host, get)
+        .map(|(_, value)| value.split_whitespace().map(String::from).collect())
+        .unwrap_or_default();
+    for flag in command::user_std_flags(&flags) {
+        println!(
+            "cargo:warning=`{}` in CXXFLAGS is overridden: the engine is compiled with `{}`",
+            flag,
+            command::std_flag(kind)
+        );
     }
 
     let mut sources = Vec::new();
@@ -51,90 +77,91 @@ fn main() {
             e
         ));
     }
-    sources.sort();
     if sources.is_empty() {
         fail(&format!("no engine sources in {}", src.display()));
     }
 
-    let (cxx, mut cxx_args) = tool("CXX", "c++");
-    cxx_args.extend(
-        [
-            "-std=c++20",
-            "-O1",
-            "-fPIC",
-            "-I",
-            &path_str(&src),
-            "-I",
-            &path_str(&include),
-        ]
-        .iter()
-        .map(|s| s.to_string()),
-    );
-    if let Ok(flags) = env::var("CXXFLAGS") {
-        cxx_args.extend(flags.split_whitespace().map(String::from));
-    }
-
+    let (client, parallelism) = open_jobserver();
+    let cores = std::thread::available_parallelism().map_or(1, |n| n.get());
+    let count = plan::unit_count(parallelism, cores, sources.len());
     let obj_dir = out_dir.join("engine");
     if let Err(e) = fs::create_dir_all(&obj_dir) {
         fail(&format!("cannot create {}: {}", obj_dir.display(), e));
     }
-    let threads = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(1)
-        .max(1)
-        .min(sources.len());
-    // Files compiled together parse the headers they share once and instantiate the syntax
-    // tree's templates once, which is most of each file's cost: one unit per worker keeps
-    // every worker busy at a third of the separate files' total. WEXEL_UNITY=0 compiles the
-    // files one by one (with the precompiled standard headers unless WEXEL_PCH=0).
-    let unity = env::var("WEXEL_UNITY").map_or(true, |v| v != "0");
-    let jobs: Vec<(PathBuf, PathBuf)> = if unity {
-        unity_units(&sources, threads, &obj_dir)
-    } else {
-        sources
-            .iter()
-            .map(|source| {
-                let relative = source.strip_prefix(&src).expect("source under src");
-                (source.clone(), obj_dir.join(relative).with_extension("o"))
-            })
-            .collect()
-    };
-    for (_, object) in &jobs {
-        let dir = object.parent().expect("object directory");
-        if let Err(e) = fs::create_dir_all(dir) {
-            fail(&format!("cannot create {}: {}", dir.display(), e));
-        }
-    }
-    let objects: Vec<PathBuf> = jobs.iter().map(|(_, o)| o.clone()).collect();
-    let pch = if !unity && env::var("WEXEL_PCH").map_or(true, |v| v != "0") {
-        Some(write_pch_header(&obj_dir))
-    } else {
-        None
-    };
-    let failures = compile_all(&cxx, &cxx_args, pch, jobs, threads);
-    if !failures.is_empty() {
-        for (source, message) in &failures {
-            eprintln!("error compiling {}:\n{}", source.display(), message);
-        }
-        fail(&format!(
-            "the C++ compiler `{}` failed on {} engine source(s); its messages are above (set CXX to choose another compiler)",
-            cxx,
-            failures.len()
-        ));
-    }
+    let units = write_units(&sources, count, &obj_dir, kind);
 
-    archive(&out_dir.join(format!("lib{}.a", LIBRARY)), &objects);
+    let includes = [path_str(&src), path_str(&include)];
+    let includes: Vec<&str> = includes.iter().map(String::as_str).collect();
+    let report = jobserver::run_all(
+        &units,
+        parallelism,
+        client,
+        |(unit, object)| {
+            let invocation = command::compile_command(
+                &platform,
+                kind,
+                &compiler,
+                &flags,
+                &includes,
+                &path_str(unit),
+                &path_str(object),
+            );
+            compile(&invocation, kind, unit)
+        },
+        |outcome| outcome.failure.is_some(),
+    );
+    println!(
+        "engine: {} unit(s), at most {} compiling at once, {} jobserver token(s) taken",
+        units.len(),
+        report.peak,
+        report.tokens
+    );
+    report_outcomes(&compiler, &host, &report.results);
+
+    let library = out_dir.join(command::library_file_name(&platform, LIBRARY));
+    let objects: Vec<String> = units.iter().map(|(_, object)| path_str(object)).collect();
+    archive(&host, kind, &library, &objects);
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={}", LIBRARY);
     let stdlib = match env::var("WEXEL_CXX_STDLIB") {
-        Ok(lib) => lib,
-        Err(_) => default_stdlib().to_string(),
+        Ok(lib) => Some(lib).filter(|lib| !lib.is_empty()),
+        Err(_) => command::default_stdlib(&platform).map(String::from),
     };
-    if !stdlib.is_empty() {
+    if let Some(stdlib) = stdlib {
         println!("cargo:rustc-link-lib={}", stdlib);
     }
+}
+
+fn platform() -> Platform {
+    let cfg = |name: &str| env::var(format!("CARGO_CFG_TARGET_{}", name)).unwrap_or_default();
+    Platform {
+        family: cfg("FAMILY"),
+        os: cfg("OS"),
+        env: cfg("ENV"),
+        vendor: cfg("VENDOR"),
+        crt_static: cfg("FEATURE").split(',').any(|f| f == "crt-static"),
+    }
+}
+
+/// The jobserver cargo offers, if it can be used, and how many compilers may run.
+fn open_jobserver() -> (Option<Arc<jobserver::Client>>, usize) {
+    let num_jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok());
+    let named = env::var("CARGO_MAKEFLAGS")
+        .ok()
+        .and_then(|flags| plan::parse_makeflags(&flags));
+    let client = named.map(|named| match jobserver::Client::open(&named) {
+        Ok(client) => Some(Arc::new(client)),
+        Err(e) => {
+            println!(
+                "engine: jobserver {:?} not usable ({}), compiling one unit at a time",
+                named, e
+            );
+            None
+        }
+    });
+    let usable = client.as_ref().map(Option::is_some);
+    (client.flatten(), plan::parallelism(usable, num_jobs))
 }
 
 fn engine_dir(manifest: &Path) -> PathBuf {
@@ -161,225 +188,180 @@ fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) -> io::Result<()> {
     Ok(())
 }
 
-/// A program from the environment variable `var` (default `default`), split into the program
-/// and leading arguments.
-fn tool(var: &str, default: &str) -> (String, Vec<String>) {
-    let value = env::var(var).unwrap_or_default();
-    let mut words = value.split_whitespace().map(String::from);
-    match words.next() {
-        Some(program) => (program, words.collect()),
-        None => (default.to_string(), Vec::new()),
-    }
-}
-
 fn path_str(path: &Path) -> String {
     path.to_str()
         .unwrap_or_else(|| fail(&format!("path is not UTF-8: {}", path.display())))
         .to_string()
 }
 
-/// The standard headers most engine files include. Precompiled, they are read once instead of
-/// once per file; they change no file's meaning, so a file compiled without them (before the
-/// header is ready, or if precompiling fails) is the same.
-const PCH_HEADERS: &[&str] = &[
-    "algorithm",
-    "cstdint",
-    "functional",
-    "map",
-    "memory",
-    "optional",
-    "set",
-    "stdexcept",
-    "string",
-    "string_view",
-    "unordered_map",
-    "utility",
-    "variant",
-    "vector",
-];
-
-/// Splits the sources into `count` units of about equal size (largest files first, each to the
-/// lightest unit), writes each unit as a file that includes its sources in path order, and
-/// returns the (unit, object) pairs. The split depends only on the sources, so builds are
-/// reproducible.
-fn unity_units(sources: &[PathBuf], count: usize, dir: &Path) -> Vec<(PathBuf, PathBuf)> {
-    let mut sized: Vec<(u64, &PathBuf)> = sources
+/// Splits the sources into `count` units, writes each as a file that includes its sources
+/// (only when its text changed: rewriting would only make it look newer), and returns the
+/// (unit, object) pairs, heaviest unit first.
+fn write_units(
+    sources: &[PathBuf],
+    count: usize,
+    dir: &Path,
+    kind: Kind,
+) -> Vec<(PathBuf, PathBuf)> {
+    let sized: Vec<(PathBuf, u64)> = sources
         .iter()
-        .map(|s| (fs::metadata(s).map(|m| m.len()).unwrap_or(0), s))
+        .map(|s| (s.clone(), fs::metadata(s).map_or(0, |m| m.len())))
         .collect();
-    sized.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
-    let mut units: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
-    for (size, source) in sized {
-        let lightest = units
-            .iter_mut()
-            .min_by_key(|unit| unit.0)
-            .expect("at least one unit");
-        lightest.0 += size;
-        lightest.1.push(source);
-    }
-    units
+    plan::split_units(&sized, count)
         .into_iter()
         .enumerate()
-        .filter(|(_, unit)| !unit.1.is_empty())
-        .map(|(i, (_, mut files))| {
-            files.sort();
+        .map(|(i, files)| {
             let text: String = files
                 .iter()
                 .map(|f| format!("#include \"{}\"\n", path_str(f)))
                 .collect();
             let unit = dir.join(format!("unit{}.cpp", i));
-            // Rewriting an unchanged unit would only make it look newer.
             if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
                 if let Err(e) = fs::write(&unit, &text) {
                     fail(&format!("cannot write {}: {}", unit.display(), e));
                 }
             }
-            let object = unit.with_extension("o");
+            let object = unit.with_extension(command::object_extension(kind));
             (unit, object)
         })
         .collect()
 }
 
-fn write_pch_header(dir: &Path) -> PathBuf {
-    let header = dir.join("wexel_std.h");
-    let text: String = PCH_HEADERS
-        .iter()
-        .map(|h| format!("#include <{}>\n", h))
-        .collect();
-    if let Err(e) = fs::write(&header, text) {
-        fail(&format!("cannot write {}: {}", header.display(), e));
+/// How one compiler run went.
+struct Outcome {
+    /// The compiler's diagnostics, a line each.
+    diagnostics: Vec<String>,
+    failure: Option<Failure>,
+}
+
+enum Failure {
+    /// The compiler could not be started.
+    Spawn(io::Error),
+    /// It ran and failed, with this exit status.
+    Status(String),
+}
+
+fn compile(invocation: &Invocation, kind: Kind, unit: &Path) -> Outcome {
+    match Command::new(&invocation.program)
+        .args(&invocation.args)
+        .output()
+    {
+        Err(e) => Outcome {
+            diagnostics: Vec::new(),
+            failure: Some(Failure::Spawn(e)),
+        },
+        Ok(output) => Outcome {
+            diagnostics: command::diagnostics(
+                kind,
+                &String::from_utf8_lossy(&output.stdout),
+                &String::from_utf8_lossy(&output.stderr),
+                &path_str(unit),
+            ),
+            failure: (!output.status.success()).then(|| Failure::Status(output.status.to_string())),
+        },
     }
-    header
 }
 
-enum Job {
-    /// Precompile this header (into `<header>.gch`, which both GCC and Clang look for).
-    Header(PathBuf),
-    Source(PathBuf, PathBuf),
-}
-
-#[derive(Clone, PartialEq)]
-enum Pch {
-    Building,
-    Ready(PathBuf),
-    Unavailable,
-}
-
-/// Compiles every (source, object) pair with `threads` workers taking jobs from one queue,
-/// the precompiled header first. Returns the sources that failed, with the compiler's
-/// messages.
-fn compile_all(
-    cxx: &str,
-    args: &[String],
-    pch: Option<PathBuf>,
-    sources: Vec<(PathBuf, PathBuf)>,
-    threads: usize,
-) -> Vec<(PathBuf, String)> {
-    let mut jobs = Vec::new();
-    let state = match pch {
-        Some(header) => {
-            jobs.push(Job::Header(header));
-            Pch::Building
+/// Shows every compiler diagnostic as a cargo warning (in unit order), and fails once if any
+/// unit failed, naming the variables that choose the compiler.
+fn report_outcomes(compiler: &Tool, host: &str, results: &[Option<Outcome>]) {
+    // Units that fail for the same reason (a flag the compiler rejects) say the same thing:
+    // once is enough.
+    let mut shown: Vec<&[String]> = Vec::new();
+    for outcome in results.iter().flatten() {
+        let lines = outcome.diagnostics.as_slice();
+        if lines.is_empty() || shown.contains(&lines) {
+            continue;
         }
-        None => Pch::Unavailable,
+        shown.push(lines);
+        for line in lines {
+            println!("cargo:warning={}", line);
+        }
+    }
+    let outcomes: Vec<&Outcome> = results.iter().flatten().collect();
+    let failures: Vec<&Failure> = outcomes.iter().filter_map(|o| o.failure.as_ref()).collect();
+    let Some(first) = failures.first() else {
+        return;
     };
-    jobs.extend(sources.into_iter().map(|(s, o)| Job::Source(s, o)));
-    let queue = Mutex::new(jobs.into_iter());
-    let state = Mutex::new(state);
-    let failures = Mutex::new(Vec::new());
-    thread::scope(|scope| {
-        for _ in 0..threads {
-            scope.spawn(|| loop {
-                // Stop handing out work after the first failure: its message is what counts.
-                if !failures.lock().expect("failures").is_empty() {
-                    return;
-                }
-                let next = queue.lock().expect("queue").next();
-                match next {
-                    None => return,
-                    Some(Job::Header(header)) => {
-                        let mut gch = header.clone().into_os_string();
-                        gch.push(".gch");
-                        let result = Command::new(cxx)
-                            .args(args)
-                            .arg("-x")
-                            .arg("c++-header")
-                            .arg(&header)
-                            .arg("-o")
-                            .arg(&gch)
-                            .output();
-                        let ready = match failure(cxx, result) {
-                            None => Pch::Ready(header),
-                            Some(_) => Pch::Unavailable,
-                        };
-                        *state.lock().expect("pch state") = ready;
-                    }
-                    Some(Job::Source(source, object)) => {
-                        let pch = state.lock().expect("pch state").clone();
-                        let mut command = Command::new(cxx);
-                        command.args(args);
-                        if let Pch::Ready(header) = pch {
-                            command.arg("-include").arg(header);
-                        }
-                        let result = command
-                            .arg("-c")
-                            .arg(&source)
-                            .arg("-o")
-                            .arg(&object)
-                            .output();
-                        if let Some(message) = failure(cxx, result) {
-                            failures.lock().expect("failures").push((source, message));
-                        }
-                    }
-                }
-            });
-        }
-    });
-    let mut failures = failures.into_inner().expect("failures");
-    failures.sort();
-    failures
-}
-
-fn failure(program: &str, result: io::Result<Output>) -> Option<String> {
-    match result {
-        Ok(ref output) if output.status.success() => None,
-        Ok(output) => Some(format!(
-            "{}{}({})",
-            String::from_utf8_lossy(&output.stdout),
-            String::from_utf8_lossy(&output.stderr),
-            output.status
+    let origin = match &compiler.origin {
+        Some(var) => format!("from {}", var),
+        None => "the platform default".to_string(),
+    };
+    let choose = format!(
+        "set {} to choose the C++20 compiler",
+        or_list(&command::lookup_names("CXX", host))
+    );
+    match first {
+        Failure::Spawn(e) if e.kind() == io::ErrorKind::NotFound => fail(&format!(
+            "the C++ compiler `{}` ({}) was not found; {}",
+            compiler.program, origin, choose
         )),
-        Err(e) => Some(format!("cannot run `{}`: {}", program, e)),
+        Failure::Spawn(e) => fail(&format!(
+            "the C++ compiler `{}` ({}) could not be run: {}; {}",
+            compiler.program, origin, e, choose
+        )),
+        Failure::Status(status) => fail(&format!(
+            "the C++ compiler `{}` ({}) failed on {} of the {} engine unit(s) compiled ({}); its messages are above; {}",
+            compiler.display(),
+            origin,
+            failures.len(),
+            outcomes.len(),
+            status,
+            choose
+        )),
     }
 }
 
-fn archive(library: &Path, objects: &[PathBuf]) {
+fn or_list(names: &[String]) -> String {
+    match names.split_last() {
+        Some((last, [])) => last.clone(),
+        Some((last, rest)) => format!("{} or {}", rest.join(", "), last),
+        None => String::new(),
+    }
+}
+
+fn archive(host: &str, compiler_kind: Kind, library: &Path, objects: &[String]) {
     // `ar` adds to an existing archive; start afresh so that removed sources leave nothing.
     if library.exists() {
         if let Err(e) = fs::remove_file(library) {
             fail(&format!("cannot remove {}: {}", library.display(), e));
         }
     }
-    let (ar, ar_args) = tool("AR", "ar");
-    let result = Command::new(&ar)
-        .args(&ar_args)
-        .arg("crs")
-        .arg(library)
-        .args(objects)
-        .output();
-    if let Some(message) = failure(&ar, result) {
-        eprintln!("{}", message);
-        fail(&format!(
-            "archiving the engine with `{}` failed (set AR to choose another archiver)",
-            ar
-        ));
-    }
-}
-
-fn default_stdlib() -> &'static str {
-    match env::var("CARGO_CFG_TARGET_OS").as_ref().map(String::as_str) {
-        Ok("macos") | Ok("ios") | Ok("freebsd") | Ok("openbsd") => "c++",
-        _ => "stdc++",
+    let archiver = command::find_tool(
+        "AR",
+        host,
+        command::default_archiver(compiler_kind),
+        |name| env::var(name).ok(),
+    );
+    let kind = command::detect_archiver_kind(&archiver, compiler_kind);
+    let objects: Vec<&str> = objects.iter().map(String::as_str).collect();
+    let invocation = command::archive_command(kind, &archiver, &path_str(library), &objects);
+    let choose = format!(
+        "set {} to choose another archiver",
+        or_list(&command::lookup_names("AR", host))
+    );
+    match Command::new(&invocation.program)
+        .args(&invocation.args)
+        .output()
+    {
+        Ok(output) if output.status.success() => {}
+        Ok(output) => {
+            eprintln!(
+                "{}{}",
+                String::from_utf8_lossy(&output.stdout),
+                String::from_utf8_lossy(&output.stderr)
+            );
+            fail(&format!(
+                "archiving the engine with `{}` failed ({}); {}",
+                archiver.display(),
+                output.status,
+                choose
+            ));
+        }
+        Err(e) => fail(&format!(
+            "cannot run the archiver `{}`: {}; {}",
+            archiver.program, e, choose
+        )),
     }
 }
 

@@ -1,0 +1,102 @@
+//! How the engine is compiled: the jobserver cargo offers, how many compilers may run, and
+//! how the sources are grouped into unity units. Pure functions of their inputs.
+
+use std::path::PathBuf;
+
+/// The jobserver named in `CARGO_MAKEFLAGS`.
+#[derive(Clone, Debug, PartialEq, Eq)]
+pub enum Jobserver {
+    /// `--jobserver-auth=fifo:PATH`: a named pipe, opened for reading and writing.
+    Fifo(PathBuf),
+    /// `--jobserver-auth=R,W` (older: `--jobserver-fds=R,W`): inherited pipe descriptors.
+    Pipe(i32, i32),
+    /// Anything else, e.g. the semaphore name make and cargo use on Windows, or descriptors
+    /// make marks as closed (negative): not usable here.
+    Unusable(String),
+}
+
+/// The jobserver in make-style flags. The last `--jobserver-auth=` wins, as with make; the
+/// older `--jobserver-fds=` counts only without one.
+pub fn parse_makeflags(flags: &str) -> Option<Jobserver> {
+    let mut auth = None;
+    let mut fds = None;
+    for word in flags.split_whitespace() {
+        if let Some(value) = word.strip_prefix("--jobserver-auth=") {
+            auth = Some(value);
+        } else if let Some(value) = word.strip_prefix("--jobserver-fds=") {
+            fds = Some(value);
+        }
+    }
+    let value = auth.or(fds)?;
+    if let Some(path) = value.strip_prefix("fifo:") {
+        return Some(if path.is_empty() {
+            Jobserver::Unusable(value.to_string())
+        } else {
+            Jobserver::Fifo(PathBuf::from(path))
+        });
+    }
+    let pipe = value.split_once(',').and_then(|(r, w)| {
+        let r = r.parse::<i32>().ok()?;
+        let w = w.parse::<i32>().ok()?;
+        (r >= 0 && w >= 0).then_some(Jobserver::Pipe(r, w))
+    });
+    Some(pipe.unwrap_or_else(|| Jobserver::Unusable(value.to_string())))
+}
+
+/// How many compilers may run at once.
+///
+/// With a usable jobserver the tokens decide at run time; this is the most there can be,
+/// cargo's job count (`NUM_JOBS`). A jobserver that is named but cannot be used leaves only
+/// the build script's own token: one. Without a jobserver, `NUM_JOBS` is the only
+/// information (one if not even that).
+pub fn parallelism(jobserver: Option<bool>, num_jobs: Option<usize>) -> usize {
+    match jobserver {
+        Some(true) | None => num_jobs.unwrap_or(1).max(1),
+        Some(false) => 1,
+    }
+}
+
+/// The most units worth splitting the engine into. The files share most of their headers
+/// and template instantiations, which every unit compiles again: the total compile time
+/// grows with each unit (CPU seconds with g++ 12: 23.7 for one unit, 27.9 for 2, 29 to 36
+/// for 4, 33 to 40 for 5, 37 to 40 for 6, 39 to 48 for 8, 60.4 for 15), while the time to
+/// the last object, each unit on its own core, stops falling at 4 units (8.0 to 10.4 s; 7.9
+/// to 10.2 s for 5, 8.7 to 12.0 s for 6, 7.9 to 11.5 s for 8, on a shared machine). More
+/// units than compilers do not pay either: 4 units two at a time took 19.1 s against 14.2 s
+/// for 2 units, 2 units one at a time 28.2 s against 23.7 s for one.
+pub const MAX_UNITS: usize = 4;
+
+/// How many unity units to compile: one per compiler that may run (more units than
+/// compilers or cores only compile the shared headers more often), at most `MAX_UNITS` and
+/// at most one per source.
+pub fn unit_count(parallelism: usize, cores: usize, sources: usize) -> usize {
+    parallelism.min(cores).min(MAX_UNITS).min(sources).max(1)
+}
+
+/// Splits `sources` (path and size) into `count` units of about equal size: largest files
+/// first, each to the lightest unit (the first on ties). Units are returned heaviest first,
+/// so that the longest compilation starts first; within a unit the files are in path order.
+/// The result depends only on the sources and `count`.
+pub fn split_units<T: Ord + Clone>(sources: &[(T, u64)], count: usize) -> Vec<Vec<T>> {
+    let mut sized: Vec<&(T, u64)> = sources.iter().collect();
+    sized.sort_by(|a, b| b.1.cmp(&a.1).then_with(|| a.0.cmp(&b.0)));
+    let mut units: Vec<(u64, Vec<T>)> = vec![(0, Vec::new()); count.max(1)];
+    for (source, size) in sized {
+        let lightest = units
+            .iter_mut()
+            .min_by_key(|unit| unit.0)
+            .expect("at least one unit");
+        lightest.0 += size;
+        lightest.1.push(source.clone());
+    }
+    units.retain(|unit| !unit.1.is_empty());
+    // A stable sort: equal units keep their order.
+    units.sort_by_key(|unit| std::cmp::Reverse(unit.0));
+    units
+        .into_iter()
+        .map(|(_, mut files)| {
+            files.sort();
+            files
+        })
+        .collect()
+}
