@@ -59,9 +59,18 @@ typedef struct WexelOutput {
 
 enum WexelDerive { WEXEL_DERIVE_SERIALIZE = 0, WEXEL_DERIVE_DESERIALIZE = 1 };
 
+/* Both entry points are noexcept for C++ callers and in the engine's definitions: an exception
+ * that escaped would end the process there instead of unwinding into the caller's frames,
+ * which the caller (Rust) cannot unwind through. */
+#ifdef __cplusplus
+#define WEXEL_NOEXCEPT noexcept
+#else
+#define WEXEL_NOEXCEPT
+#endif
+
 /* Runs one derive over the input tokens. Always returns; never throws. */
-WexelOutput wexel_expand(int32_t derive, WexelBuffer input);
-void wexel_free_output(WexelOutput* output);
+WexelOutput wexel_expand(int32_t derive, WexelBuffer input) WEXEL_NOEXCEPT;
+void wexel_free_output(WexelOutput* output) WEXEL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

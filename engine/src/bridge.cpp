@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge_internal.h"
 #include "fault.h"
 #include "lib.h"
 #include "syntax/token.h"
@@ -34,13 +35,6 @@ using syntax::Span;
 using syntax::TokenKind;
 using syntax::TokenStream;
 using syntax::TokenTree;
-
-// The entry the C interface runs; tests substitute their own.
-using Entry = TokenStream (*)(DeriveKind, const TokenStream&);
-
-// The text a source-run record carries.
-std::string source_text(const TokenStream& stream);
-WexelOutput expand_with(Entry entry, int32_t derive, WexelBuffer input, bool source_runs);
 
 namespace {
 
@@ -559,11 +553,11 @@ WexelOutput expand_with(Entry entry, int32_t derive, WexelBuffer input, bool sou
 
 }  // namespace wexel::bridge
 
-extern "C" WexelOutput wexel_expand(int32_t derive, WexelBuffer input) {
+extern "C" WexelOutput wexel_expand(int32_t derive, WexelBuffer input) noexcept {
   return wexel::bridge::expand_with(&wexel::derive, derive, input, wexel::bridge::kSourceRuns);
 }
 
-extern "C" void wexel_free_output(WexelOutput* output) {
+extern "C" void wexel_free_output(WexelOutput* output) noexcept {
   if (output == nullptr) return;
   delete static_cast<wexel::bridge::Owner*>(output->owner);
   *output = WexelOutput{};

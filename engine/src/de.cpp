@@ -2,20 +2,20 @@
 
 #include <utility>
 
-#include "bound.h"
-#include "de/emit.h"
 #include "de/enum.h"
 #include "de/identifier.h"
 #include "de/struct.h"
-#include "dummy.h"
 #include "fault.h"
 #include "internals/receiver.h"
 #include "internals/respan.h"
-#include "pretend.h"
+#include "support/bound.h"
+#include "support/dummy.h"
+#include "support/fragment.h"
+#include "support/pretend.h"
+#include "support/this.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
-#include "this.h"
 
 namespace wexel::de {
 
@@ -74,7 +74,7 @@ Expansion expand_derive_deserialize(
 
   const Parameters params(*cont);
   const SplitGenerics split = split_with_de_lifetime(params);
-  TokenStream body = into_stmts(deserialize_body(*cont, params));
+  TokenStream body = fragment::into_stmts(deserialize_body(*cont, params));
   const syntax::Path wexel = cont->attrs.wexel_path();
 
   TokenStream impl_block;

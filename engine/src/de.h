@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "expansion.h"
-#include "fragment.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
+#include "support/fragment.h"
 #include "syntax/ast.h"
 #include "syntax/error.h"
 

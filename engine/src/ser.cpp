@@ -2,18 +2,18 @@
 
 #include <utility>
 
-#include "option.h"
-#include "bound.h"
-#include "dummy.h"
 #include "fault.h"
 #include "internals/receiver.h"
 #include "internals/respan.h"
-#include "pretend.h"
+#include "option.h"
+#include "ser/body.h"
 #include "ser/enum.h"
-#include "ser_body.h"
+#include "support/bound.h"
+#include "support/dummy.h"
+#include "support/pretend.h"
+#include "support/this.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
-#include "this.h"
 
 namespace wexel::ser {
 

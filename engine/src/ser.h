@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "expansion.h"
-#include "fragment.h"
 #include "internals/ast.h"
+#include "support/fragment.h"
 #include "syntax/ast.h"
 #include "syntax/error.h"
 

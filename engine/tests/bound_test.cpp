@@ -1,6 +1,6 @@
 // Bound inference: the impl generics and where clause of the `Serialize` impl for field types
 // and attributes, and the generic operations on their own.
-#include "bound.h"
+#include "support/bound.h"
 
 #include <gtest/gtest.h>
 

@@ -15,19 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "bridge_internal.h"
 #include "fault.h"
 #include "lib.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
 #include "wexel_engine.h"
 
-// The seam bridge.cpp exposes for tests: the C entry with a substitute engine, and the text a
-// source run carries.
-namespace wexel::bridge {
-using Entry = syntax::TokenStream (*)(DeriveKind, const syntax::TokenStream&);
-std::string source_text(const syntax::TokenStream& stream);
-WexelOutput expand_with(Entry entry, int32_t derive, WexelBuffer input, bool source_runs);
-}  // namespace wexel::bridge
+// An exception escaping the C entry points must end the process rather than unwind into the
+// Rust frames that called them.
+static_assert(noexcept(wexel_expand(0, WexelBuffer{})));
+static_assert(noexcept(wexel_free_output(nullptr)));
 
 namespace {
 

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "dummy.h"
 #include "fault.h"
-#include "fragment.h"
 #include "harness.h"
 #include "internals/ast.h"
 #include "internals/respan.h"
 #include "internals/symbol.h"
 #include "lib.h"
+#include "support/dummy.h"
+#include "support/fragment.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -50,10 +51,14 @@ TEST(Ctxt, RecordingAfterCheckIsAFault) {
   EXPECT_THROW(cx.error_spanned_by(TokenStream{}, "late"), InternalError);
 }
 
-TEST(Ctxt, DroppingAnUncheckedContextIsAFault) {
+// The destructor never throws (it may run while a fault unwinds); a context dropped without
+// `check` is a bug that debug builds stop at.
+static_assert(std::is_nothrow_destructible_v<Ctxt>);
+
+TEST(Ctxt, DroppingAnUncheckedContextIsAssertedInDebugBuilds) {
   auto drop_open = [] { Ctxt cx; };
-  EXPECT_THROW(drop_open(), InternalError);
-  // While another fault unwinds, dropping an open context adds nothing.
+  EXPECT_DEBUG_DEATH(drop_open(), "errors_");
+  // While a fault unwinds, dropping an open context is expected and asserts nothing.
   try {
     Ctxt cx;
     fault("first");
@@ -232,7 +237,7 @@ TEST(Model, PackedReprIsDetected) {
     DeriveInput item = parse_item(c.item);
     Ctxt cx;
     auto cont = ast::Container::from_ast(cx, item, Derive::Serialize);
-    cx.check();
+    EXPECT_TRUE(cx.check().empty()) << c.item;
     ASSERT_TRUE(cont);
     EXPECT_EQ(cont->attrs.is_packed(), c.packed) << c.item;
   }

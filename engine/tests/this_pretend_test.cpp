@@ -6,9 +6,9 @@
 
 #include "harness.h"
 #include "internals/ast.h"
-#include "pretend.h"
+#include "support/pretend.h"
+#include "support/this.h"
 #include "syntax/print.h"
-#include "this.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ struct Owned {
 };
 }  // namespace
 
-extern "C" WexelOutput wexel_expand(int32_t, WexelBuffer input) {
+extern "C" WexelOutput wexel_expand(int32_t, WexelBuffer input) noexcept {
   auto* owned = new Owned{new WexelRecord[input.record_count + 1], new char[input.text_len + 1]};
   std::memcpy(owned->records, input.records, input.record_count * sizeof(WexelRecord));
   std::memcpy(owned->text, input.text, input.text_len);
@@ -23,7 +23,7 @@ extern "C" WexelOutput wexel_expand(int32_t, WexelBuffer input) {
   return out;
 }
 
-extern "C" void wexel_free_output(WexelOutput* output) {
+extern "C" void wexel_free_output(WexelOutput* output) noexcept {
   if (output == nullptr || output->owner == nullptr) return;
   auto* owned = static_cast<Owned*>(output->owner);
   delete[] owned->records;

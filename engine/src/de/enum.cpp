@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "option.h"
-#include "de/emit.h"
 #include "de/enum.h"
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "de/wrap.h"
 #include "internals/respan.h"
+#include "option.h"
+#include "support/fragment.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -78,7 +78,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params,
     quote_into(dispatch_arms, "(__Field::#entry_ident, __variant) => #variant_body",
                {{"entry_ident", field_i(i)},
                 {"variant_body",
-                 into_match(deserialize_externally_tagged_variant(params, variant, cattrs))}});
+                 fragment::into_match(deserialize_externally_tagged_variant(params, variant, cattrs))}});
   }
   TokenStream visit_enum_body;
   if (dispatch_arms.empty()) {
@@ -109,7 +109,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params,
     #variants_const
     _wexel::Deserializer::deserialize_enum(__deserializer, #container_name, VARIANTS, #visitor_value,)
   )",
-                               {{"identifier_items", into_stmts(std::move(identifier_code))},
+                               {{"identifier_items", fragment::into_stmts(std::move(identifier_code))},
                                 {"visitor_decl", visitor_decl(params)},
                                 {"de_impl_generics", params.de_impl_generics},
                                 {"de_lifetime", params.de_lifetime},
@@ -170,7 +170,7 @@ Fragment deserialize_externally_tagged_newtype_variant(const syntax::Ident& vari
     )",
                                  {{"this_value", params.this_value},
                                   {"variant_ident", variant_ident},
-                                  {"missing", into_expr(expr_is_missing(field, cattrs))}}));
+                                  {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}}));
   }
   if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
     Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);

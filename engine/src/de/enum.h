@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "de.h"
-#include "fragment.h"
 #include "internals/ast.h"
+#include "support/fragment.h"
 #include "syntax/token.h"
 
 namespace wexel::de {

@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "de/emit.h"
 #include "de/enum.h"
 #include "de/struct.h"
 #include "internals/respan.h"
+#include "support/fragment.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -131,7 +131,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params,
     quote_into(seed_arms, "__Field::#entry_ident => #variant_body",
                {{"entry_ident", field_i(i)},
                 {"variant_body",
-                 into_match(deserialize_untagged_variant(params, variant, cattrs, deserializer))}});
+                 fragment::into_match(deserialize_untagged_variant(params, variant, cattrs, deserializer))}});
   }
 
   const TokenStream relevant_key = read_relevant_key(cattrs.deny_unknown_fields(), tag, content);
@@ -269,7 +269,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params,
     const FIELDS: &'static [&'static str] = &[#tag, #content];
     _wexel::Deserializer::deserialize_struct(__deserializer, #container_name, FIELDS, #visitor_value,)
   )",
-                               {{"identifier_items", into_stmts(std::move(identifier_code))},
+                               {{"identifier_items", fragment::into_stmts(std::move(identifier_code))},
                                 {"variants_const", std::move(variants_const)},
                                 {"de_impl_generics", params.de_impl_generics},
                                 {"where_clause", params.where_clause},

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "de/emit.h"
 #include "de/enum.h"
 #include "de/struct.h"
 #include "de/wrap.h"
 #include "fault.h"
+#include "support/fragment.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -39,7 +39,7 @@ Fragment deserialize_internally_tagged_enum(const Parameters& params,
     if (variant.attrs.skip_deserializing()) continue;
     quote_into(tag_arms, "__Field::#entry_ident => #variant_body",
                {{"entry_ident", field_i(i)},
-                {"variant_body", into_match(deserialize_internally_tagged_variant(
+                {"variant_body", fragment::into_match(deserialize_internally_tagged_variant(
                                      params, variant, cattrs, deserializer))}});
   }
 
@@ -55,7 +55,7 @@ Fragment deserialize_internally_tagged_enum(const Parameters& params,
       #tag_arms
     }
   )",
-                               {{"identifier_items", into_stmts(std::move(identifier_code))},
+                               {{"identifier_items", fragment::into_stmts(std::move(identifier_code))},
                                 {"variants_const", std::move(variants_const)},
                                 {"tag", syntax::string_literal(tag)},
                                 {"expecting", syntax::string_literal(expecting)},
@@ -76,7 +76,7 @@ Fragment deserialize_internally_tagged_variant(const Parameters& params,
       if (variant.style == ast::Style::Newtype) {
         missing_arg =
             quote("(#missing)",
-                  {{"missing", into_expr(expr_is_missing(variant.fields.front(), cattrs))}});
+                  {{"missing", fragment::into_expr(expr_is_missing(variant.fields.front(), cattrs))}});
       }
       return Fragment::block(
           quote(R"(

@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "de/emit.h"
 #include "de/enum.h"
 #include "de/struct.h"
 #include "de/wrap.h"
 #include "internals/respan.h"
+#include "support/fragment.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -29,7 +29,7 @@ using syntax::TokenStream;
 TokenStream missing_arg(const ast::Variant& variant, const attr::Container& cattrs) {
   if (variant.style != ast::Style::Newtype) return {};
   return quote("(#missing)",
-               {{"missing", into_expr(expr_is_missing(variant.fields.front(), cattrs))}});
+               {{"missing", fragment::into_expr(expr_is_missing(variant.fields.front(), cattrs))}});
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ Fragment deserialize_untagged_enum(const Parameters& params,
         trials,
         "if let _wexel::__private::Ok(__ok) = #trial { return _wexel::__private::Ok(__ok); }",
         {{"trial",
-          into_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer))}});
+          fragment::into_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer))}});
   }
   const std::string no_match_text =
       cattrs.expecting() ? *cattrs.expecting()

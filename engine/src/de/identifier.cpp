@@ -2,10 +2,10 @@
 #include <string>
 #include <utility>
 
-#include "de/emit.h"
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "fault.h"
+#include "support/fragment.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -64,7 +64,7 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
     unknown_result = quote("_wexel::__private::Ok(__Field::__ignore)");
   }
 
-  TokenStream visitor_methods = into_stmts(deserialize_identifier(
+  TokenStream visitor_methods = fragment::into_stmts(deserialize_identifier(
       quote("__Field"), fields, variant_names, has_unknown_result ? &unknown_result : nullptr,
       nullptr, collect_unknown, std::nullopt));
   const TokenStream field_lifetime = collect_unknown ? quote("<'de>") : TokenStream{};
@@ -160,7 +160,7 @@ Fragment deserialize_custom_identifier(const Parameters& params,
   if (!has_unknown_result)
     constant = names_constant(variant_names ? "VARIANTS" : "FIELDS", entries);
 
-  TokenStream visitor_methods = into_stmts(deserialize_identifier(
+  TokenStream visitor_methods = fragment::into_stmts(deserialize_identifier(
       this_value, entries, variant_names, has_unknown_result ? &unknown_result : nullptr,
       has_unknown_result_borrowed ? &unknown_result_borrowed : nullptr, false, cattrs.expecting()));
 

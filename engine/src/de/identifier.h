@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "option.h"
 #include "de.h"
-#include "fragment.h"
 #include "internals/ast.h"
+#include "option.h"
+#include "support/fragment.h"
 #include "syntax/token.h"
 
 namespace wexel::de {

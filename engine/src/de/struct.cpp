@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "de/emit.h"
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "de/wrap.h"
 #include "internals/respan.h"
+#include "support/fragment.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -87,7 +87,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   TokenStream seq_method;
   if (!untagged && !has_flatten) {
     TokenStream seq_body =
-        into_stmts(deserialize_seq(path, params, fields, true, cattrs, expecting));
+        fragment::into_stmts(deserialize_seq(path, params, fields, true, cattrs, expecting));
     seq_method = quote(R"(
       #[inline]
       fn visit_seq<__A>(self, #access_var: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
@@ -144,7 +144,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     #fields_const
     #drive_call
   )",
-                               {{"identifier_code", into_stmts(std::move(parts.identifier_code))},
+                               {{"identifier_code", fragment::into_stmts(std::move(parts.identifier_code))},
                                 {"visitor_decl", visitor_decl(params)},
                                 {"de_impl_generics", params.de_impl_generics},
                                 {"de_lifetime", params.de_lifetime},
@@ -154,7 +154,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
                                 {"ty_generics", params.ty_generics},
                                 {"expecting_method", expecting_method(expecting)},
                                 {"seq_method", std::move(seq_method)},
-                                {"map_body", into_stmts(std::move(parts.map_body))},
+                                {"map_body", fragment::into_stmts(std::move(parts.map_body))},
                                 {"seed_impl", std::move(seed_impl)},
                                 {"fields_const", std::move(fields_const)},
                                 {"drive_call", std::move(drive_call)}}));
@@ -292,7 +292,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
         _wexel::__private::None => #missing,
       };
     )",
-               {{"slot", field_i(i)}, {"missing", into_expr(expr_is_missing(field, cattrs))}});
+               {{"slot", field_i(i)}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
@@ -331,7 +331,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     if (field.attrs.skip_deserializing()) {
       inits.push_back(quote(
           "#member: #missing",
-          {{"member", field.member}, {"missing", into_expr(expr_is_missing(field, cattrs))}}));
+          {{"member", field.member}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}}));
     } else {
       inits.push_back(quote("#member: #slot", {{"member", field.member}, {"slot", field_i(i)}}));
     }

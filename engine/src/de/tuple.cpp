@@ -2,10 +2,10 @@
 #include <string>
 #include <utility>
 
-#include "de/emit.h"
 #include "de/struct.h"
 #include "de/wrap.h"
 #include "internals/respan.h"
+#include "support/fragment.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -185,7 +185,7 @@ Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters&
   if (variant_ident == nullptr && fields.size() == 1)
     newtype_method = deserialize_newtype_struct(path, params, fields.front());
   TokenStream seq_body =
-      into_stmts(deserialize_seq(path, params, fields, false, cattrs, expecting));
+      fragment::into_stmts(deserialize_seq(path, params, fields, false, cattrs, expecting));
   const TokenStream access_var = all_skipped(fields) ? quote("_") : quote("mut __seq");
 
   const syntax::TokenTree field_count = syntax::integer_literal(fields.size(), "usize");
@@ -298,7 +298,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     const syntax::Ident var = field_i(i);
     if (field.attrs.skip_deserializing()) {
       quote_into(out, "let #var = #missing;",
-                 {{"var", var}, {"missing", into_expr(expr_is_missing(field, cattrs))}});
+                 {{"var", var}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
       continue;
     }
     TokenStream visit;

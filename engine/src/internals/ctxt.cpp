@@ -1,13 +1,16 @@
 #include "internals/ctxt.h"
 
+#include <cassert>
 #include <exception>
 
 #include "fault.h"
 
 namespace wexel::internals {
 
-Ctxt::~Ctxt() noexcept(false) {
-  if (errors_.has_value() && std::uncaught_exceptions() == 0) fault("forgot to check for errors");
+Ctxt::~Ctxt() {
+  // Every frame takes the errors out with `check`; one still open here was forgotten, unless
+  // a fault is unwinding through the frame.
+  assert(!errors_.has_value() || std::uncaught_exceptions() > 0);
 }
 
 void Ctxt::push(syntax::Error error) const {

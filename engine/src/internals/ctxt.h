@@ -1,6 +1,7 @@
 // `Ctxt`: the error context of one derive call. Model building records every problem here
 // (message + the token range it points at) and goes on; the frame takes the errors out once
-// with `check`. Recording after `check`, or dropping an unchecked context, is a fault.
+// with `check`. Recording after `check` is a fault; dropping an unchecked context is a bug
+// that debug builds assert (a destructor must not throw: it may run during unwinding).
 #pragma once
 
 #include <string>
@@ -18,8 +19,7 @@ class Ctxt {
   Ctxt() : errors_(std::vector<syntax::Error>{}) {}
   Ctxt(const Ctxt&) = delete;
   Ctxt& operator=(const Ctxt&) = delete;
-  // Faults with "forgot to check for errors" when still open, unless already unwinding.
-  ~Ctxt() noexcept(false);
+  ~Ctxt();
 
   // Records `message` spanned from the first to the last token of `obj` (any printable node
   // or a token stream). Recording goes through a shared reference: every reader of the model
@@ -35,7 +35,7 @@ class Ctxt {
   void parse_error(syntax::Error error) const { push(std::move(error)); }
 
   // Closes the context: the recorded errors in recording order, empty when there were none.
-  std::vector<syntax::Error> check();
+  [[nodiscard]] std::vector<syntax::Error> check();
 
  private:
   void push(syntax::Error error) const;

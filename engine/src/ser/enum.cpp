@@ -3,11 +3,11 @@
 #include <limits>
 #include <utility>
 
-#include "bound.h"
 #include "fault.h"
+#include "ser/body.h"
 #include "ser/variant.h"
 #include "ser/wrap.h"
-#include "ser_body.h"
+#include "support/bound.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "fragment.h"
 #include "internals/ast.h"
 #include "ser.h"
+#include "support/fragment.h"
 #include "syntax/token.h"
 
 namespace wexel::ser {

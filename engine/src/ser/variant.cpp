@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "bound.h"
 #include "fault.h"
-#include "ser_body.h"
+#include "ser/body.h"
+#include "support/bound.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 

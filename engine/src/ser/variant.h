@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fragment.h"
 #include "internals/ast.h"
 #include "ser.h"
+#include "support/fragment.h"
 
 namespace wexel::ser {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "bound.h"
 #include "fault.h"
+#include "support/bound.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 

@@ -1,4 +1,4 @@
-#include "pretend.h"
+#include "support/pretend.h"
 
 #include <string>
 

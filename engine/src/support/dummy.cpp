@@ -1,7 +1,7 @@
-#include "dummy.h"
+#include "support/dummy.h"
 
+#include "support/try.h"
 #include "syntax/quote.h"
-#include "try.h"
 
 namespace wexel::dummy {
 

@@ -1,4 +1,4 @@
-#include "this.h"
+#include "support/this.h"
 
 namespace wexel::this_ {
 

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "option.h"
-#include "fragment.h"
 #include "internals/ast.h"
+#include "option.h"
 #include "ser.h"
+#include "support/fragment.h"
 
 namespace wexel::ser {
 

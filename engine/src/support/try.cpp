@@ -1,4 +1,4 @@
-#include "try.h"
+#include "support/try.h"
 
 #include "syntax/quote.h"
 

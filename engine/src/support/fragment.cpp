@@ -1,4 +1,4 @@
-#include "fragment.h"
+#include "support/fragment.h"
 
 namespace wexel::fragment {
 

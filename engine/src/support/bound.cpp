@@ -1,4 +1,4 @@
-#include "bound.h"
+#include "support/bound.h"
 
 #include <string>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "ser_body.h"
+#include "ser/body.h"
 
 #include <cstdint>
 #include <limits>
