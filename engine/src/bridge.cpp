@@ -11,7 +11,9 @@
 // Output memory is one heap `Owner` per call (records plus text), released by
 // wexel_free_output.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -51,11 +53,24 @@ constexpr size_t kMinRunTokens = 8;
 // recursive values, and their destructors must not exhaust the stack.
 constexpr size_t kMaxDepth = 1024;
 
-constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
+// Byte classes, looked up once per token on the encoding path: the punctuation characters the
+// compiler has, and the bytes of plain identifiers (an ASCII letter or `_` first, then also
+// digits).
+enum : uint8_t { kPunct = 1, kIdentStart = 2, kIdentContinue = 4 };
 
-bool is_punct_char(uint8_t c) {
-  return c != 0 && kPunctChars.find(static_cast<char>(c)) != std::string_view::npos;
+constexpr std::array<uint8_t, 256> byte_classes() {
+  std::array<uint8_t, 256> classes{};
+  for (char c : std::string_view("=<>!~+-*/%^&|@.,;:#$?'")) classes[static_cast<uint8_t>(c)] = kPunct;
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (letter) classes[c] = kIdentStart | kIdentContinue;
+    if (c >= '0' && c <= '9') classes[c] = kIdentContinue;
+  }
+  return classes;
 }
+constexpr std::array<uint8_t, 256> kByteClasses = byte_classes();
+
+bool is_punct_char(uint8_t c) { return kByteClasses[c] & kPunct; }
 
 struct Owner {
   std::vector<WexelRecord> records;
@@ -234,11 +249,11 @@ TokenStream compile_error(Span span, std::string_view message) {
 // whole, with its own span the call site, visible delimiters and every token inside textable.
 
 bool plain_ident_text(std::string_view s) {
-  if (s.empty()) return false;
-  auto start = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  auto cont = [&](char c) { return start(c) || (c >= '0' && c <= '9'); };
-  if (!start(s[0])) return false;
-  return std::all_of(s.begin() + 1, s.end(), cont);
+  if (s.empty() || !(kByteClasses[static_cast<uint8_t>(s[0])] & kIdentStart)) return false;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (!(kByteClasses[static_cast<uint8_t>(s[i])] & kIdentContinue)) return false;
+  }
+  return true;
 }
 
 // Raw forms the compiler rejects; such an identifier goes as a record, where the bridge reports it.
@@ -254,8 +269,27 @@ struct Node {
   Role role;
 };
 
+// The number of entries `flatten` makes: every tree once, a group twice.
+size_t entry_count(const TokenStream& stream) {
+  size_t n = 0;
+  std::vector<const TokenStream*> pending{&stream};
+  while (!pending.empty()) {
+    const TokenStream* s = pending.back();
+    pending.pop_back();
+    n += s->size();
+    for (const TokenTree& t : *s) {
+      if (t.is_group()) {
+        n += 1;
+        pending.push_back(&t.stream());
+      }
+    }
+  }
+  return n;
+}
+
 std::vector<Node> flatten(const TokenStream& stream) {
-  std::vector<Node> out;
+  std::vector<Node> out(entry_count(stream));
+  size_t n = 0;
   std::vector<std::pair<const TokenTree*, size_t>> stack;  // open groups and next index
   const TokenStream* s = &stream;
   size_t next = 0;
@@ -265,18 +299,18 @@ std::vector<Node> flatten(const TokenStream& stream) {
       const TokenTree* group = stack.back().first;
       next = stack.back().second;
       stack.pop_back();
-      out.push_back({group, Node::Close});
+      out[n++] = {group, Node::Close};
       s = stack.empty() ? &stream : &stack.back().first->stream();
       continue;
     }
     const TokenTree& t = (*s)[next++];
     if (t.is_group()) {
-      out.push_back({&t, Node::Open});
+      out[n++] = {&t, Node::Open};
       stack.emplace_back(&t, next);
       s = &t.stream();
       next = 0;
     } else {
-      out.push_back({&t, Node::Leaf});
+      out[n++] = {&t, Node::Leaf};
     }
   }
   return out;
@@ -353,39 +387,55 @@ char close_char(Delimiter d) {
 }
 
 // Writes entries [begin, end) as source text: one space between tokens, none after a joint
-// punct, none inside delimiters.
+// punct, none inside delimiters. The text is written through a pointer into space reserved for
+// the longest form (every token with `r#` and a space), then trimmed: this runs over most of
+// every output.
 void write_text(std::string& out, const std::vector<Node>& flat, size_t begin, size_t end) {
+  size_t bound = 0;
+  for (size_t k = begin; k < end; ++k) {
+    bound += flat[k].role == Node::Leaf ? flat[k].tree->text().size() + 3 : 2;
+  }
+  const size_t start = out.size();
+  out.resize(start + bound);
+  char* const first = out.data();
+  char* p = first + start;
   bool space = false;
   for (size_t k = begin; k < end; ++k) {
     const TokenTree& t = *flat[k].tree;
     if (flat[k].role == Node::Close) {
-      out += close_char(t.delim);
+      *p++ = close_char(t.delim);
       space = true;
       continue;
     }
-    if (space) out += ' ';
+    if (space) *p++ = ' ';
     space = true;
     if (flat[k].role == Node::Open) {
-      out += open_char(t.delim);
+      *p++ = open_char(t.delim);
       space = false;
       continue;
     }
     switch (t.kind) {
       case TokenKind::Ident:
-        if (t.raw) out += "r#";
-        out += t.text();
+        if (t.raw) {
+          *p++ = 'r';
+          *p++ = '#';
+        }
+        [[fallthrough]];
+      case TokenKind::Literal: {
+        const std::string_view text = t.text();
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
         break;
-      case TokenKind::Literal:
-        out += t.text();
-        break;
+      }
       case TokenKind::Punct:
-        out += t.ch;
+        *p++ = t.ch;
         space = t.spacing == Spacing::Alone;
         break;
       case TokenKind::Group:
         break;
     }
   }
+  out.resize(static_cast<size_t>(p - first));
 }
 
 // ---------------------------------------------------------------------------------------------
