@@ -12,8 +12,10 @@
 #   derive  the derive's own cost inside rustc: `cargo check` of a crate of BENCH_STRUCTS
 #           structs of 10 fields with both derives from (a) the real bridge and engine with the
 #           output dropped (scripts/bench_drop), (b) the parse-only syntax-tree derive, (c) the
-#           bridge over an echoing engine (scripts/bench_floor), against the same structs with
-#           no derive; per derive: (time - no-derive time) / (2 * structs).
+#           bridge over an echoing engine (scripts/bench_floor), (d) the real bridge's input side
+#           and engine with the answer dropped before it becomes compiler tokens (bench_drop's
+#           feature `unconverted`), against the same structs with no derive; per derive:
+#           (time - no-derive time) / (2 * structs).
 #   edit    the edit-check loop: `touch src/lib.rs && cargo check` of a crate of
 #           BENCH_EDIT_STRUCTS structs of 10 fields with both derives, against the same crate
 #           with the expansion pasted in as source (build/wexel-expand); both edition 2015.
@@ -240,8 +242,9 @@ if wants derive; then
   make_crate cost_engine 2021 "wexel_drop = { path = \"$root/scripts/bench_drop\" }"
   make_crate cost_syn 2021 "syn_parse_only = { path = \"$work/syn\" }"
   make_crate cost_bridge 2021 "wexel_floor = { path = \"$root/scripts/bench_floor\" }"
+  make_crate cost_unconverted 2021 "wexel_drop = { path = \"$root/scripts/bench_drop\", features = [\"unconverted\"] }"
   { echo '#![allow(dead_code)]'; structs "$n" ""; } >"$work/crates/cost_none/src/lib.rs"
-  for pair in engine:wexel_drop syn:syn_parse_only bridge:wexel_floor; do
+  for pair in engine:wexel_drop syn:syn_parse_only bridge:wexel_floor unconverted:wexel_drop; do
     { echo '#![allow(dead_code)]'; echo "use ${pair#*:}::{Deserialize, Serialize};"
       structs "$n" "$derive_line"; } >"$work/crates/cost_${pair%%:*}/src/lib.rs"
   done
@@ -253,26 +256,31 @@ if wants derive; then
   }
   build_expand
   run "$work/logs/expand-check.log" "$root" build/wexel-expand "$work/crates/cost_engine/src/lib.rs"
-  for crate in cost_none cost_engine cost_syn cost_bridge; do
+  for crate in cost_none cost_engine cost_syn cost_bridge cost_unconverted; do
     prebuild "$work/target-noinc" "$crate" CARGO_INCREMENTAL=0
   done
   cost_none() { check_side "$work/target-noinc" cost_none CARGO_INCREMENTAL=0; }
   cost_engine() { check_side "$work/target-noinc" cost_engine CARGO_INCREMENTAL=0; }
   cost_syn() { check_side "$work/target-noinc" cost_syn CARGO_INCREMENTAL=0; }
   cost_bridge() { check_side "$work/target-noinc" cost_bridge CARGO_INCREMENTAL=0; }
-  compare cost "cargo check of $n structs of 10 fields (CARGO_INCREMENTAL=0): no derive, bridge + engine (output dropped), syntax-tree parse, bridge + echoing engine" \
-    cost_none cost_engine cost_syn cost_bridge
+  cost_unconverted() { check_side "$work/target-noinc" cost_unconverted CARGO_INCREMENTAL=0; }
+  compare cost "cargo check of $n structs of 10 fields (CARGO_INCREMENTAL=0): no derive, bridge + engine (output dropped), syntax-tree parse, bridge + echoing engine, bridge input + engine (answer not converted)" \
+    cost_none cost_engine cost_syn cost_bridge cost_unconverted
   # Per round: milliseconds per derive over the no-derive crate, then the medians.
   per_derive() { paste "$res/cost.0" "$res/cost.$1" | awk -v d=$((2 * n)) '{ print ($2 - $1) / 1e3 / d }'; }
   per_derive 1 >"$res/pd.engine"
   per_derive 2 >"$res/pd.syn"
   per_derive 3 >"$res/pd.bridge"
+  per_derive 4 >"$res/pd.unconverted"
   ms() { median | fmt %.4f; }
   row "cargo check, $n structs, no derive, s" "$(secs <"$res/cost.0" | median | fmt %.3f)" - -
   row "per derive, ms: bridge + engine / syntax-tree parse" "$(ms <"$res/pd.engine")" \
     "$(ms <"$res/pd.syn")" "$(ratios "$res/pd.engine" "$res/pd.syn" | median | fmt %.2f)"
   row "per derive, ms: bridge + echoing engine / syntax-tree parse" "$(ms <"$res/pd.bridge")" \
     "$(ms <"$res/pd.syn")" "$(ratios "$res/pd.bridge" "$res/pd.syn" | median | fmt %.2f)"
+  row "per derive, ms: input + engine, answer not converted / syntax-tree parse" \
+    "$(ms <"$res/pd.unconverted")" "$(ms <"$res/pd.syn")" \
+    "$(ratios "$res/pd.unconverted" "$res/pd.syn" | median | fmt %.2f)"
 fi
 
 # --- 3. the edit-check loop ----------------------------------------------------------------

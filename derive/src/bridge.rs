@@ -15,12 +15,19 @@ use ffi::{self, Expansion, WexelRecord};
 /// Runs one derive: encodes `input`, calls the engine and rebuilds its answer. A fault of the
 /// engine becomes a panic carrying its message, which the compiler reports.
 pub fn expand(derive: i32, input: TokenStream) -> TokenStream {
+    let (expansion, spans) = answer(derive, input);
+    rebuild(expansion.records(), expansion.text(), &spans)
+}
+
+/// Encodes `input` and runs the engine: its answer (still engine memory) and the span table
+/// its records name. A fault of the engine becomes a panic carrying its message.
+pub fn answer(derive: i32, input: TokenStream) -> (Expansion, Vec<Span>) {
     let encoded = Input::encode(input);
     let expansion = Expansion::run(derive, &encoded.records, &encoded.text);
     if !expansion.ok() {
         panic!("{}", String::from_utf8_lossy(expansion.text()));
     }
-    rebuild(expansion.records(), expansion.text(), &encoded.spans)
+    (expansion, encoded.spans)
 }
 
 struct Input {
