@@ -3,7 +3,7 @@
 // the bridge's flat records and text arena, exactly as the compiler's tokens would arrive.
 // Both derives run through the C interface; a fault, an answer the bridge or the compiler
 // would reject, or two different answers to the same input abort, so libFuzzer records them.
-// Set WEXEL_FUZZ_PRINT=1 to print each generated item as Rust source.
+// Set WEXEL_FUZZ_PRINT=1 to print each generated item as Rust source, =2 also the answers.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +53,14 @@ class generator {
   explicit generator(decisions& d) : d_(d) {}
 
   void item() {
-    noise_ = d_.chance(1, 6);
-    attributes(place::container);
-    if (d_.chance(1, 3)) visibility();
+    // Most items are well formed with sensible attributes, so that expansion gets past the
+    // checks; the rest mix in malformed attributes and stray tokens.
+    valid_ = !d_.chance(2, 5);
+    noise_ = !valid_ && d_.chance(1, 3);
     size_t kind = d_.pick(10);
+    attributes(place::container);
+    if (kind >= 4 && kind < 9 && valid_) enum_representation();
+    if (d_.chance(1, 3)) visibility();
     if (kind < 4) {
       word("struct");
       name(kTypeNames);
@@ -205,7 +209,7 @@ class generator {
       } else {
         ident(one_of(d_, pool));
       }
-    }, 1, 24);
+    }, 1, valid_ ? 1000 : 24);
   }
   void field_name() { name(kFieldNames); }
 
@@ -215,7 +219,7 @@ class generator {
     if (k == 1) group(WEXEL_PAREN, [&] { word("crate"); });
     if (k == 2) group(WEXEL_PAREN, [&] { word("super"); });
     if (k == 3) group(WEXEL_PAREN, [&] { word("in"); word("self"); op("::"); word("a"); });
-    if (k == 4) word("crate");
+    if (k == 4) group(WEXEL_PAREN, [&] { word("self"); });
   }
 
   // ---- attributes --------------------------------------------------------------------------
@@ -234,13 +238,34 @@ class generator {
                                                     "r#rename", "rename_al", "tag", "flatten"};
 
   void attributes(place where) {
-    size_t n = d_.pick(5);
+    size_t n = valid_ ? (d_.chance(1, 2) ? 1 + d_.pick(2) : 0) : d_.pick(5);
     for (size_t i = 0; i < n && !full(); ++i) attribute(where);
   }
 
   void attribute(place where) {
     punct('#');
     group(WEXEL_BRACKET, [&] {
+      if (valid_) {
+        size_t k = d_.pick(10);
+        if (k < 7) {
+          word("wexel");
+          group(WEXEL_PAREN, [&] {
+            size_t n = 1 + d_.pick(2);
+            for (size_t i = 0; i < n; ++i) {
+              if (i) punct(',');
+              valid_meta(where);
+            }
+          });
+        } else if (k < 9) {
+          word("doc");
+          punct('=');
+          literal(string_literal(doc_text()));
+        } else {
+          word("repr");
+          group(WEXEL_PAREN, [&] { word(d_.chance(1, 2) ? "u8" : "C"); });
+        }
+        return;
+      }
       switch (d_.pick(8)) {
         case 0:
         case 1:
@@ -285,6 +310,66 @@ class generator {
     static constexpr std::string_view kDocs[] = {" Doc comment", "", " with \"quotes\" and \\ backslash",
                                                  " ünïcode ✓", "\n multi\n line", " */", " `code`", "\t tab"};
     return std::string(one_of(d_, kDocs));
+  }
+
+  // One well-formed `#[wexel(...)]` item: a key of the place with the value form it takes.
+  // The four ways an enum is written: externally tagged (no attribute), internally tagged,
+  // adjacently tagged, untagged.
+  void enum_representation() {
+    size_t k = d_.pick(4);
+    if (k == 0) return;
+    punct('#');
+    group(WEXEL_BRACKET, [&] {
+      word("wexel");
+      group(WEXEL_PAREN, [&] {
+        if (k == 3) {
+          word("untagged");
+          return;
+        }
+        word("tag");
+        punct('=');
+        literal(string_literal(d_.chance(1, 2) ? "type" : "t"));
+        if (k == 2) {
+          punct(',');
+          word("content");
+          punct('=');
+          literal(string_literal(d_.chance(1, 2) ? "content" : "c"));
+        }
+      });
+    });
+  }
+
+  void valid_meta(place where) {
+    std::string_view key = where == place::container ? one_of(d_, kContainerKeys)
+                           : where == place::variant ? one_of(d_, kVariantKeys)
+                                                     : one_of(d_, kFieldKeys);
+    static constexpr std::string_view kFlags[] = {
+        "deny_unknown_fields", "untagged", "transparent", "variant_identifier", "field_identifier",
+        "skip", "skip_serializing", "skip_deserializing", "flatten", "other"};
+    ident(key);
+    for (std::string_view f : kFlags)
+      if (key == f) return;
+    if ((key == "default" || key == "borrow") && d_.chance(1, 2)) return;
+    if ((key == "rename" || key == "rename_all" || key == "bound") && d_.chance(1, 5)) {
+      group(WEXEL_PAREN, [&] {
+        bool both = d_.chance(1, 2);
+        bool ser = both || d_.chance(1, 2);
+        if (ser) {
+          word("serialize");
+          punct('=');
+          literal(string_literal(string_for(key)));
+        }
+        if (both) punct(',');
+        if (!ser || both) {
+          word("deserialize");
+          punct('=');
+          literal(string_literal(string_for(key)));
+        }
+      });
+      return;
+    }
+    punct('=');
+    literal(string_literal(string_for(key)));
   }
 
   // One `#[wexel(...)]` item: a key from the place's vocabulary (sometimes another's) with a value form.
@@ -373,13 +458,13 @@ class generator {
           "lowercase", "UPPERCASE", "PascalCase", "camelCase", "snake_case", "SCREAMING_SNAKE_CASE",
           "kebab-case", "SCREAMING-KEBAB-CASE", "Snake", "camelcase", "", "snake_case ", "kebab_case",
           "SCREAMING-KEBAB-CASE"};
-      return std::string(one_of(d_, kRules));
+      return std::string(valid_ ? kRules[d_.pick(8)] : one_of(d_, kRules));
     }
     if (key == "bound") return broken(where_text());
     if (key == "borrow") {
       static constexpr std::string_view kBorrow[] = {"'a", "'a + 'b", "'b", "'", "'a +", "a", "'static",
                                                      "'_", "'a + 'a", "'de", "", "'a+'b+'c", "'x"};
-      return std::string(one_of(d_, kBorrow));
+      return std::string(valid_ ? kBorrow[d_.pick(3)] : one_of(d_, kBorrow));
     }
     if (key == "from" || key == "try_from" || key == "into" || key == "remote") return broken(type_text());
     if (key == "rename" || key == "alias" || key == "tag" || key == "content" || key == "expecting") {
@@ -394,6 +479,7 @@ class generator {
 
   // Sometimes breaks a well-formed text: cut, doubled, or with a stray character.
   std::string broken(std::string s) {
+    if (valid_) return s;
     switch (d_.pick(12)) {
       case 0:
         if (!s.empty()) s.resize(d_.pick(s.size()));
@@ -411,6 +497,7 @@ class generator {
         "f", "a::b", "::a::b", "Self::f", "a::<T>::b", "Option::is_none", "Vec::is_empty", "crate::x",
         "$crate::a", "self::x", "super::y", "r#type", "<T as Tr>::f", "a b", "1a", "Default::default",
         "wexel", "::wexel", "my_crate::wexel", "a::b::c::d::e", "T::f", "ext::Duration::secs", "__private"};
+    if (valid_) return std::string(kPaths[d_.pick(8)]);
     if (d_.chance(1, 3)) return render([&] { type(2); });
     return std::string(one_of(d_, kPaths));
   }
@@ -418,14 +505,15 @@ class generator {
     static constexpr std::string_view kTypes[] = {"T", "Vec<T>", "[u8; 4]", "(A, B)", "&'a str", "Box<dyn Fn()>",
                                                   "[u8; ]", "Vec<", "<T as Tr>::A", "fn(u8) -> u8", "!", "_",
                                                   "ext::Duration", "Self", "Option<Self>"};
-    if (d_.chance(1, 2)) return render([&] { type(1); });
+    if (valid_ || d_.chance(1, 2)) return render([&] { type(1); });
     return std::string(one_of(d_, kTypes));
   }
   std::string where_text() {
     static constexpr std::string_view kPreds[] = {"T: Clone", "T: Clone, U: Default", "", "where T: X", "'a: 'b",
                                                   "for<'x> T: Fn(&'x u8)", "T:", "T: Clone,", "Vec<T>: Ser",
                                                   "T: wexel::Serialize", "T: ?Sized", "T: 'de", ","};
-    if (d_.chance(1, 3)) return render([&] { where_predicates(); });
+    if (valid_ && d_.chance(1, 2)) return std::string(kPreds[d_.pick(2)]);
+    if (valid_ || d_.chance(1, 3)) return render([&] { where_predicates(); });
     return std::string(one_of(d_, kPreds));
   }
 
@@ -928,6 +1016,7 @@ class generator {
   }
 
   decisions& d_;
+  bool valid_ = true;
   bool noise_ = false;
   std::vector<std::string_view> lifetimes_;
   std::vector<std::string_view> params_;
@@ -956,6 +1045,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WexelOutput first = wexel_expand(derive, input);
     std::string problem = wexel_fuzz::check_output(first, g.next_span);
     std::string bytes = wexel_fuzz::output_bytes(first);
+    if (print && std::getenv("WEXEL_FUZZ_PRINT")[0] == '2')
+      std::fprintf(stderr, "=> %s\n", wexel_fuzz::to_source(first.buffer).c_str());
     wexel_free_output(&first);
     const char* name = derive == WEXEL_DERIVE_SERIALIZE ? "Serialize" : "Deserialize";
     if (!problem.empty()) {

@@ -476,7 +476,7 @@ std::string to_source(const WexelBuffer& b) {
         space = r.flag == WEXEL_NONE;
         break;
       case WEXEL_GROUP_CLOSE: {
-        uint8_t d = open.empty() ? WEXEL_NONE : open.back();
+        uint8_t d = open.empty() ? uint8_t{WEXEL_NONE} : open.back();
         if (!open.empty()) open.pop_back();
         if (d == WEXEL_NONE) out += ' ';
         out += d == WEXEL_PAREN ? ")" : d == WEXEL_BRACE ? "}" : d == WEXEL_BRACKET ? "]" : "/*»*/";
