@@ -26,7 +26,8 @@ for target in "${targets[@]}"; do
   for seed in "${seeds[@]}"; do [ -f "$seed" ] && cp "$seed" "$work/corpus/"; done
   echo "== $target: $seconds s, $workers workers; logs and findings in $work"
   # Fork mode: the workers go on after a finding; its corpus merges into `corpus`.
-  (cd "$work" && "$root/build-fuzz/$target" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 \
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$root/build-fuzz/$target" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 \
     -ignore_timeouts=1 -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$work/findings/" corpus >"$work/fuzz.log" 2>&1) || true
   grep -E '^#[0-9]+: ' "$work/fuzz.log" | tail -1 || true
