@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Fuzzes the engine (lexer, parser, model, both derives) with libFuzzer under ASan and UBSan.
-# Usage: scripts/fuzz.sh [seconds=300] [workers=4]. Findings land in the current directory as
-# crash-*/leak-*/timeout-* files.
+# Fuzzes the engine with libFuzzer under ASan and UBSan, every target in turn: fuzz_derive
+# (generated derive inputs through the C interface, answers checked as the bridge would) and
+# fuzz_expand (arbitrary bytes lexed as Rust). Seeds come from engine/fuzz/corpus*/; the grown
+# corpora, logs and findings (crash-*/leak-*/timeout-* files) stay under build-fuzz/work/.
+# Usage: scripts/fuzz.sh [seconds per target=300] [workers=2] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 seconds=${1:-300}
-workers=${2:-4}
-CXX=clang++ cmake -S . -B build-fuzz -DWEXEL_FUZZ=ON -DWEXEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target engine_fuzz
-corpus=$(mktemp -d)
-cp engine/fuzz/corpus/* engine/tests/golden/*.rs "$corpus"/
-./build-fuzz/engine_fuzz -max_total_time="$seconds" -jobs="$workers" -workers="$workers" \
-  -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$corpus"
+workers=${2:-2}
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_derive fuzz_expand)
+
+CXX=${CXX:-clang++} cmake -S . -B build-fuzz -DWEXEL_FUZZ=ON -DWEXEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$workers" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+  work=$root/build-fuzz/work/$target
+  mkdir -p "$work/corpus" "$work/findings"
+  case $target in
+    fuzz_derive) seeds=("$root"/engine/fuzz/corpus_derive/*) ;;
+    *) seeds=("$root"/engine/fuzz/corpus/* "$root"/engine/tests/golden/*.rs) ;;
+  esac
+  for seed in "${seeds[@]}"; do [ -f "$seed" ] && cp "$seed" "$work/corpus/"; done
+  echo "== $target: $seconds s, $workers workers; logs and findings in $work"
+  # Fork mode: the workers go on after a finding; its corpus merges into `corpus`.
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$root/build-fuzz/$target" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 \
+    -ignore_timeouts=1 -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/findings/" corpus >"$work/fuzz.log" 2>&1) || true
+  grep -E '^#[0-9]+: ' "$work/fuzz.log" | tail -1 || true
+  echo "findings:"; ls "$work/findings"
+done

@@ -1,9 +1,10 @@
 // libFuzzer target: arbitrary bytes are lexed as Rust; whatever lexes is handed to both
-// derives. Any input must give tokens or compile errors: sanitizer reports, crashes, hangs and
-// leaks are findings. Internal faults are reported to the compiler as an ordinary panic by the
-// bridge, so they are not crashes here.
+// derives. Any input must give tokens or compile errors: sanitizer reports, crashes, hangs,
+// leaks and internal faults (which the bridge turns into a proc-macro panic) are findings.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "fault.h"
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto kind : {wexel::DeriveKind::Serialize, wexel::DeriveKind::Deserialize}) {
     try {
       (void)wexel::derive(kind, *tokens);
-    } catch (const wexel::InternalError&) {
+    } catch (const wexel::InternalError& e) {
+      std::fprintf(stderr, "wexel fuzz finding: internal fault: %s\n", e.what());
+      std::abort();
     }
   }
   return 0;
