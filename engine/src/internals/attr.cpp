@@ -79,6 +79,17 @@ bool is_packed_repr(const syntax::Attribute& attr) {
   return false;
 }
 
+// A `#[wexel(...)]` among the variant's attributes with the word `untagged` at its top level:
+// such a variant is read as in an untagged enum, so the container's `tag` allows it any style.
+bool is_untagged_variant(const syntax::Variant& variant) {
+  for (const syntax::Attribute& attr : variant.attrs) {
+    if (!(attr.path == WEXEL) || attr.args.size() != 1 || !attr.args[0].is_group()) continue;
+    for (const auto& token : attr.args[0].stream())
+      if (token.is_ident("untagged")) return true;
+  }
+  return false;
+}
+
 TokenStream keyword_tokens(std::string_view word, syntax::Span span) {
   return TokenStream{syntax::TokenTree::ident(word, span)};
 }
@@ -158,7 +169,7 @@ TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& 
     if (const auto* e = syntax::get_if<syntax::DataEnum>(&item.data.value)) {
       for (const syntax::Variant& variant : e->variants) {
         if (variant.fields.kind == syntax::FieldsKind::Unnamed &&
-            variant.fields.fields.size() != 1) {
+            variant.fields.fields.size() != 1 && !is_untagged_variant(variant)) {
           cx.error_spanned_by(variant,
                               "#[wexel(tag = \"...\")] cannot be used with tuple variants");
           break;
