@@ -108,7 +108,8 @@ TEST(Check, UntaggedVariants) {
       {.name = "untagged variants last, in every tagged representation",
        .source = R"(enum E { A, #[wexel(other)] B, #[wexel(untagged)] C(u8), #[wexel(untagged)] D })"},
       {.name = "internally tagged, an untagged tuple variant too",
-       .source = R"(#[wexel(tag = "t")] enum E { A, #[wexel(untagged)] B(u8), #[wexel(untagged)] C(u8, u8) })"},
+       .source =
+           R"(#[wexel(tag = "t")] enum E { A, #[wexel(untagged)] B(u8), #[wexel(untagged)] C(u8, u8) })"},
       {.name = "internally tagged still refuses tagged tuple variants",
        .source = R"(#[wexel(tag = "t")] enum E { A(u8, u8), #[wexel(untagged)] B(u8, u8) })",
        .errors = {"#[wexel(tag = \"...\")] cannot be used with tuple variants @ A(u8, u8)"}},

@@ -1,7 +1,7 @@
 // Deserialize bodies of internally tagged, adjacently tagged and untagged enums, and of
-// tagged enums with untagged variants, on printed output: each case names pieces of Rust that must (or must not) occur in the expansion of
-// one item. A last test checks the spans of the calls that can fail to type-check for one
-// field or variant.
+// tagged enums with untagged variants, on printed output: each case names pieces of Rust
+// that must (or must not) occur in the expansion of one item. A last test checks the spans
+// of the calls that can fail to type-check for one field or variant.
 #include <gtest/gtest.h>
 
 #include <string>

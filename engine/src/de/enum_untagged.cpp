@@ -118,8 +118,10 @@ Fragment deserialize_enum_with_untagged_variants(const Parameters& params,
   // The tagged form reads the buffer through its own `__deserializer`. It runs in a closure so
   // that its early error returns end only the tagged attempt.
   TokenStream tagged_trial;
-  if (std::any_of(tagged.begin(), tagged.end(),
-                  [](const ast::Variant& variant) { return !variant.attrs.skip_deserializing(); })) {
+  const auto is_read = [](const ast::Variant& variant) {
+    return !variant.attrs.skip_deserializing();
+  };
+  if (std::any_of(tagged.begin(), tagged.end(), is_read)) {
     tagged_trial = quote(R"(
       let __tagged = || -> _wexel::__private::Result<#this_type #ty_generics, __D::Error> {
         let __deserializer = _wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
