@@ -515,6 +515,31 @@ TEST(AttrVariant, MetaItems) {
              EXPECT_TRUE(variant(c, 2).skip_deserializing());
              EXPECT_TRUE(variant(c, 2).other());
            }},
+      {.name = "untagged is a flag",
+       .source = R"(enum E { A, #[wexel(untagged)] B(u8), #[wexel(untagged, untagged)] C })",
+       .errors = {"duplicate wexel attribute `untagged` @ untagged"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_FALSE(variant(c, 0).untagged());
+             EXPECT_EQ(variant(c, 0).untagged_tokens(), nullptr);
+             EXPECT_TRUE(variant(c, 1).untagged());
+             EXPECT_EQ(syntax::to_string(*variant(c, 1).untagged_tokens()), "untagged");
+             EXPECT_TRUE(variant(c, 2).untagged());
+           }},
+      {.name = "untagged rejects other, rename and alias on the same variant",
+       .source =
+           R"(enum E { #[wexel(untagged, other)] A, #[wexel(alias = "x", untagged, rename = "y")] B(u8), #[wexel(rename(serialize = "z"))] #[wexel(untagged)] C(u8) })",
+       .errors = {"#[wexel(other)] cannot be used on an untagged variant @ other",
+                  "#[wexel(alias)] has no effect on an untagged variant @ alias",
+                  "#[wexel(rename)] has no effect on an untagged variant @ rename"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_FALSE(variant(c, 0).other());
+             EXPECT_TRUE(variant(c, 0).untagged());
+           }},
+      {.name = "untagged keeps every other variant attribute",
+       .source =
+           R"(enum E<'a> { #[wexel(untagged, skip_deserializing, serialize_with = "m", rename_all = "UPPERCASE")] A { x: u8 }, #[wexel(untagged, borrow)] B(&'a str) })"},
       {.name = "borrow on a newtype variant is kept for its field",
        .source = R"(enum E<'a> { #[wexel(borrow)] V(std::borrow::Cow<'a, str>) })",
        .expect =

@@ -103,6 +103,40 @@ TEST(Check, IdentifiersAndOther) {
   });
 }
 
+TEST(Check, UntaggedVariants) {
+  run({
+      {.name = "untagged variants last, in every tagged representation",
+       .source = R"(enum E { A, #[wexel(other)] B, #[wexel(untagged)] C(u8), #[wexel(untagged)] D })"},
+      {.name = "internally tagged, an untagged tuple variant too",
+       .source =
+           R"(#[wexel(tag = "t")] enum E { A, #[wexel(untagged)] B(u8), #[wexel(untagged)] C(u8, u8) })"},
+      {.name = "internally tagged still refuses tagged tuple variants",
+       .source = R"(#[wexel(tag = "t")] enum E { A(u8, u8), #[wexel(untagged)] B(u8, u8) })",
+       .errors = {"#[wexel(tag = \"...\")] cannot be used with tuple variants @ A(u8, u8)"}},
+      {.name = "adjacently tagged",
+       .source = R"(#[wexel(tag = "t", content = "c")] enum E { A, #[wexel(untagged)] B(u8, u8) })"},
+      {.name = "a tagged variant after an untagged one",
+       .source = R"(enum E { A, #[wexel(untagged)] B(u8), C, #[wexel(skip)] D })",
+       .errors = {"variant `C` is tagged but follows the untagged variant `B`; untagged variants "
+                  "must come after all tagged variants @ C",
+                  "variant `D` is tagged but follows the untagged variant `B`; untagged variants "
+                  "must come after all tagged variants @ #[wexel(skip)] D"}},
+      {.name = "other must still be the last tagged variant",
+       .source = R"(enum E { #[wexel(other)] A, B, #[wexel(untagged)] C(u8) })",
+       .errors = {"#[wexel(other)] must be on the last variant @ #[wexel(other)] A"}},
+      {.name = "an untagged enum accepts the variant attribute anywhere",
+       .source = R"(#[wexel(untagged)] enum E { #[wexel(untagged)] A(u8), B(String) })"},
+      {.name = "identifier enums reject it",
+       .source =
+           R"(#[wexel(field_identifier)] enum E { A, #[wexel(untagged)] B })",
+       .errors = {"#[wexel(untagged)] cannot be used in an identifier enum @ untagged"}},
+      {.name = "variant identifiers too",
+       .source =
+           R"(#[wexel(variant_identifier)] enum E { A, #[wexel(untagged)] B })",
+       .errors = {"#[wexel(untagged)] cannot be used in an identifier enum @ untagged"}},
+  });
+}
+
 TEST(Check, VariantWithAgainstSkipping) {
   run({
       {.name = "serialize rules before deserialize rules, fields in order",

@@ -1,7 +1,7 @@
-// Deserialize bodies of internally tagged, adjacently tagged and untagged enums on printed
-// output: each case names pieces of Rust that must (or must not) occur in the expansion of
-// one item. A last test checks the spans of the calls that can fail to type-check for one
-// field or variant.
+// Deserialize bodies of internally tagged, adjacently tagged and untagged enums, and of
+// tagged enums with untagged variants, on printed output: each case names pieces of Rust
+// that must (or must not) occur in the expansion of one item. A last test checks the spans
+// of the calls that can fail to type-check for one field or variant.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -239,6 +239,58 @@ const PiecesCase kCases[] = {
                 "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any "
                 "variant of untagged enum Empty\")) }"},
      .unwanted = {"if let"}},
+    // ---- Untagged variants of tagged enums ----
+    {.name = "externally tagged enum with untagged variants buffers once",
+     .input = "enum E { A, #[wexel(untagged)] B(u8), #[wexel(untagged)] C }",
+     .wanted =
+         {"let __content = try!(<_wexel::__private::de::Content as "
+          "_wexel::Deserialize>::deserialize(__deserializer)); let __tagged = || -> "
+          "_wexel::__private::Result<E, __D::Error> { let __deserializer = "
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
+          "const VARIANTS: &'static [&'static str] = &[\"A\"]; "
+          "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS,",
+          "if let _wexel::__private::Ok(__ok) = __tagged() { return "
+          "_wexel::__private::Ok(__ok); } if let _wexel::__private::Ok(__ok) = "
+          "_wexel::__private::Result::map(<u8 as _wexel::Deserialize>::deserialize("
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), E::B) "
+          "{ return _wexel::__private::Ok(__ok); }",
+          "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"C\")",
+          "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any variant of "
+          "enum E\"))"},
+     .unwanted = {"__field1", "\"B\"", "untagged enum E"}},
+    {.name = "internally tagged enum with an untagged variant",
+     .input = "#[wexel(tag = \"t\")] enum E { A, #[wexel(untagged)] B(u8, u8) }",
+     .wanted = {"let __deserializer = "
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
+                "TaggedContentVisitor::<__Field>::new(\"t\", \"internally tagged enum E\")",
+                "_wexel::Deserializer::deserialize_tuple("
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), "
+                "2usize,"}},
+    {.name = "adjacently tagged enum with an untagged variant",
+     .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { A(u8), #[wexel(untagged)] B }",
+     .wanted = {"let __deserializer = "
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
+                "const FIELDS: &'static [&'static str] = &[\"t\", \"c\"];",
+                "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"B\")"},
+     .unwanted = {"__field1"}},
+    {.name = "no tagged attempt when every tagged variant is skipped",
+     .input = "enum E { #[wexel(skip_deserializing)] A, #[wexel(untagged)] B(u8) }",
+     .wanted = {"let __content = try!(<_wexel::__private::de::Content as "
+                "_wexel::Deserialize>::deserialize(__deserializer)); if let "
+                "_wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as"},
+     .unwanted = {"__tagged", "deserialize_enum"}},
+    {.name = "untagged variants and expecting",
+     .input = "#[wexel(expecting = \"nothing fits\")] enum E { A, #[wexel(untagged)] B(u8) }",
+     .wanted = {"_wexel::__private::Err(_wexel::de::Error::custom(\"nothing fits\"))"},
+     .unwanted = {"data did not match"}},
+    {.name = "an untagged enum reads untagged variants as before",
+     .input = "#[wexel(untagged)] enum E { #[wexel(untagged)] A(u8) }",
+     .wanted = {"data did not match any variant of untagged enum E"},
+     .unwanted = {"__tagged"}},
+    {.name = "tagged enums without untagged variants buffer nothing more",
+     .input = "enum E { A, B(u8) }",
+     .wanted = {"_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS,"},
+     .unwanted = {"Content", "__tagged", "data did not match"}},
 };
 
 class DeEnumTagged : public testing::TestWithParam<PiecesCase> {};

@@ -286,6 +286,21 @@ const BodyCase kBodies[] = {
              " _wexel::__private::ser::FlatMapSerializer(&mut __wexel_state)));"
              " _wexel::ser::SerializeMap::end(__wexel_state)"
              "} }"},
+    {.name = "untagged variants of a tagged enum are their bare content",
+     .input = "#[wexel(tag = \"t\")] enum E { A, #[wexel(untagged)] B(u8), "
+              "#[wexel(untagged)] C, #[wexel(untagged, skip_serializing)] D }",
+     .body = "match *self {"
+             " E::A => {"
+             "  let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, "
+             "  \"E\", 1));"
+             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"t\", \"A\"));"
+             "  _wexel::ser::SerializeStruct::end(__struct)"
+             " }"
+             " E::B(ref __field0) => _wexel::Serialize::serialize(__field0, __serializer),"
+             " E::C => _wexel::Serializer::serialize_unit(__serializer),"
+             " E::D => _wexel::__private::Err(_wexel::ser::Error::custom("
+             " \"the enum variant E::D cannot be serialized\")),"
+             "}"},
     {.name = "remote enum arms and the skipped variant name the remote type",
      .input = "#[wexel(remote = \"ext::Light\", untagged)] enum LightDef { On(u8), "
               "#[wexel(skip)] Off }",

@@ -40,8 +40,8 @@
 //!   `from`, `try_from`, `into`, `bound`, `remote`, `crate`, `expecting`,
 //!   `field_identifier`, `variant_identifier`
 //! - [Variant attributes](#variant-attributes): `rename`, `alias`, `rename_all`, `skip`,
-//!   `skip_serializing`, `skip_deserializing`, `other`, `with`, `serialize_with`,
-//!   `deserialize_with`, `bound`, `borrow`
+//!   `skip_serializing`, `skip_deserializing`, `other`, `untagged`, `with`,
+//!   `serialize_with`, `deserialize_with`, `bound`, `borrow`
 //! - [Field attributes](#field-attributes): `rename`, `alias`, `default`, `skip`,
 //!   `skip_serializing`, `skip_deserializing`, `skip_serializing_if`, `with`,
 //!   `serialize_with`, `deserialize_with`, `flatten`, `borrow`, `bound`, `getter`
@@ -674,7 +674,80 @@
 //!
 //! Misplaced, it is refused: `#[wexel(other)] must be on the last variant`,
 //! `#[wexel(other)] must be on a unit variant`,
-//! `#[wexel(other)] cannot appear on untagged enum`.
+//! `#[wexel(other)] cannot appear on untagged enum`. When the enum ends with
+//! [`untagged`](#untagged) variants, `other` goes on the last variant before them.
+//!
+//! ### `untagged`
+//!
+//! On the last variants of an externally, internally or adjacently tagged enum: such a
+//! variant is written as its content alone, as in an [untagged enum](#untagged-wexeluntagged),
+//! and is the fallback when reading. Deserializing tries the enum's tagged variants
+//! first; when the input does not fit them (an unknown tag, no tag, another shape, or a
+//! tagged variant whose content does not fit), it tries the untagged variants in
+//! declaration order, and when none fits either the error is
+//! `data did not match any variant of enum Name` (or the container's
+//! [`expecting`](#expecting--text) text). The typical use is a catch-all beside named
+//! variants:
+//!
+//! ```
+//! # use wexel::{Deserialize, Serialize};
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! enum Status {
+//!     #[wexel(rename = "ok")]
+//!     Ok,
+//!     #[wexel(rename = "failed")]
+//!     Failed,
+//!     #[wexel(untagged)]
+//!     Unknown(String),
+//! }
+//!
+//! let read = |s: &str| wexel_json::from_str::<Status>(s).unwrap();
+//! assert_eq!(read(r#""ok""#), Status::Ok);
+//! assert_eq!(read(r#""pending""#), Status::Unknown("pending".to_owned()));
+//! let text = wexel_json::to_string(&Status::Unknown("pending".to_owned())).unwrap();
+//! assert_eq!(text, r#""pending""#);
+//! let error = wexel_json::from_str::<Status>("3").unwrap_err();
+//! assert!(error
+//!     .to_string()
+//!     .contains("data did not match any variant of enum Status"));
+//! ```
+//!
+//! or a raw value beside tagged messages; with `tag`, an untagged variant may also be a
+//! tuple variant:
+//!
+//! ```
+//! # use wexel::{Deserialize, Serialize};
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! #[wexel(tag = "type")]
+//! enum Message {
+//!     Ping { id: u32 },
+//!     #[wexel(untagged)]
+//!     Pair(String, u32),
+//!     #[wexel(untagged)]
+//!     Raw(wexel_json::Value),
+//! }
+//!
+//! let read = |s: &str| wexel_json::from_str::<Message>(s).unwrap();
+//! assert_eq!(read(r#"{"type":"Ping","id":1}"#), Message::Ping { id: 1 });
+//! assert_eq!(read(r#"["a",2]"#), Message::Pair("a".to_owned(), 2));
+//! assert!(matches!(read(r#"{"type":"Video"}"#), Message::Raw(_)));
+//! ```
+//!
+//! An enum with untagged variants buffers its input once and reads both attempts from
+//! that buffer; an enum without them is read exactly as before. On an enum that is
+//! untagged as a whole the attribute changes nothing.
+//!
+//! Beside it on the same variant: `skip`, `skip_serializing` and `skip_deserializing`
+//! work as usual (a variant skipped when deserializing is not tried); `with`,
+//! `serialize_with` and `deserialize_with` write and read the bare content; `borrow`
+//! borrows from the input as in an untagged enum; `rename_all` renames a struct
+//! variant's fields. An untagged variant has no name, so `rename` and `alias` are
+//! refused (`#[wexel(rename)] has no effect on an untagged variant`), and so is `other`
+//! (`#[wexel(other)] cannot be used on an untagged variant`). A tagged variant after an
+//! untagged one is refused at that variant (``variant `C` is tagged but follows the
+//! untagged variant `B`; untagged variants must come after all tagged variants``), and
+//! identifier enums refuse the attribute
+//! (`#[wexel(untagged)] cannot be used in an identifier enum`).
 //!
 //! ### `with = "module"`, `serialize_with = "path"`, `deserialize_with = "path"`
 //!

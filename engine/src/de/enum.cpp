@@ -29,6 +29,8 @@ using syntax::TokenStream;
 Fragment deserialize_enum(const Parameters& params, const std::vector<ast::Variant>& variants,
                           const attr::Container& cattrs) {
   const attr::TagType& tag = cattrs.tag();
+  if (tag.kind != attr::TagType::Kind::None && has_untagged_variants(variants))
+    return deserialize_enum_with_untagged_variants(params, variants, cattrs);
   switch (tag.kind) {
     case attr::TagType::Kind::External:
       break;

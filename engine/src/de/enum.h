@@ -7,6 +7,9 @@
 //   or the two elements of a sequence (enum_adjacent.cpp);
 // - untagged: the input is buffered once and every variant is tried on it in declaration
 //   order (enum_untagged.cpp).
+// A tagged enum whose last variants are marked `untagged` tries its representation first and
+// those variants after it, on input buffered once (enum_untagged.cpp); without such variants
+// nothing is buffered beyond what the representation itself needs.
 //
 // Every generator here returns one fragment that evaluates to the `Result` of the enum type;
 // `deserializer` arguments are expressions of the deserializer a variant is read from, pasted
@@ -68,6 +71,13 @@ fragment::Fragment deserialize_adjacently_tagged_enum(const Parameters& params,
 fragment::Fragment deserialize_untagged_enum(const Parameters& params,
                                              const std::vector<ast::Variant>& variants,
                                              const attr::Container& cattrs);
+// Whether some variant is marked `untagged`.
+bool has_untagged_variants(const std::vector<ast::Variant>& variants);
+// A tagged enum with untagged variants: the input buffered once, the enum's representation
+// tried on it over the tagged variants, then each untagged variant in turn.
+fragment::Fragment deserialize_enum_with_untagged_variants(
+    const Parameters& params, const std::vector<ast::Variant>& variants,
+    const attr::Container& cattrs);
 // Builds one variant from `deserializer` (taken by value) without looking at any tag.
 fragment::Fragment deserialize_untagged_variant(const Parameters& params,
                                                 const ast::Variant& variant,

@@ -5,6 +5,11 @@
 //
 // The per-variant functions build one variant from any given deserializer without looking at
 // a tag; the internally and adjacently tagged representations reuse them.
+//
+// A tagged enum with untagged variants buffers its input the same way, but only then: the
+// enum's own representation is tried first on the buffer, over the tagged variants alone, and
+// when it fails the untagged variants are tried in order as above.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -32,15 +37,17 @@ TokenStream missing_arg(const ast::Variant& variant, const attr::Container& catt
                {{"missing", fragment::into_expr(expr_is_missing(variant.fields.front(), cattrs))}});
 }
 
-}  // namespace
-
-Fragment deserialize_untagged_enum(const Parameters& params,
-                                   const std::vector<ast::Variant>& variants,
-                                   const attr::Container& cattrs) {
+// One trial per variant of `[first, last)` that is deserialized, each returning the variant
+// it built from the buffered `__content`; a failed trial falls through to the next.
+TokenStream untagged_trials(const Parameters& params,
+                            std::vector<ast::Variant>::const_iterator first,
+                            std::vector<ast::Variant>::const_iterator last,
+                            const attr::Container& cattrs) {
   const TokenStream deserializer =
       quote("_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)");
   TokenStream trials;
-  for (const ast::Variant& variant : variants) {
+  for (; first != last; ++first) {
+    const ast::Variant& variant = *first;
     if (variant.attrs.skip_deserializing()) continue;
     quote_into(
         trials,
@@ -48,17 +55,96 @@ Fragment deserialize_untagged_enum(const Parameters& params,
         {{"trial",
           fragment::into_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer))}});
   }
+  return trials;
+}
+
+// The error once every trial failed: the container's `expecting` text, else one naming the
+// enum (`kind` says which sort of enum it is, with its trailing space).
+TokenStream no_match_error(const Parameters& params, const attr::Container& cattrs,
+                           const std::string& kind) {
   const std::string no_match_text =
       cattrs.expecting() ? *cattrs.expecting()
-                         : "data did not match any variant of untagged enum " + params.type_name();
+                         : "data did not match any variant of " + kind + params.type_name();
+  return quote("_wexel::__private::Err(_wexel::de::Error::custom(#no_match_text))",
+               {{"no_match_text", syntax::string_literal(no_match_text)}});
+}
 
+// The body of the enum's own representation over the variants before the first untagged one.
+Fragment deserialize_tagged_part(const Parameters& params,
+                                 const std::vector<ast::Variant>& tagged,
+                                 const attr::Container& cattrs) {
+  const attr::TagType& tag = cattrs.tag();
+  switch (tag.kind) {
+    case attr::TagType::Kind::Internal:
+      return deserialize_internally_tagged_enum(params, tagged, cattrs, tag.tag);
+    case attr::TagType::Kind::Adjacent:
+      return deserialize_adjacently_tagged_enum(params, tagged, cattrs, tag.tag, tag.content);
+    case attr::TagType::Kind::External:
+    case attr::TagType::Kind::None:
+      break;
+  }
+  return deserialize_externally_tagged_enum(params, tagged, cattrs);
+}
+
+}  // namespace
+
+Fragment deserialize_untagged_enum(const Parameters& params,
+                                   const std::vector<ast::Variant>& variants,
+                                   const attr::Container& cattrs) {
   return Fragment::block(quote(
       R"(
     let __content = try!(<_wexel::__private::de::Content as _wexel::Deserialize>::deserialize(__deserializer));
     #trials
-    _wexel::__private::Err(_wexel::de::Error::custom(#no_match_text))
+    #no_match
   )",
-      {{"trials", std::move(trials)}, {"no_match_text", syntax::string_literal(no_match_text)}}));
+      {{"trials", untagged_trials(params, variants.begin(), variants.end(), cattrs)},
+       {"no_match", no_match_error(params, cattrs, "untagged enum ")}}));
+}
+
+bool has_untagged_variants(const std::vector<ast::Variant>& variants) {
+  return std::any_of(variants.begin(), variants.end(),
+                     [](const ast::Variant& variant) { return variant.attrs.untagged(); });
+}
+
+Fragment deserialize_enum_with_untagged_variants(const Parameters& params,
+                                                 const std::vector<ast::Variant>& variants,
+                                                 const attr::Container& cattrs) {
+  // The checks put every untagged variant after the tagged ones.
+  const auto first_untagged =
+      std::find_if(variants.begin(), variants.end(),
+                   [](const ast::Variant& variant) { return variant.attrs.untagged(); });
+  const std::vector<ast::Variant> tagged(variants.begin(), first_untagged);
+
+  // The tagged form reads the buffer through its own `__deserializer`. It runs in a closure so
+  // that its early error returns end only the tagged attempt.
+  TokenStream tagged_trial;
+  const auto is_read = [](const ast::Variant& variant) {
+    return !variant.attrs.skip_deserializing();
+  };
+  if (std::any_of(tagged.begin(), tagged.end(), is_read)) {
+    tagged_trial = quote(R"(
+      let __tagged = || -> _wexel::__private::Result<#this_type #ty_generics, __D::Error> {
+        let __deserializer = _wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
+        #tagged_body
+      };
+      if let _wexel::__private::Ok(__ok) = __tagged() { return _wexel::__private::Ok(__ok); }
+    )",
+                         {{"this_type", params.this_type},
+                          {"ty_generics", params.ty_generics},
+                          {"tagged_body", fragment::into_stmts(
+                                              deserialize_tagged_part(params, tagged, cattrs))}});
+  }
+
+  return Fragment::block(quote(
+      R"(
+    let __content = try!(<_wexel::__private::de::Content as _wexel::Deserialize>::deserialize(__deserializer));
+    #tagged_trial
+    #trials
+    #no_match
+  )",
+      {{"tagged_trial", std::move(tagged_trial)},
+       {"trials", untagged_trials(params, first_untagged, variants.end(), cattrs)},
+       {"no_match", no_match_error(params, cattrs, "enum ")}}));
 }
 
 Fragment deserialize_untagged_variant(const Parameters& params, const ast::Variant& variant,

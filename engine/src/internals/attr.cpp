@@ -79,6 +79,17 @@ bool is_packed_repr(const syntax::Attribute& attr) {
   return false;
 }
 
+// A `#[wexel(...)]` among the variant's attributes with the word `untagged` at its top level:
+// such a variant is read as in an untagged enum, so the container's `tag` allows it any style.
+bool is_untagged_variant(const syntax::Variant& variant) {
+  for (const syntax::Attribute& attr : variant.attrs) {
+    if (!(attr.path == WEXEL) || attr.args.size() != 1 || !attr.args[0].is_group()) continue;
+    for (const auto& token : attr.args[0].stream())
+      if (token.is_ident("untagged")) return true;
+  }
+  return false;
+}
+
 TokenStream keyword_tokens(std::string_view word, syntax::Span span) {
   return TokenStream{syntax::TokenTree::ident(word, span)};
 }
@@ -158,7 +169,7 @@ TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& 
     if (const auto* e = syntax::get_if<syntax::DataEnum>(&item.data.value)) {
       for (const syntax::Variant& variant : e->variants) {
         if (variant.fields.kind == syntax::FieldsKind::Unnamed &&
-            variant.fields.fields.size() != 1) {
+            variant.fields.fields.size() != 1 && !is_untagged_variant(variant)) {
           cx.error_spanned_by(variant,
                               "#[wexel(tag = \"...\")] cannot be used with tuple variants");
           break;
@@ -410,9 +421,12 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
   auto ser_bound = Attr<WherePredicates>::none(cx, BOUND);
   auto de_bound = Attr<WherePredicates>::none(cx, BOUND);
   auto other = BoolAttr::none(cx, OTHER);
+  auto untagged = BoolAttr::none(cx, UNTAGGED);
   auto serialize_with = Attr<syntax::ExprPath>::none(cx, SERIALIZE_WITH);
   auto deserialize_with = Attr<syntax::ExprPath>::none(cx, DESERIALIZE_WITH);
   auto borrow = Attr<Meta>::none(cx, BORROW);
+  // The first `rename` or `alias` path, which an untagged variant rejects.
+  Option<std::pair<TokenStream, Symbol>> naming;
 
   for (const NestedMeta& item_meta : wexel_meta_items(cx, variant.attrs)) {
     if (const Lit* lit = syntax::get_if<Lit>(&item_meta.value)) {
@@ -424,6 +438,8 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
     const auto* list = syntax::get_if<MetaList>(&meta.value);
     const auto* nv = syntax::get_if<MetaNameValue>(&meta.value);
     const bool word = syntax::holds_alternative<syntax::Path>(meta.value);
+    if (!naming && (path == RENAME || path == ALIAS) && (list || nv))
+      naming.emplace(syntax::tokens_of(path), path == RENAME ? RENAME : ALIAS);
 
     if (list && path == RENAME) {
       if (auto renames = get_multiple_renames(cx, list->nested)) {
@@ -481,6 +497,8 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
       skip_serializing.set_true(path);
     } else if (word && path == OTHER) {
       other.set_true(path);
+    } else if (word && path == UNTAGGED) {
+      untagged.set_true(path);
     } else if (path == BORROW) {
       if (is_newtype(variant.fields)) {
         borrow.set(path, meta);
@@ -503,7 +521,20 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
   attrs.de_bound_ = std::move(de_bound).get();
   attrs.skip_deserializing_ = std::move(skip_deserializing).get();
   attrs.skip_serializing_ = std::move(skip_serializing).get();
-  attrs.other_ = std::move(other).get();
+  Slot other_slot = std::move(other).get_with_tokens();
+  attrs.other_ = other_slot.has_value();
+  if (Slot untagged_slot = std::move(untagged).get_with_tokens()) {
+    // An untagged variant has no tag: nothing names it, and it cannot stand for unknown tags.
+    if (other_slot) {
+      cx.error_spanned_by(other_slot->first,
+                          "#[wexel(other)] cannot be used on an untagged variant");
+      attrs.other_ = false;
+    }
+    if (naming)
+      cx.error_spanned_by(naming->first, "#[wexel(" + std::string(naming->second.text) +
+                                             ")] has no effect on an untagged variant");
+    attrs.untagged_ = std::move(untagged_slot->first);
+  }
   attrs.serialize_with_ = std::move(serialize_with).get();
   attrs.deserialize_with_ = std::move(deserialize_with).get();
   attrs.borrow_ = std::move(borrow).get();

@@ -126,6 +126,10 @@ class Variant {
   bool skip_deserializing() const { return skip_deserializing_; }
   bool skip_serializing() const { return skip_serializing_; }
   bool other() const { return other_; }
+  // `untagged`: the variant is written as its bare content and read after the tagged ones.
+  bool untagged() const { return untagged_.has_value(); }
+  // The `untagged` word, for errors about the variant's place.
+  const syntax::TokenStream* untagged_tokens() const { return untagged_ ? &*untagged_ : nullptr; }
   const syntax::ExprPath* serialize_with() const { return serialize_with_ ? &*serialize_with_ : nullptr; }
   const syntax::ExprPath* deserialize_with() const {
     return deserialize_with_ ? &*deserialize_with_ : nullptr;
@@ -141,6 +145,7 @@ class Variant {
   bool skip_deserializing_ = false;
   bool skip_serializing_ = false;
   bool other_ = false;
+  Option<syntax::TokenStream> untagged_;
   Option<syntax::ExprPath> serialize_with_;
   Option<syntax::ExprPath> deserialize_with_;
   Option<syntax::Meta> borrow_;

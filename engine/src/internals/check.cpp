@@ -71,9 +71,12 @@ void check_flatten(const Ctxt& cx, const ast::Container& cont) {
 void check_identifier(const Ctxt& cx, const ast::Container& cont) {
   if (!cont.data.is_enum()) return;
   const auto& variants = cont.data.variants;
+  // Untagged variants follow the tagged ones, so "last" means the last tagged variant.
+  size_t tagged_count = variants.size();
+  while (tagged_count > 0 && variants[tagged_count - 1].attrs.untagged()) --tagged_count;
   for (size_t i = 0; i < variants.size(); ++i) {
     const ast::Variant& variant = variants[i];
-    const bool last = i + 1 == variants.size();
+    const bool last = i + 1 == (variant.attrs.untagged() ? variants.size() : tagged_count);
     const bool other = variant.attrs.other();
     const syntax::Variant& input = *variant.original;
     switch (cont.attrs.identifier()) {
@@ -104,6 +107,31 @@ void check_identifier(const Ctxt& cx, const ast::Container& cont) {
           cx.error_spanned_by(input, "#[wexel(variant_identifier)] may only contain unit variants");
         }
         break;
+    }
+  }
+}
+
+// Untagged variants of a tagged enum are tried after every tagged one, so they come last; an
+// identifier enum has no content for them to be read from.
+void check_untagged_variants(const Ctxt& cx, const ast::Container& cont) {
+  if (!cont.data.is_enum()) return;
+  if (cont.attrs.identifier() != attr::Identifier::No) {
+    for (const ast::Variant& variant : cont.data.variants) {
+      if (const syntax::TokenStream* tokens = variant.attrs.untagged_tokens())
+        cx.error_spanned_by(*tokens, "#[wexel(untagged)] cannot be used in an identifier enum");
+    }
+    return;
+  }
+  if (cont.attrs.tag().kind == attr::TagType::Kind::None) return;
+  const ast::Variant* first_untagged = nullptr;
+  for (const ast::Variant& variant : cont.data.variants) {
+    if (variant.attrs.untagged()) {
+      if (first_untagged == nullptr) first_untagged = &variant;
+    } else if (first_untagged != nullptr) {
+      cx.error_spanned_by(*variant.original,
+                          "variant `" + variant.ident.text + "` is tagged but follows the untagged "
+                          "variant `" + first_untagged->ident.text +
+                              "`; untagged variants must come after all tagged variants");
     }
   }
 }
@@ -232,6 +260,7 @@ void check(const Ctxt& cx, ast::Container& cont, Derive derive) {
   check_getter(cx, cont);
   check_flatten(cx, cont);
   check_identifier(cx, cont);
+  check_untagged_variants(cx, cont);
   check_variant_skip_attrs(cx, cont);
   check_internal_tag_field_name_conflict(cx, cont);
   check_adjacent_tag_conflict(cx, cont);

@@ -132,7 +132,8 @@ TokenStream serialize_variant(const Parameters& params, const ast::Variant& vari
 
   Fragment body;
   const attr::TagType& tag = cattrs.tag();
-  switch (tag.kind) {
+  // An untagged variant is its bare content, whatever the enum's representation.
+  switch (variant.attrs.untagged() ? attr::TagType::Kind::None : tag.kind) {
     case attr::TagType::Kind::External:
       body = serialize_externally_tagged_variant(params, variant, index, cattrs);
       break;

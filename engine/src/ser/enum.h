@@ -6,7 +6,8 @@
 // A variant skipped when serializing is no error at derive time: its arm fails at run time
 // through the serializer's custom error. A variant with its own serializing function is
 // serialized, in every representation, through the `__SerializeWith` wrapper of all its
-// fields (ser/wrap.h).
+// fields (ser/wrap.h). A variant marked `untagged` is serialized as in an untagged enum, in
+// every representation.
 #pragma once
 
 #include <cstdint>
