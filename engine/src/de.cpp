@@ -6,10 +6,8 @@
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "fault.h"
-#include "internals/receiver.h"
 #include "internals/respan.h"
 #include "support/bound.h"
-#include "support/dummy.h"
 #include "support/fragment.h"
 #include "support/pretend.h"
 #include "support/this.h"
@@ -60,25 +58,14 @@ void with_first_param(const syntax::Generics& generics, Print print, const Token
 
 }  // namespace
 
-Expansion expand_derive_deserialize(
-    syntax::DeriveInput& input) {
-  internals::replace_receiver(input);
-
-  Ctxt cx;
-  Option<ast::Container> cont =
-      ast::Container::from_ast(cx, input, internals::Derive::Deserialize);
-  if (!cont) return cx.check();
-  precondition(cx, *cont);
-  std::vector<syntax::Error> errors = cx.check();
-  if (!errors.empty()) return errors;
-
-  const Parameters params(*cont);
+TokenStream expand_impl(const ast::Container& cont) {
+  const Parameters params(cont);
   const SplitGenerics split = split_with_de_lifetime(params);
-  TokenStream body = fragment::into_stmts(deserialize_body(*cont, params));
-  const syntax::Path wexel = cont->attrs.wexel_path();
+  TokenStream body = fragment::into_stmts(deserialize_body(cont, params));
+  const syntax::Path wexel = cont.attrs.wexel_path();
 
   TokenStream impl_block;
-  if (const syntax::Path* remote = cont->attrs.remote()) {
+  if (const syntax::Path* remote = cont.attrs.remote()) {
     impl_block = quote(R"(
       impl #de_impl_generics #ident #ty_generics #where_clause {
         #vis fn deserialize<__D>(__deserializer: __D)
@@ -92,14 +79,14 @@ Expansion expand_derive_deserialize(
       }
     )",
                        {{"de_impl_generics", split.de_impl_generics},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", split.ty_generics},
                         {"where_clause", split.where_clause},
-                        {"vis", input.vis},
+                        {"vis", cont.original->vis},
                         {"wexel", wexel},
                         {"remote", *remote},
                         {"de_lifetime", params.de_lifetime},
-                        {"used", pretend::pretend_used(*cont, params.is_packed)},
+                        {"used", pretend::pretend_used(cont, params.is_packed)},
                         {"body", std::move(body)}});
   } else {
     impl_block = quote(R"(
@@ -116,13 +103,12 @@ Expansion expand_derive_deserialize(
                        {{"de_impl_generics", split.de_impl_generics},
                         {"wexel", wexel},
                         {"de_lifetime", params.de_lifetime},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", split.ty_generics},
                         {"where_clause", split.where_clause},
                         {"body", std::move(body)}});
   }
-  return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), "DESERIALIZE", cont->ident,
-                              std::move(impl_block));
+  return impl_block;
 }
 
 // ---- Preconditions ------------------------------------------------------------------------

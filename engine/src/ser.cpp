@@ -3,13 +3,11 @@
 #include <utility>
 
 #include "fault.h"
-#include "internals/receiver.h"
 #include "internals/respan.h"
 #include "option.h"
 #include "ser/body.h"
 #include "ser/enum.h"
 #include "support/bound.h"
-#include "support/dummy.h"
 #include "support/pretend.h"
 #include "support/this.h"
 #include "syntax/print.h"
@@ -51,28 +49,17 @@ void move_into_function_body(TokenStream& impl_block, TokenStream body) {
 
 }  // namespace
 
-Expansion expand_derive_serialize(
-    syntax::DeriveInput& input) {
-  internals::replace_receiver(input);
-
-  Ctxt cx;
-  Option<ast::Container> cont =
-      ast::Container::from_ast(cx, input, internals::Derive::Serialize);
-  if (!cont) return cx.check();
-  precondition(cx, *cont);
-  std::vector<syntax::Error> errors = cx.check();
-  if (!errors.empty()) return errors;
-
-  const Parameters params(*cont);
+TokenStream expand_impl(const ast::Container& cont) {
+  const Parameters params(cont);
   const TokenStream impl_generics = syntax::impl_generics(params.generics);
   const TokenStream ty_generics = syntax::type_generics(params.generics);
   const TokenStream where_clause = syntax::where_clause(params.generics);
   // Emitted as statements (`Stmts`): the fragment's tokens as they are.
-  TokenStream body = serialize_body(*cont, params).tokens;
-  const syntax::Path wexel = cont->attrs.wexel_path();
+  TokenStream body = serialize_body(cont, params).tokens;
+  const syntax::Path wexel = cont.attrs.wexel_path();
 
   TokenStream impl_block;
-  if (const syntax::Path* remote = cont->attrs.remote()) {
+  if (const syntax::Path* remote = cont.attrs.remote()) {
     impl_block = quote(R"(
       impl #impl_generics #ident #ty_generics #where_clause {
         #vis fn serialize<__S>(__self: &#remote #ty_generics, __serializer: __S)
@@ -85,13 +72,13 @@ Expansion expand_derive_serialize(
       }
     )",
                        {{"impl_generics", impl_generics},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", ty_generics},
                         {"where_clause", where_clause},
-                        {"vis", input.vis},
+                        {"vis", cont.original->vis},
                         {"remote", *remote},
                         {"wexel", wexel},
-                        {"used", pretend::pretend_used(*cont, params.is_packed)}});
+                        {"used", pretend::pretend_used(cont, params.is_packed)}});
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
@@ -106,13 +93,12 @@ Expansion expand_derive_serialize(
     )",
                        {{"impl_generics", impl_generics},
                         {"wexel", wexel},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", ty_generics},
                         {"where_clause", where_clause}});
   }
   move_into_function_body(impl_block, std::move(body));
-  return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), "SERIALIZE", cont->ident,
-                              std::move(impl_block));
+  return impl_block;
 }
 
 void precondition(const Ctxt& cx, const ast::Container& cont) {
