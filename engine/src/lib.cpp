@@ -6,6 +6,7 @@
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "internals/receiver.h"
+#include "nesting.h"
 #include "ser.h"
 #include "support/dummy.h"
 #include "syntax/parse.h"
@@ -14,11 +15,11 @@ namespace wexel {
 
 namespace {
 
-// Deeper nesting than any real item has; walking it recursively could exhaust the
-// compiler's stack, so it is reported instead.
-constexpr size_t MAX_TOKEN_DEPTH = 256;
-
-bool too_deep(const syntax::TokenStream& input) {
+// The first group nested deeper than `kMaxNesting`, found with an explicit stack (the input
+// could be as deep as it likes), or null.
+const syntax::TokenTree* first_too_deep(const syntax::TokenStream& input) {
+  // The input itself, then each open group's contents: a group met here is nested
+  // `stack.size()` deep.
   std::vector<std::pair<const syntax::TokenStream*, size_t>> stack{{&input, 0}};
   while (!stack.empty()) {
     auto& [stream, index] = stack.back();
@@ -28,11 +29,11 @@ bool too_deep(const syntax::TokenStream& input) {
     }
     const syntax::TokenTree& tree = (*stream)[index++];
     if (tree.is_group()) {
-      if (stack.size() >= MAX_TOKEN_DEPTH) return true;
+      if (stack.size() > kMaxNesting) return &tree;
       stack.push_back({&tree.stream(), 0});
     }
   }
-  return false;
+  return nullptr;
 }
 
 // What one derive adds to the shared frame.
@@ -53,11 +54,6 @@ DeriveSteps steps_of(DeriveKind kind) {
 }
 
 syntax::TokenStream run(DeriveKind kind, const syntax::TokenStream& input) {
-  if (too_deep(input)) {
-    return syntax::Error(syntax::first_span(input), syntax::last_span(input),
-                         "item is nested too deeply for this derive")
-        .to_compile_error();
-  }
   syntax::Result<syntax::DeriveInput> parsed = syntax::parse_derive_input(input);
   if (!parsed) return parsed.error().to_compile_error();
   auto output = expand(kind, *parsed);
@@ -90,15 +86,21 @@ Expansion expand(DeriveKind kind, syntax::DeriveInput& input) {
 }
 
 syntax::TokenStream derive_serialize(const syntax::TokenStream& input) {
-  return run(DeriveKind::Serialize, input);
+  return derive(DeriveKind::Serialize, input);
 }
 
 syntax::TokenStream derive_deserialize(const syntax::TokenStream& input) {
-  return run(DeriveKind::Deserialize, input);
+  return derive(DeriveKind::Deserialize, input);
 }
 
 syntax::TokenStream derive(DeriveKind kind, const syntax::TokenStream& input) {
-  return kind == DeriveKind::Serialize ? derive_serialize(input) : derive_deserialize(input);
+  if (const syntax::TokenTree* deep = first_too_deep(input))
+    return syntax::Error(deep->span, too_deep_message()).to_compile_error();
+  return run(kind, input);
+}
+
+syntax::TokenStream derive_within_limit(DeriveKind kind, const syntax::TokenStream& input) {
+  return run(kind, input);
 }
 
 }  // namespace wexel

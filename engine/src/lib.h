@@ -19,8 +19,12 @@ namespace wexel {
 
 enum class DeriveKind { Serialize, Deserialize };
 
-// The derive's whole output: the impl in its hidden constant block, or compile errors.
+// The derive's whole output: the impl in its hidden constant block, or compile errors. Input
+// nested deeper than `kMaxNesting` groups (nesting.h) gets only that compile error.
 syntax::TokenStream derive(DeriveKind kind, const syntax::TokenStream& input);
+// `derive` for input known to nest at most `kMaxNesting` groups deep: the C interface checks
+// while decoding.
+syntax::TokenStream derive_within_limit(DeriveKind kind, const syntax::TokenStream& input);
 
 syntax::TokenStream derive_serialize(const syntax::TokenStream& input);
 syntax::TokenStream derive_deserialize(const syntax::TokenStream& input);
