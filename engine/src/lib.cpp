@@ -1,7 +1,5 @@
 #include "lib.h"
 
-#include <string_view>
-
 #include "de.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
@@ -39,8 +37,6 @@ const syntax::TokenTree* first_too_deep(const syntax::TokenStream& input) {
 // What one derive adds to the shared frame.
 struct DeriveSteps {
   internals::Derive derive;
-  // The trait the constant block is named after.
-  std::string_view trait_word;
   // User errors of this derive beyond the model's own, recorded before the context closes.
   void (*precondition)(const internals::Ctxt&, const internals::ast::Container&);
   // The impl for a model without errors.
@@ -49,8 +45,8 @@ struct DeriveSteps {
 
 DeriveSteps steps_of(DeriveKind kind) {
   if (kind == DeriveKind::Serialize)
-    return {internals::Derive::Serialize, "SERIALIZE", ser::precondition, ser::expand_impl};
-  return {internals::Derive::Deserialize, "DESERIALIZE", de::precondition, de::expand_impl};
+    return {internals::Derive::Serialize, ser::precondition, ser::expand_impl};
+  return {internals::Derive::Deserialize, de::precondition, de::expand_impl};
 }
 
 syntax::TokenStream run(DeriveKind kind, const syntax::TokenStream& input) {
@@ -81,8 +77,7 @@ Expansion expand(DeriveKind kind, syntax::DeriveInput& input) {
   std::vector<syntax::Error> errors = cx.check();
   if (!errors.empty()) return errors;
 
-  return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), steps.trait_word, cont->ident,
-                              steps.impl(*cont));
+  return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), steps.impl(*cont));
 }
 
 syntax::TokenStream derive_serialize(const syntax::TokenStream& input) {

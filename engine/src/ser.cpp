@@ -31,22 +31,6 @@ syntax::Path serialize_trait_path() {
   return path;
 }
 
-// Appends `body` to the statements of the impl's one function: the last brace group of the
-// impl's braces. The body is moved there rather than interpolated into the template, which
-// would copy every generated token of it.
-void move_into_function_body(TokenStream& impl_block, TokenStream body) {
-  auto last_brace = [](TokenStream& stream) -> syntax::TokenTree* {
-    for (auto it = stream.rbegin(); it != stream.rend(); ++it)
-      if (it->is_group(syntax::Delimiter::Brace)) return &*it;
-    return nullptr;
-  };
-  syntax::TokenTree* impl_braces = last_brace(impl_block);
-  WEXEL_CHECK(impl_braces != nullptr, "serialize impl without braces");
-  syntax::TokenTree* function_braces = last_brace(impl_braces->stream_mut());
-  WEXEL_CHECK(function_braces != nullptr, "serialize impl without a function body");
-  syntax::extend(function_braces->stream_mut(), std::move(body));
-}
-
 }  // namespace
 
 TokenStream expand_impl(const ast::Container& cont) {
@@ -54,7 +38,8 @@ TokenStream expand_impl(const ast::Container& cont) {
   const TokenStream impl_generics = syntax::impl_generics(params.generics);
   const TokenStream ty_generics = syntax::type_generics(params.generics);
   const TokenStream where_clause = syntax::where_clause(params.generics);
-  // Emitted as statements (`Stmts`): the fragment's tokens as they are.
+  // Emitted as statements (`Stmts`): the fragment's tokens as they are. Bound as an rvalue,
+  // the body is moved into the function's braces, not copied.
   TokenStream body = serialize_body(cont, params).tokens;
   const syntax::Path wexel = cont.attrs.wexel_path();
 
@@ -68,6 +53,7 @@ TokenStream expand_impl(const ast::Container& cont) {
           __S: #wexel::Serializer,
         {
           #used
+          #body
         }
       }
     )",
@@ -78,7 +64,8 @@ TokenStream expand_impl(const ast::Container& cont) {
                         {"vis", cont.original->vis},
                         {"remote", *remote},
                         {"wexel", wexel},
-                        {"used", pretend::pretend_used(cont, params.is_packed)}});
+                        {"used", pretend::pretend_used(cont, params.is_packed)},
+                        {"body", std::move(body)}});
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
@@ -88,6 +75,7 @@ TokenStream expand_impl(const ast::Container& cont) {
         where
           __S: #wexel::Serializer,
         {
+          #body
         }
       }
     )",
@@ -95,9 +83,9 @@ TokenStream expand_impl(const ast::Container& cont) {
                         {"wexel", wexel},
                         {"ident", cont.ident},
                         {"ty_generics", ty_generics},
-                        {"where_clause", where_clause}});
+                        {"where_clause", where_clause},
+                        {"body", std::move(body)}});
   }
-  move_into_function_body(impl_block, std::move(body));
   return impl_block;
 }
 

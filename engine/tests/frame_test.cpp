@@ -135,8 +135,7 @@ TEST(Symbol, EqualsOnlyTheSingleIdentifier) {
 }
 
 TEST(WrapInConst, HiddenBlockWithExternCrateOrCustomPath) {
-  Ident ident{"Point", false, {}};
-  TokenStream plain = dummy::wrap_in_const(std::nullopt, "SERIALIZE", ident, lex_ok("impl X {}"));
+  TokenStream plain = dummy::wrap_in_const(std::nullopt, lex_ok("impl X {}"));
   const std::string try_macro =
       "# [allow (unused_macros)] macro_rules ! try { ($ __expr : expr) => { match $ __expr { "
       "_wexel :: __private :: Ok (__val) => __val , _wexel :: __private :: Err (__err) => { "
@@ -149,7 +148,7 @@ TEST(WrapInConst, HiddenBlockWithExternCrateOrCustomPath) {
 
   auto custom = parse_path(lex_ok("x::y"));
   ASSERT_TRUE(custom.ok());
-  TokenStream with_path = dummy::wrap_in_const(*custom, "SERIALIZE", ident, {});
+  TokenStream with_path = dummy::wrap_in_const(*custom, {});
   std::string text = to_string(with_path);
   EXPECT_NE(text.find("const _ : () = { use x :: y as _wexel ; # [allow (unused_macros)]"),
             std::string::npos)
