@@ -1,5 +1,7 @@
 #include "de.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "de/enum.h"
@@ -11,7 +13,6 @@
 #include "support/fragment.h"
 #include "support/pretend.h"
 #include "support/this.h"
-#include "syntax/parse.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -24,13 +25,23 @@ using internals::Ctxt;
 using syntax::quote;
 using syntax::TokenStream;
 
-// A framework path written as text, for the bounds of inferred predicates. They always begin
-// with `_wexel`, whatever `crate = "..."` says: the where clause sits inside the constant
-// block, where `_wexel` is bound.
-syntax::Path bound_path(const TokenStream& tokens) {
-  syntax::Result<syntax::Path> path = syntax::parse_path(tokens);
-  WEXEL_CHECK(path.ok(), "deserialize bound does not parse: " + syntax::to_string(tokens));
-  return std::move(*path);
+// A framework path for the bounds of inferred predicates, one call-site segment per name.
+// They always begin with `_wexel`, whatever `crate = "..."` says: the where clause sits inside
+// the constant block, where `_wexel` is bound.
+syntax::Path bound_path(std::initializer_list<std::string_view> names) {
+  syntax::Path path;
+  for (std::string_view name : names)
+    path.segments.push(syntax::PathSegment{syntax::Ident{std::string(name), false, {}}, {}});
+  return path;
+}
+
+// `_wexel::Deserialize<'de>` (or `<'static>`).
+syntax::Path deserialize_bound_path(const syntax::Lifetime& de_lifetime) {
+  syntax::Path path = bound_path({"_wexel", "Deserialize"});
+  syntax::AngleBracketedGenericArguments arguments;
+  arguments.args.push(syntax::GenericArgument{de_lifetime});
+  path.segments.items.back().arguments = syntax::PathArguments{std::move(arguments)};
+  return path;
 }
 
 syntax::Lifetime make_lifetime(std::string_view name) {
@@ -226,12 +237,11 @@ syntax::Generics build_generics(const ast::Container& cont, const BorrowedLifeti
   if (const attr::WherePredicates* predicates = cont.attrs.de_bound())
     return bound::with_where_predicates(out, *predicates);
 
-  const syntax::Path default_path = bound_path(quote("_wexel::__private::Default"));
+  const syntax::Path default_path = bound_path({"_wexel", "__private", "Default"});
   if (cont.attrs.default_().kind == attr::Default::Kind::Default)
     out = bound::with_self_bound(cont, out, default_path);
   out = bound::with_bound(cont, out, needs_deserialize_bound,
-                          bound_path(quote("_wexel::Deserialize<#de_lifetime>",
-                                           {{"de_lifetime", borrowed.de_lifetime()}})));
+                          deserialize_bound_path(borrowed.de_lifetime()));
   return bound::with_bound(cont, out, requires_default, default_path);
 }
 
