@@ -266,7 +266,7 @@ Fragment deserialize_body(const ast::Container& cont, const Parameters& params) 
     return deserialize_try_from(*type_try_from);
   if (cont.attrs.identifier() != attr::Identifier::No) {
     if (!cont.data.is_enum())
-      fault("internal error: entered unreachable code: checked in wexel_derive_internals");
+      fault("identifier body for a struct: reading the identifier attributes accepts them only on enums");
     return deserialize_custom_identifier(params, cont.data.variants, cont.attrs);
   }
   if (cont.data.is_enum()) return deserialize_enum(params, cont.data.variants, cont.attrs);
@@ -284,7 +284,7 @@ Fragment deserialize_body(const ast::Container& cont, const Parameters& params) 
 }
 
 Fragment deserialize_transparent(const ast::Container& cont, const Parameters& params) {
-  if (cont.data.is_enum()) fault("internal error: entered unreachable code");
+  if (cont.data.is_enum()) fault("transparent body for an enum: the checks reject transparent enums");
   const ast::Field* transparent = nullptr;
   for (const ast::Field& field : cont.data.fields) {
     if (field.attrs.transparent()) {
@@ -293,7 +293,8 @@ Fragment deserialize_transparent(const ast::Container& cont, const Parameters& p
     }
   }
   WEXEL_CHECK(transparent != nullptr,
-              "internal error: entered unreachable code: checked in wexel_derive_internals");
+              "transparent container without a marked field: the model marks the one it "
+              "forwards to, and the checks reject the container without one");
 
   TokenStream path =
       transparent->attrs.deserialize_with() != nullptr

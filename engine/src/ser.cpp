@@ -153,7 +153,7 @@ Fragment serialize_body(const ast::Container& cont, const Parameters& params) {
 }
 
 Fragment serialize_transparent(const ast::Container& cont, const Parameters& params) {
-  if (cont.data.is_enum()) fault("internal error: entered unreachable code");
+  if (cont.data.is_enum()) fault("transparent body for an enum: the checks reject transparent enums");
   const ast::Field* transparent = nullptr;
   for (const ast::Field& field : cont.data.fields) {
     if (field.attrs.transparent()) {
@@ -162,7 +162,8 @@ Fragment serialize_transparent(const ast::Container& cont, const Parameters& par
     }
   }
   WEXEL_CHECK(transparent != nullptr,
-              "internal error: entered unreachable code: checked in wexel_derive_internals");
+              "transparent container without a marked field: the model marks the one it "
+              "forwards to, and the checks reject the container without one");
 
   const syntax::Span span = field_span(*transparent);
   TokenStream path = transparent->attrs.serialize_with() != nullptr

@@ -504,9 +504,9 @@ TEST(Bridge, EngineFaultsComeBackAsMessages) {
   const FaultCase cases[] = {
       {.name = "internal error",
        .entry = [](DeriveKind, const TokenStream&) -> TokenStream {
-         wexel::fault("internal error: entered unreachable code");
+         wexel::fault("context checked twice");
        },
-       .message = "internal error: entered unreachable code"},
+       .message = "context checked twice"},
       {.name = "standard exception",
        .entry = [](DeriveKind, const TokenStream&) -> TokenStream {
          throw std::out_of_range("index 3");

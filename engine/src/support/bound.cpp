@@ -252,7 +252,7 @@ Type type_of_item(const ast::Container& cont) {
                      args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))});
                    },
                    [&](const LifetimeParam& p) { args.args.push(GenericArgument{p.lifetime}); },
-                   [](const ConstParam&) { fault("Wexel does not support const generics yet"); },
+                   [](const ConstParam&) { fault("bound inference: the item's own type names a const parameter, which the engine does not support yet"); },
                },
                param.value);
   }
