@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fault.h"
+#include "nesting.h"
 #include "internals/respan.h"
 
 namespace wexel::bound {
@@ -20,8 +21,9 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
-// Parsed trees are far shallower; deeper means they were not built by the parser.
-constexpr int MAX_WALK_DEPTH = 1024;
+// Parsed trees nest at most `kMaxNesting` levels, each a few levels of this walk; deeper than
+// eight times that means they were not built by the parser.
+constexpr int MAX_WALK_DEPTH = 8 * static_cast<int>(kMaxNesting);
 
 void append_predicate(Generics& generics, WherePredicate predicate) {
   if (!generics.where_clause) generics.where_clause = WhereClause{};
