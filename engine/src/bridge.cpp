@@ -26,6 +26,7 @@
 #include "bridge_internal.h"
 #include "fault.h"
 #include "lib.h"
+#include "nesting.h"
 #include "syntax/token.h"
 #include "wexel_engine.h"
 
@@ -49,9 +50,6 @@ constexpr bool kSourceRuns = true;
 // Shorter runs go as records: a parse has a fixed cost (about 2 us) that a few tokens do not
 // repay. Between 4 and 32 the threshold made no measurable difference.
 constexpr size_t kMinRunTokens = 8;
-// Deeper input is answered with a compile error rather than walked: the engine's own trees are
-// recursive values, and their destructors must not exhaust the stack.
-constexpr size_t kMaxDepth = 1024;
 
 // Byte classes, looked up once per token on the encoding path: the punctuation characters the
 // compiler has, and the bytes of plain identifiers (an ASCII letter or `_` first, then also
@@ -77,7 +75,7 @@ struct Owner {
   std::string text;
 };
 
-// Where the input nested deeper than `kMaxDepth`: the open record's span.
+// Where the input nested deeper than `kMaxNesting`: the open record's span.
 struct TooDeep {
   Span span;
 };
@@ -161,7 +159,9 @@ Decoded decode(const WexelBuffer& in) {
       case WEXEL_GROUP_OPEN: {
         TokenTree g = leaf(TokenKind::Group, span);
         g.delim = delimiter_of(r.flag, i);
-        if (open.size() == kMaxDepth) {
+        // Deeper input is answered with a compile error rather than built: the engine's trees
+        // are recursive values, and their destructors must not exhaust the stack.
+        if (open.size() == kMaxNesting) {
           out.too_deep = true;
           out.depth_error = TooDeep{span};
           return out;
@@ -568,11 +568,9 @@ DeriveKind derive_kind(int32_t derive) {
 WexelOutput run(Entry entry, int32_t derive, WexelBuffer input, bool source_runs) {
   DeriveKind kind = derive_kind(derive);
   Decoded decoded = decode(input);
-  TokenStream result =
-      decoded.too_deep
-          ? compile_error(decoded.depth_error.span, "derive input nested more than " +
-                                                        std::to_string(kMaxDepth) + " groups deep")
-          : entry(kind, decoded.stream);
+  TokenStream result = decoded.too_deep
+                           ? compile_error(decoded.depth_error.span, too_deep_message())
+                           : entry(kind, decoded.stream);
   auto owner = std::make_unique<Owner>();
   Encoder(*owner, decoded.max_span, source_runs).encode(result);
   return output_of(owner.release(), WEXEL_OK);
@@ -604,7 +602,8 @@ WexelOutput expand_with(Entry entry, int32_t derive, WexelBuffer input, bool sou
 }  // namespace wexel::bridge
 
 extern "C" WexelOutput wexel_expand(int32_t derive, WexelBuffer input) noexcept {
-  return wexel::bridge::expand_with(&wexel::derive, derive, input, wexel::bridge::kSourceRuns);
+  return wexel::bridge::expand_with(&wexel::derive_within_limit, derive, input,
+                                    wexel::bridge::kSourceRuns);
 }
 
 extern "C" void wexel_free_output(WexelOutput* output) noexcept {

@@ -12,7 +12,8 @@
 
 namespace wexel::bridge {
 
-// The engine entry the interface runs; `wexel_expand` runs `wexel::derive`.
+// The engine entry the interface runs on the decoded input; `wexel_expand` runs
+// `wexel::derive_within_limit`, decoding having refused deeper input already.
 using Entry = syntax::TokenStream (*)(DeriveKind, const syntax::TokenStream&);
 
 // The source text a source-run record holds for `stream`: one space between tokens, none

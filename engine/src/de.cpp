@@ -1,19 +1,18 @@
 #include "de.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "de/enum.h"
 #include "de/identifier.h"
 #include "de/struct.h"
 #include "fault.h"
-#include "internals/receiver.h"
 #include "internals/respan.h"
 #include "support/bound.h"
-#include "support/dummy.h"
 #include "support/fragment.h"
 #include "support/pretend.h"
 #include "support/this.h"
-#include "syntax/parse.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -26,13 +25,23 @@ using internals::Ctxt;
 using syntax::quote;
 using syntax::TokenStream;
 
-// A framework path written as text, for the bounds of inferred predicates. They always begin
-// with `_wexel`, whatever `crate = "..."` says: the where clause sits inside the constant
-// block, where `_wexel` is bound.
-syntax::Path bound_path(const TokenStream& tokens) {
-  syntax::Result<syntax::Path> path = syntax::parse_path(tokens);
-  WEXEL_CHECK(path.ok(), "deserialize bound does not parse: " + syntax::to_string(tokens));
-  return std::move(*path);
+// A framework path for the bounds of inferred predicates, one call-site segment per name.
+// They always begin with `_wexel`, whatever `crate = "..."` says: the where clause sits inside
+// the constant block, where `_wexel` is bound.
+syntax::Path bound_path(std::initializer_list<std::string_view> names) {
+  syntax::Path path;
+  for (std::string_view name : names)
+    path.segments.push(syntax::PathSegment{syntax::Ident{std::string(name), false, {}}, {}});
+  return path;
+}
+
+// `_wexel::Deserialize<'de>` (or `<'static>`).
+syntax::Path deserialize_bound_path(const syntax::Lifetime& de_lifetime) {
+  syntax::Path path = bound_path({"_wexel", "Deserialize"});
+  syntax::AngleBracketedGenericArguments arguments;
+  arguments.args.push(syntax::GenericArgument{de_lifetime});
+  path.segments.items.back().arguments = syntax::PathArguments{std::move(arguments)};
+  return path;
 }
 
 syntax::Lifetime make_lifetime(std::string_view name) {
@@ -60,25 +69,14 @@ void with_first_param(const syntax::Generics& generics, Print print, const Token
 
 }  // namespace
 
-Expansion expand_derive_deserialize(
-    syntax::DeriveInput& input) {
-  internals::replace_receiver(input);
-
-  Ctxt cx;
-  Option<ast::Container> cont =
-      ast::Container::from_ast(cx, input, internals::Derive::Deserialize);
-  if (!cont) return cx.check();
-  precondition(cx, *cont);
-  std::vector<syntax::Error> errors = cx.check();
-  if (!errors.empty()) return errors;
-
-  const Parameters params(*cont);
+TokenStream expand_impl(const ast::Container& cont) {
+  const Parameters params(cont);
   const SplitGenerics split = split_with_de_lifetime(params);
-  TokenStream body = fragment::into_stmts(deserialize_body(*cont, params));
-  const syntax::Path wexel = cont->attrs.wexel_path();
+  TokenStream body = fragment::into_stmts(deserialize_body(cont, params));
+  const syntax::Path wexel = cont.attrs.wexel_path();
 
   TokenStream impl_block;
-  if (const syntax::Path* remote = cont->attrs.remote()) {
+  if (const syntax::Path* remote = cont.attrs.remote()) {
     impl_block = quote(R"(
       impl #de_impl_generics #ident #ty_generics #where_clause {
         #vis fn deserialize<__D>(__deserializer: __D)
@@ -92,14 +90,14 @@ Expansion expand_derive_deserialize(
       }
     )",
                        {{"de_impl_generics", split.de_impl_generics},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", split.ty_generics},
                         {"where_clause", split.where_clause},
-                        {"vis", input.vis},
+                        {"vis", cont.original->vis},
                         {"wexel", wexel},
                         {"remote", *remote},
                         {"de_lifetime", params.de_lifetime},
-                        {"used", pretend::pretend_used(*cont, params.is_packed)},
+                        {"used", pretend::pretend_used(cont, params.is_packed)},
                         {"body", std::move(body)}});
   } else {
     impl_block = quote(R"(
@@ -116,13 +114,12 @@ Expansion expand_derive_deserialize(
                        {{"de_impl_generics", split.de_impl_generics},
                         {"wexel", wexel},
                         {"de_lifetime", params.de_lifetime},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", split.ty_generics},
                         {"where_clause", split.where_clause},
                         {"body", std::move(body)}});
   }
-  return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), "DESERIALIZE", cont->ident,
-                              std::move(impl_block));
+  return impl_block;
 }
 
 // ---- Preconditions ------------------------------------------------------------------------
@@ -240,12 +237,11 @@ syntax::Generics build_generics(const ast::Container& cont, const BorrowedLifeti
   if (const attr::WherePredicates* predicates = cont.attrs.de_bound())
     return bound::with_where_predicates(out, *predicates);
 
-  const syntax::Path default_path = bound_path(quote("_wexel::__private::Default"));
+  const syntax::Path default_path = bound_path({"_wexel", "__private", "Default"});
   if (cont.attrs.default_().kind == attr::Default::Kind::Default)
     out = bound::with_self_bound(cont, out, default_path);
   out = bound::with_bound(cont, out, needs_deserialize_bound,
-                          bound_path(quote("_wexel::Deserialize<#de_lifetime>",
-                                           {{"de_lifetime", borrowed.de_lifetime()}})));
+                          deserialize_bound_path(borrowed.de_lifetime()));
   return bound::with_bound(cont, out, requires_default, default_path);
 }
 
@@ -270,7 +266,7 @@ Fragment deserialize_body(const ast::Container& cont, const Parameters& params) 
     return deserialize_try_from(*type_try_from);
   if (cont.attrs.identifier() != attr::Identifier::No) {
     if (!cont.data.is_enum())
-      fault("internal error: entered unreachable code: checked in wexel_derive_internals");
+      fault("identifier body for a struct: reading the identifier attributes accepts them only on enums");
     return deserialize_custom_identifier(params, cont.data.variants, cont.attrs);
   }
   if (cont.data.is_enum()) return deserialize_enum(params, cont.data.variants, cont.attrs);
@@ -288,7 +284,7 @@ Fragment deserialize_body(const ast::Container& cont, const Parameters& params) 
 }
 
 Fragment deserialize_transparent(const ast::Container& cont, const Parameters& params) {
-  if (cont.data.is_enum()) fault("internal error: entered unreachable code");
+  if (cont.data.is_enum()) fault("transparent body for an enum: the checks reject transparent enums");
   const ast::Field* transparent = nullptr;
   for (const ast::Field& field : cont.data.fields) {
     if (field.attrs.transparent()) {
@@ -297,7 +293,8 @@ Fragment deserialize_transparent(const ast::Container& cont, const Parameters& p
     }
   }
   WEXEL_CHECK(transparent != nullptr,
-              "internal error: entered unreachable code: checked in wexel_derive_internals");
+              "transparent container without a marked field: the model marks the one it "
+              "forwards to, and the checks reject the container without one");
 
   TokenStream path =
       transparent->attrs.deserialize_with() != nullptr

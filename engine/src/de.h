@@ -1,8 +1,8 @@
-// The `Deserialize` derive after parsing: Self replacement, model, preconditions and checks,
-// the per-call `Parameters` (the value's type, the impl's generics with inferred bounds, the
-// `'de` lifetime and the lifetimes it outlives), the body, the impl (a trait impl, or for a
-// `remote` definition an inherent `deserialize` function on the local copy), and the constant
-// block.
+// The `Deserialize` derive's own steps in the shared derive frame (lib.cpp): its
+// preconditions, and the impl from a checked model: the per-call `Parameters` (the value's
+// type, the impl's generics with inferred bounds, the `'de` lifetime and the lifetimes it
+// outlives), the body, the impl (a trait impl, or for a `remote` definition an inherent
+// `deserialize` function on the local copy).
 //
 // Bodies always reach the framework through `_wexel`, which the constant block binds; only the
 // impl header and the function signature use the `crate = "..."` path. The body generators
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "expansion.h"
 #include "internals/ast.h"
 #include "internals/ctxt.h"
 #include "support/fragment.h"
@@ -25,9 +24,8 @@ namespace wexel::de {
 namespace ast = internals::ast;
 namespace attr = internals::attr;
 
-// The wrapped impl, or every error recorded while reading the item.
-Expansion expand_derive_deserialize(
-    syntax::DeriveInput& input);
+// The impl for a model without errors, not yet in its constant block (the frame adds that).
+syntax::TokenStream expand_impl(const ast::Container& cont);
 
 // The lifetimes the input must outlive for the fields that borrow from it.
 struct BorrowedLifetimes {

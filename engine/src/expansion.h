@@ -1,5 +1,5 @@
 // `Expansion`: what one derive produces, the generated tokens or every error recorded while
-// reading the item (ser.h and de.h make it, lib.cpp turns it into the derive's output).
+// reading the item (the derive frame in lib.cpp makes it and turns it into the output).
 #pragma once
 
 #include <utility>

@@ -3,13 +3,11 @@
 #include <utility>
 
 #include "fault.h"
-#include "internals/receiver.h"
 #include "internals/respan.h"
 #include "option.h"
 #include "ser/body.h"
 #include "ser/enum.h"
 #include "support/bound.h"
-#include "support/dummy.h"
 #include "support/pretend.h"
 #include "support/this.h"
 #include "syntax/print.h"
@@ -33,46 +31,20 @@ syntax::Path serialize_trait_path() {
   return path;
 }
 
-// Appends `body` to the statements of the impl's one function: the last brace group of the
-// impl's braces. The body is moved there rather than interpolated into the template, which
-// would copy every generated token of it.
-void move_into_function_body(TokenStream& impl_block, TokenStream body) {
-  auto last_brace = [](TokenStream& stream) -> syntax::TokenTree* {
-    for (auto it = stream.rbegin(); it != stream.rend(); ++it)
-      if (it->is_group(syntax::Delimiter::Brace)) return &*it;
-    return nullptr;
-  };
-  syntax::TokenTree* impl_braces = last_brace(impl_block);
-  WEXEL_CHECK(impl_braces != nullptr, "serialize impl without braces");
-  syntax::TokenTree* function_braces = last_brace(impl_braces->stream_mut());
-  WEXEL_CHECK(function_braces != nullptr, "serialize impl without a function body");
-  syntax::extend(function_braces->stream_mut(), std::move(body));
-}
-
 }  // namespace
 
-Expansion expand_derive_serialize(
-    syntax::DeriveInput& input) {
-  internals::replace_receiver(input);
-
-  Ctxt cx;
-  Option<ast::Container> cont =
-      ast::Container::from_ast(cx, input, internals::Derive::Serialize);
-  if (!cont) return cx.check();
-  precondition(cx, *cont);
-  std::vector<syntax::Error> errors = cx.check();
-  if (!errors.empty()) return errors;
-
-  const Parameters params(*cont);
+TokenStream expand_impl(const ast::Container& cont) {
+  const Parameters params(cont);
   const TokenStream impl_generics = syntax::impl_generics(params.generics);
   const TokenStream ty_generics = syntax::type_generics(params.generics);
   const TokenStream where_clause = syntax::where_clause(params.generics);
-  // Emitted as statements (`Stmts`): the fragment's tokens as they are.
-  TokenStream body = serialize_body(*cont, params).tokens;
-  const syntax::Path wexel = cont->attrs.wexel_path();
+  // Emitted as statements (`Stmts`): the fragment's tokens as they are. Bound as an rvalue,
+  // the body is moved into the function's braces, not copied.
+  TokenStream body = serialize_body(cont, params).tokens;
+  const syntax::Path wexel = cont.attrs.wexel_path();
 
   TokenStream impl_block;
-  if (const syntax::Path* remote = cont->attrs.remote()) {
+  if (const syntax::Path* remote = cont.attrs.remote()) {
     impl_block = quote(R"(
       impl #impl_generics #ident #ty_generics #where_clause {
         #vis fn serialize<__S>(__self: &#remote #ty_generics, __serializer: __S)
@@ -81,17 +53,19 @@ Expansion expand_derive_serialize(
           __S: #wexel::Serializer,
         {
           #used
+          #body
         }
       }
     )",
                        {{"impl_generics", impl_generics},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", ty_generics},
                         {"where_clause", where_clause},
-                        {"vis", input.vis},
+                        {"vis", cont.original->vis},
                         {"remote", *remote},
                         {"wexel", wexel},
-                        {"used", pretend::pretend_used(*cont, params.is_packed)}});
+                        {"used", pretend::pretend_used(cont, params.is_packed)},
+                        {"body", std::move(body)}});
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
@@ -101,18 +75,18 @@ Expansion expand_derive_serialize(
         where
           __S: #wexel::Serializer,
         {
+          #body
         }
       }
     )",
                        {{"impl_generics", impl_generics},
                         {"wexel", wexel},
-                        {"ident", cont->ident},
+                        {"ident", cont.ident},
                         {"ty_generics", ty_generics},
-                        {"where_clause", where_clause}});
+                        {"where_clause", where_clause},
+                        {"body", std::move(body)}});
   }
-  move_into_function_body(impl_block, std::move(body));
-  return dummy::wrap_in_const(cont->attrs.custom_wexel_path(), "SERIALIZE", cont->ident,
-                              std::move(impl_block));
+  return impl_block;
 }
 
 void precondition(const Ctxt& cx, const ast::Container& cont) {
@@ -179,7 +153,7 @@ Fragment serialize_body(const ast::Container& cont, const Parameters& params) {
 }
 
 Fragment serialize_transparent(const ast::Container& cont, const Parameters& params) {
-  if (cont.data.is_enum()) fault("internal error: entered unreachable code");
+  if (cont.data.is_enum()) fault("transparent body for an enum: the checks reject transparent enums");
   const ast::Field* transparent = nullptr;
   for (const ast::Field& field : cont.data.fields) {
     if (field.attrs.transparent()) {
@@ -188,7 +162,8 @@ Fragment serialize_transparent(const ast::Container& cont, const Parameters& par
     }
   }
   WEXEL_CHECK(transparent != nullptr,
-              "internal error: entered unreachable code: checked in wexel_derive_internals");
+              "transparent container without a marked field: the model marks the one it "
+              "forwards to, and the checks reject the container without one");
 
   const syntax::Span span = field_span(*transparent);
   TokenStream path = transparent->attrs.serialize_with() != nullptr

@@ -1,6 +1,7 @@
-// The `Serialize` derive after parsing: Self replacement, model, precondition and checks,
-// parameters with the impl's generics, the body, the impl (a trait impl, or for a `remote`
-// definition an inherent `serialize` function on the local copy), and the constant block.
+// The `Serialize` derive's own steps in the shared derive frame (lib.cpp): its precondition,
+// and the impl from a checked model: parameters with the impl's generics, the body, the impl
+// (a trait impl, or for a `remote` definition an inherent `serialize` function on the local
+// copy).
 //
 // Bodies always reach the framework through `_wexel`, which the constant block binds; only
 // the impl header and the function signature use the `crate = "..."` path.
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "expansion.h"
 #include "internals/ast.h"
 #include "support/fragment.h"
 #include "syntax/ast.h"
@@ -20,9 +20,8 @@ namespace wexel::ser {
 namespace ast = internals::ast;
 namespace attr = internals::attr;
 
-// The wrapped impl, or every error recorded while reading the item.
-Expansion expand_derive_serialize(
-    syntax::DeriveInput& input);
+// The impl for a model without errors, not yet in its constant block (the frame adds that).
+syntax::TokenStream expand_impl(const ast::Container& cont);
 
 // Identifier enums only deserialize; asking to serialize one is an error on the whole item.
 void precondition(const internals::Ctxt& cx, const ast::Container& cont);

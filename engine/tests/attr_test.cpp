@@ -11,6 +11,7 @@
 #include "internals/attr_read.h"
 #include "internals/quoted.h"
 #include "lib.h"
+#include "nesting.h"
 
 namespace {
 
@@ -800,9 +801,11 @@ namespace {
 
 // Malformed attribute input of every kind gives compile errors, never a fault.
 TEST(AttrRobustness, MalformedAttributesGiveErrorsNotFaults) {
+  // As many groups deep as the nesting limit lets in: `#[`, `wexel(` and the lists inside.
+  const size_t lists = kMaxNesting - 2;
   std::string deep = "#[wexel(";
-  for (int i = 0; i < 200; ++i) deep += "a(";
-  deep += std::string(200, ')') + ")] struct S;";
+  for (size_t i = 0; i < lists; ++i) deep += "a(";
+  deep += std::string(lists, ')') + ")] struct S;";
   const std::string cases[] = {
       R"(#[wexel(rename = "a" "b")] struct S;)",
       R"(#[wexel(rename(serialize))] struct S;)",

@@ -258,7 +258,7 @@ TEST(Bound, ConstParametersEndTheDeriveInSelfBound) {
     (void)bound::with_self_bound(cont, item.generics, path_of("_wexel::Serialize"));
     ADD_FAILURE() << "no fault";
   } catch (const InternalError& e) {
-    EXPECT_STREQ(e.what(), "Wexel does not support const generics yet");
+    EXPECT_STREQ(e.what(), "bound inference: the item's own type names a const parameter, which the engine does not support yet");
   }
 }
 

@@ -18,6 +18,7 @@
 #include "bridge_internal.h"
 #include "fault.h"
 #include "lib.h"
+#include "nesting.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
 #include "wexel_engine.h"
@@ -353,8 +354,10 @@ std::vector<RoundTripCase> round_trip_cases() {
     cases.push_back({.name = "short stretches stay records", .tokens = s, .runs = 0});
   }
   {
+    // As deep as the nesting limit lets input in.
     TokenStream s{id("x", 1)};
-    for (int i = 0; i < 200; ++i) s = {paren(std::move(s), static_cast<uint32_t>(i % 3))};
+    for (size_t i = 0; i < wexel::kMaxNesting; ++i)
+      s = {paren(std::move(s), static_cast<uint32_t>(i % 3))};
     cases.push_back({.name = "deep nesting", .tokens = s});
   }
   return cases;
@@ -501,9 +504,9 @@ TEST(Bridge, EngineFaultsComeBackAsMessages) {
   const FaultCase cases[] = {
       {.name = "internal error",
        .entry = [](DeriveKind, const TokenStream&) -> TokenStream {
-         wexel::fault("internal error: entered unreachable code");
+         wexel::fault("context checked twice");
        },
-       .message = "internal error: entered unreachable code"},
+       .message = "context checked twice"},
       {.name = "standard exception",
        .entry = [](DeriveKind, const TokenStream&) -> TokenStream {
          throw std::out_of_range("index 3");
@@ -562,6 +565,29 @@ TEST(Bridge, ExtremeNestingIsACompileErrorNotACrash) {
   bool found = false;
   for (const TokenTree& t : back) found |= t.is_ident("compile_error");
   EXPECT_TRUE(found) << describe(back);
+}
+
+// One group beyond the nesting limit: the compile error, at that group, without the engine.
+TEST(Bridge, NestingBeyondTheLimitIsRefusedAtTheFirstGroupTooDeep) {
+  TokenStream s{id("x", 1)};
+  for (size_t i = 0; i <= wexel::kMaxNesting; ++i) {
+    const uint32_t span = i == 0 ? 2 : 3;
+    s = {paren(std::move(s), span)};
+  }
+  Buffer in = encode(s);
+  auto never = [](DeriveKind, const TokenStream&) -> TokenStream {
+    wexel::fault("the engine ran on input beyond the nesting limit");
+  };
+  Output out(expand_with(never, WEXEL_DERIVE_SERIALIZE, in.view(), true));
+  ASSERT_EQ(out.out.status, WEXEL_OK) << out.text();
+  TokenStream back = decode_output(out.out);
+  ASSERT_FALSE(back.empty());
+  EXPECT_TRUE(back.back().is_group(Delimiter::Brace)) << describe(back);
+  for (const TokenTree& t : back) EXPECT_EQ(t.span, Span{2}) << describe(back);
+  const TokenStream& message = back.back().stream();
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(message.front().text(), "\"" + wexel::too_deep_message() + "\"");
+  EXPECT_EQ(wexel::too_deep_message(), "derive input nested more than 128 groups deep");
 }
 
 TEST(Bridge, FreeIsIdempotent) {

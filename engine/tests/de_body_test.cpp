@@ -186,35 +186,15 @@ const PiecesCase kCases[] = {
           "value: try!(f(__deserializer)),", "value: try!(g::deserialize(__deserializer)),",
           "_wexel::__private::None => return _wexel::__private::Err(<__A::Error as "
           "_wexel::de::Error>::missing_field(\"a\")),"}},
+    // The identifier's catch-all visitor methods and the collecting loop are template text,
+    // which the golden expansion de_flatten_struct holds; here only what this item decides.
     {.name = "flattened field",
      .input = "struct F { a: u8, #[wexel(flatten)] b: Inner }",
      .wanted =
          {"enum __Field<'de> { __field0, __other(_wexel::__private::de::Content<'de>), }",
-          "type Value = __Field<'de>;", "impl<'de> _wexel::Deserialize<'de> for __Field<'de>",
-          "fn visit_bool<__E>(self, __value: bool) -> _wexel::__private::Result<Self::Value, "
-          "__E> where __E: _wexel::de::Error, { "
-          "_wexel::__private::Ok(__Field::__other(_wexel::__private::de::Content::Bool(__value))"
-          ") }",
-          "fn visit_char<__E>(self, __value: char)",
-          "_wexel::__private::Ok(__Field::__other(_wexel::__private::de::Content::Unit))",
-          "_ => { let __value = "
-          "_wexel::__private::de::Content::String(_wexel::__private::ToString::to_string(__"
-          "value)); _wexel::__private::Ok(__Field::__other(__value)) }",
-          "_ => { let __value = _wexel::__private::de::Content::Str(__value); "
-          "_wexel::__private::Ok(__Field::__other(__value)) }",
-          "_ => { let __value = _wexel::__private::de::Content::ByteBuf(__value.to_vec()); "
-          "_wexel::__private::Ok(__Field::__other(__value)) }",
-          "_ => { let __value = _wexel::__private::de::Content::Bytes(__value); "
-          "_wexel::__private::Ok(__Field::__other(__value)) }",
-          "let mut __collect = "
-          "_wexel::__private::Vec::<_wexel::__private::Option<(_wexel::__private::de::Content, "
-          "_wexel::__private::de::Content)>>::new();",
-          "__Field::__other(__name) => { __collect.push(_wexel::__private::Some((__name, "
-          "try!(_wexel::de::MapAccess::next_value(&mut __map))))); }",
           "let __field1: Inner = "
           "try!(_wexel::de::Deserialize::deserialize(_wexel::__private::de::FlatMapDeserializer("
           "&mut __collect, _wexel::__private::PhantomData)));",
-          "_wexel::Deserializer::deserialize_map(__deserializer, __Visitor {",
           "_wexel::__private::Ok(F { a: __field0, b: __field1 })"},
      .unwanted = {"FIELDS", "visit_seq", "0u64 =>", "IgnoredAny", "unknown field"}},
     {.name = "flattening with deny_unknown_fields checks leftovers",

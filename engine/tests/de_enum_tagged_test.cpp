@@ -66,6 +66,8 @@ const PiecesCase kCases[] = {
      .unwanted = {"internally tagged enum E", "__Field::__field1"}},
 
     // ---- Adjacently tagged ----
+    // The visitor's map and sequence forms are template text, which the golden expansion
+    // de_enum_adjacent holds; here only what this item decides.
     {.name = "adjacently tagged seed and visitor",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { A, B(u8), C(u8, u8) }",
      .wanted =
@@ -79,55 +81,15 @@ const PiecesCase kCases[] = {
           "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) {",
           "__Field::__field1 => _wexel::__private::Result::map(<u8 as "
           "_wexel::Deserialize>::deserialize(__deserializer), E::B),",
-          "_wexel::Deserializer::deserialize_tuple(__deserializer, 2usize, __Visitor {",
           "impl<'de> _wexel::de::Visitor<'de> for __Visitor<'de> { type Value = E;",
           "write_str(__formatter, \"adjacently tagged enum E\")",
           // Other keys are skipped with their values.
-          "{ let mut __rk: _wexel::__private::Option<_wexel::__private::de::TagOrContentField> = "
-          "_wexel::__private::None; while let _wexel::__private::Some(__k) = "
-          "try!(_wexel::de::MapAccess::next_key_seed(&mut __map, "
-          "_wexel::__private::de::TagContentOtherFieldVisitor { tag: \"t\", content: \"c\", })) "
-          "{ match __k { _wexel::__private::de::TagContentOtherField::Other => { let _ = "
-          "try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map)); "
-          "continue; }, _wexel::__private::de::TagContentOtherField::Tag => { __rk = "
-          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Tag); break; } "
-          "_wexel::__private::de::TagContentOtherField::Content => { __rk = "
-          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Content); break; } } "
-          "} __rk }",
-          // Tag first: the content is read through the seed.
-          "let __field = try!(_wexel::de::MapAccess::next_value(&mut __map));",
-          "let __ret = try!(_wexel::de::MapAccess::next_value_seed(&mut __map, __Seed { field: "
-          "__field, marker: _wexel::__private::PhantomData, lifetime: "
-          "_wexel::__private::PhantomData, }));",
-          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Tag) => { "
-          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"t\")) }",
-          "_wexel::__private::None => _wexel::__private::Ok(__ret),",
+          "_wexel::__private::de::TagContentOtherFieldVisitor { tag: \"t\", content: \"c\", }",
           // Only the tag: units are built, newtypes ask their type, the rest is missing.
           "_wexel::__private::None => match __field { __Field::__field0 => "
           "_wexel::__private::Ok(E::A), __Field::__field1 => "
           "_wexel::__private::de::missing_field(\"c\").map(E::B), _ => "
           "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(\"c\")) }",
-          // Content first: buffered, then replayed for the tag's variant.
-          "let __content = "
-          "try!(_wexel::de::MapAccess::next_value::<_wexel::__private::de::Content>(&mut "
-          "__map));",
-          "let __deserializer = "
-          "_wexel::__private::de::ContentDeserializer::<__A::Error>::new(__content); let __ret = "
-          "try!(match try!(_wexel::de::MapAccess::next_value(&mut __map)) { __Field::__field0 =>",
-          "_wexel::__private::Some(_wexel::__private::de::TagOrContentField::Content) => { "
-          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"c\")) }",
-          "_wexel::__private::None => { _wexel::__private::Err(<__A::Error as "
-          "_wexel::de::Error>::missing_field(\"t\")) }",
-          // A sequence: tag, then content.
-          "match try!(_wexel::de::SeqAccess::next_element(&mut __seq)) { "
-          "_wexel::__private::Some(__field) => { match "
-          "try!(_wexel::de::SeqAccess::next_element_seed(&mut __seq, __Seed { field: __field, "
-          "marker: _wexel::__private::PhantomData, lifetime: _wexel::__private::PhantomData, },)) "
-          "{ _wexel::__private::Some(__ret) => _wexel::__private::Ok(__ret), "
-          "_wexel::__private::None => { _wexel::__private::Err(_wexel::de::Error::invalid_length("
-          "1, &self)) } } } _wexel::__private::None => { "
-          "_wexel::__private::Err(_wexel::de::Error::invalid_length(0, &self)) } }",
-          "const FIELDS: &'static [&'static str] = &[\"t\", \"c\"];",
           "_wexel::Deserializer::deserialize_struct(__deserializer, \"E\", FIELDS, __Visitor { "
           "marker: _wexel::__private::PhantomData::<E>, lifetime: _wexel::__private::PhantomData, "
           "},)"},

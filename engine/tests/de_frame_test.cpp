@@ -273,7 +273,7 @@ TEST_P(DeErrors, RecordsMessagesAtTheirTokens) {
   const TokenStream tokens = lex_spanned(c.input);
   auto parsed = wexel::syntax::parse_derive_input(tokens);
   ASSERT_TRUE(parsed.ok()) << c.input;
-  auto result = wexel::de::expand_derive_deserialize(*parsed);
+  auto result = wexel::expand(wexel::DeriveKind::Deserialize, *parsed);
   if (c.messages.empty()) {
     EXPECT_TRUE(result.ok()) << c.input;
     return;
@@ -299,7 +299,7 @@ TEST(DeFrame, SliceBehindAnInvisibleGroupIsReported) {
   fields.back() = TokenTree::group(Delimiter::None, lex_ok("[u8]"));
   auto parsed = wexel::syntax::parse_derive_input(tokens);
   ASSERT_TRUE(parsed.ok());
-  auto result = wexel::de::expand_derive_deserialize(*parsed);
+  auto result = wexel::expand(wexel::DeriveKind::Deserialize, *parsed);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.errors().at(0).message(),
             "cannot deserialize a dynamically sized struct");

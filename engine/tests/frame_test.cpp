@@ -12,6 +12,7 @@
 #include "internals/respan.h"
 #include "internals/symbol.h"
 #include "lib.h"
+#include "nesting.h"
 #include "support/dummy.h"
 #include "support/fragment.h"
 #include "syntax/lexer.h"
@@ -134,8 +135,7 @@ TEST(Symbol, EqualsOnlyTheSingleIdentifier) {
 }
 
 TEST(WrapInConst, HiddenBlockWithExternCrateOrCustomPath) {
-  Ident ident{"Point", false, {}};
-  TokenStream plain = dummy::wrap_in_const(std::nullopt, "SERIALIZE", ident, lex_ok("impl X {}"));
+  TokenStream plain = dummy::wrap_in_const(std::nullopt, lex_ok("impl X {}"));
   const std::string try_macro =
       "# [allow (unused_macros)] macro_rules ! try { ($ __expr : expr) => { match $ __expr { "
       "_wexel :: __private :: Ok (__val) => __val , _wexel :: __private :: Err (__err) => { "
@@ -148,7 +148,7 @@ TEST(WrapInConst, HiddenBlockWithExternCrateOrCustomPath) {
 
   auto custom = parse_path(lex_ok("x::y"));
   ASSERT_TRUE(custom.ok());
-  TokenStream with_path = dummy::wrap_in_const(*custom, "SERIALIZE", ident, {});
+  TokenStream with_path = dummy::wrap_in_const(*custom, {});
   std::string text = to_string(with_path);
   EXPECT_NE(text.find("const _ : () = { use x :: y as _wexel ; # [allow (unused_macros)]"),
             std::string::npos)
@@ -270,13 +270,37 @@ TEST(Derive, SucceedsWithOneConstantBlock) {
 
 TEST(Derive, ExcessiveNestingIsAnErrorNotACrash) {
   TokenStream inner;
-  // Deeper than any real item, within what the bridge hands over (it refuses beyond 1024).
+  // Deeper than the nesting limit, as a caller that bypasses the bridge could hand over.
   for (int i = 0; i < 300; ++i) inner = TokenStream{TokenTree::group(Delimiter::Parenthesis, std::move(inner))};
   TokenStream input = lex_ok("struct S");
   input.push_back(inner.front());
   input.push_back(TokenTree::punct(';'));
   std::string text = to_string(derive_serialize(input));
   EXPECT_EQ(text.rfind(":: core :: compile_error !", 0), 0u);
+  EXPECT_NE(text.find(too_deep_message()), std::string::npos) << text;
+}
+
+// The entry refuses the first group beyond the limit, and only that: the error is spanned
+// there, and input just within the limit reaches the parser.
+TEST(Derive, NestingLimitIsCheckedAtTheEntry) {
+  auto nested = [](size_t depth, Span innermost) {
+    TokenStream inner = lex_ok("u8");
+    for (size_t i = 0; i < depth; ++i) {
+      const Span span = i == 0 ? innermost : Span{};
+      inner = TokenStream{TokenTree::group(Delimiter::Parenthesis, std::move(inner), span)};
+    }
+    TokenStream input = lex_ok("struct S");
+    input.push_back(inner.front());
+    input.push_back(TokenTree::punct(';'));
+    return input;
+  };
+  const Span marked{7};
+  const TokenStream refused = derive(DeriveKind::Deserialize, nested(kMaxNesting + 1, marked));
+  EXPECT_NE(to_string(refused).find(too_deep_message()), std::string::npos);
+  for (const TokenTree& t : refused) EXPECT_EQ(t.span, marked);
+  // Within the limit the parser answers, with its own nesting error.
+  const std::string within = to_string(derive(DeriveKind::Deserialize, nested(kMaxNesting, marked)));
+  EXPECT_EQ(within.find(too_deep_message()), std::string::npos) << within;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "nesting.h"
+
 namespace wexel::syntax {
 namespace {
 
@@ -345,11 +347,11 @@ INSTANTIATE_TEST_SUITE_P(All, LexErrorSpans,
                                            ErrorSpanCase{.source = "a ` b", .at = "`"}));
 
 TEST(LexNesting, DepthLimit) {
-  std::string ok(256, '(');
-  ok += std::string(256, ')');
+  std::string ok(kMaxNesting, '(');
+  ok += std::string(kMaxNesting, ')');
   EXPECT_TRUE(lex(ok).ok());
-  std::string deep(257, '[');
-  deep += std::string(257, ']');
+  std::string deep(kMaxNesting + 1, '[');
+  deep += std::string(kMaxNesting + 1, ']');
   auto r = lex(deep);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message(), "nesting too deep");

@@ -1690,7 +1690,9 @@ std::string repeat(std::string_view s, size_t n) {
 }
 
 // Deep nesting ends with "nesting too deep" instead of exhausting the stack; moderate nesting
-// parses.
+// parses. Source nested more than `kMaxNesting` groups deep does not even lex (the one
+// nesting limit stops it where it enters); the parser is then tried on such trees built
+// directly.
 TEST(ParseRobustness, NestingDepth) {
   struct Case {
     const char* entry;
@@ -1739,6 +1741,10 @@ TEST(ParseRobustness, NestingDepth) {
     const SpannedSource shallow(c.shallow);
     Result<std::string> ok = run(c.entry, shallow.tokens());
     EXPECT_TRUE(ok.ok()) << ok.error().message();
+    if (Result<TokenStream> lexed = lex(c.deep); !lexed.ok()) {
+      EXPECT_EQ(lexed.error().message(), "nesting too deep");
+      continue;
+    }
     const SpannedSource deep(c.deep);
     Result<std::string> err = run(c.entry, deep.tokens());
     ASSERT_FALSE(err.ok());
@@ -1757,6 +1763,16 @@ TEST(ParseRobustness, NestingDepth) {
   Result<Expr> deep_expr = parse_expr(nested);
   ASSERT_FALSE(deep_expr.ok());
   EXPECT_EQ(deep_expr.error().message(), "nesting too deep");
+  TokenStream meta;
+  for (int i = 0; i < 1000; ++i) {
+    TokenStream outer{TokenTree::ident("a")};
+    outer.push_back(TokenTree::group(Delimiter::Parenthesis, std::move(meta)));
+    meta = std::move(outer);
+  }
+  TokenStream attr{TokenTree::punct('#'), TokenTree::group(Delimiter::Bracket, std::move(meta))};
+  Result<std::string> deep_meta = run("meta", attr);
+  ASSERT_FALSE(deep_meta.ok());
+  EXPECT_EQ(deep_meta.error().message(), "nesting too deep");
   // Operator and postfix chains build left-nested trees as deep as they are long.
   for (std::string link : {" + 1", " as u8", ".f", "[0]", "()", " * -1"}) {
     SCOPED_TRACE(link);

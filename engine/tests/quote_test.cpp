@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fault.h"
@@ -63,7 +64,10 @@ class Repetition : public ::testing::TestWithParam<RepetitionCase> {};
 
 TEST_P(Repetition, Expands) {
   const RepetitionCase& c = GetParam();
-  const TokenStream ts = quote(c.tmpl, {{"xs", c.elems}, {"ty", idents({"T"})}});
+  // Every binding a call passes must be named by its template.
+  const bool uses_ty = std::string_view(c.tmpl).find("#ty") != std::string_view::npos;
+  const TokenStream ts = uses_ty ? quote(c.tmpl, {{"xs", c.elems}, {"ty", idents({"T"})}})
+                                 : quote(c.tmpl, {{"xs", c.elems}});
   EXPECT_EQ(to_string(ts), c.expected);
 }
 
@@ -258,12 +262,21 @@ struct FaultCase {
 
 class QuoteFault : public ::testing::TestWithParam<FaultCase> {};
 
+// `tmpl` with those of the bindings `plain` (one identifier), `two` and `three` (repetitions of
+// two and three items) that it names: a call may pass no binding its template does not name.
+TokenStream quote_named(std::string_view tmpl) {
+  auto names = [&](std::string_view hole) { return tmpl.find(hole) != std::string_view::npos; };
+  const bool plain = names("#plain"), two = names("#two"), three = names("#three");
+  if (plain) return quote(tmpl, {{"plain", idents({"p"})}});
+  if (two && three) return quote(tmpl, {{"two", items({"a", "b"})}, {"three", items({"a", "b", "c"})}});
+  if (two) return quote(tmpl, {{"two", items({"a", "b"})}});
+  return quote(tmpl);
+}
+
 TEST_P(QuoteFault, Throws) {
   const FaultCase& c = GetParam();
   try {
-    (void)quote(
-        c.tmpl,
-        {{"plain", idents({"p"})}, {"two", items({"a", "b"})}, {"three", items({"a", "b", "c"})}});
+    (void)quote_named(c.tmpl);
     FAIL() << "no fault for " << c.tmpl;
   } catch (const InternalError& e) {
     EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
@@ -301,6 +314,26 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{.name = "MissingStar", .tmpl = "#(#two)", .message = "quote: expected `*`"},
         FaultCase{.name = "BadTemplate", .tmpl = "f(", .message = "quote: template does not lex"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The binding set is checked against the template's names on every call, before any token is
+// written: a binding the template never names, and a name without a binding wherever it sits.
+TEST(Quote, BindingSetMatchesTheTemplateOnEveryCall) {
+  try {
+    (void)quote("a #x", {{"x", idents({"p"})}, {"y", idents({"q"})}});
+    ADD_FAILURE() << "no fault for an unnamed binding";
+  } catch (const InternalError& e) {
+    EXPECT_EQ(std::string(e.what()), "quote: binding #y is not in the template: a #x");
+  }
+  // Also on a call after the template has been compiled and filled once.
+  EXPECT_EQ(to_string(quote("a #x", {{"x", idents({"p"})}})), "a p");
+  EXPECT_THROW((void)quote("a #x", {{"x", idents({"p"})}, {"z", items({})}}), InternalError);
+  // A hole deep in a group, or in a repetition without items, needs its binding all the same;
+  // the output is untouched when the call faults.
+  TokenStream out = idents({"kept"});
+  EXPECT_THROW(quote_into(out, "x { [ #missing ] }"), InternalError);
+  EXPECT_THROW(quote_into(out, "f(#(#xs #missing),*)", {{"xs", items({})}}), InternalError);
+  EXPECT_EQ(to_string(out), "kept");
+}
 
 TEST(Quote, DuplicateBindingFaults) {
   EXPECT_THROW((void)quote("#a", {{"a", idents({"x"})}, {"a", idents({"y"})}}), InternalError);

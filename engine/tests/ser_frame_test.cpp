@@ -267,7 +267,7 @@ TEST(SerFrame, PreconditionErrorsSpanTheWholeItem) {
     const TokenStream tokens = lex_spanned(c.input);
     auto parsed = parse_derive_input(tokens);
     ASSERT_TRUE(parsed.ok()) << c.input;
-    auto result = ser::expand_derive_serialize(*parsed);
+    auto result = wexel::expand(wexel::DeriveKind::Serialize, *parsed);
     ASSERT_FALSE(result.ok()) << c.input;
     const auto& errors = result.errors();
     std::vector<std::string> messages;

@@ -102,7 +102,7 @@ Fragment deserialize_internally_tagged_variant(const Parameters& params,
       break;
   }
   // Reading the container attributes rejects `tag` on an enum with tuple variants.
-  fault("internal error: entered unreachable code: checked in wexel_derive_internals");
+  fault("internally tagged tuple variant: reading `tag` rejects enums with tuple variants");
 }
 
 }  // namespace wexel::de

@@ -54,7 +54,7 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
     extra_variant = quote("__other(_wexel::__private::de::Content<'de>),");
     unknown_result = quote("_wexel::__private::Ok(__Field::__other(__value))");
   } else if (other_position) {
-    WEXEL_CHECK(*other_position < fields.size(), "internal error: entered unreachable code");
+    WEXEL_CHECK(*other_position < fields.size(), "identifier: the `other` variant's position is beyond the identifier's entries");
     unknown_result =
         quote("_wexel::__private::Ok(__Field::#other)", {{"other", fields[*other_position].ident}});
   } else if (variant_names || cattrs.deny_unknown_fields()) {
@@ -111,7 +111,7 @@ Fragment deserialize_custom_identifier(const Parameters& params,
     case attr::Identifier::Field:
       break;
     case attr::Identifier::No:
-      fault("internal error: entered unreachable code");
+      fault("custom identifier body for an enum that is not an identifier");
   }
   const TokenStream this_value = syntax::tokens_of(params.this_value);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "internals/check.h"
+#include "internals/respan.h"
 #include "syntax/print.h"
 
 namespace wexel::internals::ast {
@@ -68,6 +69,7 @@ Option<Container> Container::from_ast(const Ctxt& cx, const syntax::DeriveInput&
     }
   }
   if (has_flatten) attrs.mark_has_flatten();
+  if (attrs.transparent() && !data.is_enum()) mark_transparent_field(data.fields, derive);
 
   Container cont{item.ident, std::move(attrs), std::move(data), &item.generics, &item};
   check::check(cx, cont, derive);
@@ -115,6 +117,25 @@ std::vector<Field> fields_from_ast(const Ctxt& cx, const syntax::Punctuated<synt
                         &field});
   }
   return out;
+}
+
+bool allow_transparent(const Field& field, Derive derive) {
+  if (const auto* path = syntax::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
+    const auto& segments = path->path.segments;
+    if (!segments.empty() && segments.items.back().ident.text == "PhantomData") return false;
+  }
+  if (derive == Derive::Serialize) return !field.attrs.skip_serializing();
+  return !field.attrs.skip_deserializing() && field.attrs.default_().is_none();
+}
+
+void mark_transparent_field(std::vector<Field>& fields, Derive derive) {
+  Field* transparent = nullptr;
+  for (Field& field : fields) {
+    if (!allow_transparent(field, derive)) continue;
+    if (transparent != nullptr) return;
+    transparent = &field;
+  }
+  if (transparent != nullptr) transparent->attrs.mark_transparent();
 }
 
 }  // namespace wexel::internals::ast

@@ -3,8 +3,9 @@
 //
 // The model borrows from the parsed item: identifiers are copied, but types, generics and the
 // syntax nodes are referenced, so the `DeriveInput` must outlive the `Container` (both live
-// for one derive call, owned by the frame). Besides construction the model changes only by
-// `mark_has_flatten` (while building) and `mark_transparent` (in the semantic checks).
+// for one derive call, owned by the frame). The model is complete when `from_ast` returns:
+// `mark_has_flatten` and `mark_transparent` are part of building it, and the semantic checks
+// only read it.
 #pragma once
 
 #include <functional>
@@ -98,6 +99,13 @@ std::pair<Style, std::vector<Field>> struct_from_ast(const Ctxt& cx, const synta
 std::vector<Field> fields_from_ast(const Ctxt& cx, const syntax::Punctuated<syntax::Field>& fields,
                                    const attr::Variant* attrs,
                                    const attr::Default& container_default);
+
+// Whether the field may be the one a transparent container forwards to: the derive reads it
+// (not skipped; for `Deserialize` no default either) and it is not a `PhantomData`.
+bool allow_transparent(const Field& field, Derive derive);
+// Marks the field a transparent struct forwards to: the one field `allow_transparent` admits.
+// With none or several nothing is marked; the checks report that.
+void mark_transparent_field(std::vector<Field>& fields, Derive derive);
 
 }  // namespace ast
 }  // namespace wexel::internals

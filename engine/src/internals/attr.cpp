@@ -21,8 +21,6 @@ using syntax::MetaNameValue;
 using syntax::NestedMeta;
 using syntax::TokenStream;
 
-std::string unraw(const syntax::Ident& ident) { return ident.text; }
-
 Name Name::from_attrs(std::string source_name, Option<std::string> ser_name,
                       Option<std::string> de_name,
                       Option<std::set<std::string>> de_aliases) {
@@ -365,8 +363,9 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
   }
 
   Container attrs;
+  // An identifier's text never holds `r#` (the raw flag is apart): `r#type` is named "type".
   attrs.name_ =
-      Name::from_attrs(unraw(item.ident), std::move(ser_name).get(), std::move(de_name).get());
+      Name::from_attrs(item.ident.text, std::move(ser_name).get(), std::move(de_name).get());
   attrs.transparent_ = std::move(transparent).get();
   attrs.deny_unknown_fields_ = std::move(deny_unknown_fields).get();
   attrs.default_value_ = std::move(default_).get().value_or(Default{});
@@ -511,7 +510,7 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
   }
 
   Variant attrs;
-  attrs.name_ = Name::from_attrs(unraw(variant.ident), std::move(ser_name).get(),
+  attrs.name_ = Name::from_attrs(variant.ident.text, std::move(ser_name).get(),
                                  std::move(de_name).get(), alias_set(std::move(de_aliases).get()));
   attrs.rename_all_rules_.serialize =
       std::move(rename_all_ser_rule).get().value_or(RenameRule::None);
@@ -558,7 +557,7 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
   auto getter = Attr<syntax::ExprPath>::none(cx, GETTER);
   auto flatten = BoolAttr::none(cx, FLATTEN);
 
-  const std::string ident = field.ident ? unraw(*field.ident) : std::to_string(index);
+  const std::string ident = field.ident ? field.ident->text : std::to_string(index);
 
   std::vector<NestedMeta> items = wexel_meta_items(cx, field.attrs);
   // A `borrow` on the newtype variant is read as if written last on its one field.

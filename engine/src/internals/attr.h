@@ -195,7 +195,4 @@ class Field {
   bool transparent_ = false;
 };
 
-// The identifier's text without a leading `r#`.
-std::string unraw(const syntax::Ident& ident);
-
 }  // namespace wexel::internals::attr

@@ -1,6 +1,7 @@
 #include "internals/attr_borrow.h"
 
 #include "internals/respan.h"
+#include "nesting.h"
 
 namespace wexel::internals::attr {
 
@@ -9,9 +10,9 @@ using syntax::Type;
 namespace {
 
 // Types reach here from the parser, which bounds their nesting; macro arguments are plain
-// token trees, bounded by the entry's depth check. This guard keeps the walks safe even for
-// models built some other way.
-constexpr int kMaxDepth = 256;
+// token trees, bounded by the entry's depth check (both by `kMaxNesting`). This guard, at
+// twice that, keeps the walks safe even for models built some other way.
+constexpr int kMaxDepth = 2 * static_cast<int>(kMaxNesting);
 
 const syntax::AngleBracketedGenericArguments* last_segment_args(const Type& ty,
                                                                 std::string_view name) {

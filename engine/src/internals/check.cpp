@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "internals/respan.h"
 #include "syntax/print.h"
 
 namespace wexel::internals::check {
@@ -14,15 +13,6 @@ using ast::Style;
 std::string member_message(const ast::Member& member) {
   if (member.is_named()) return "`" + member.ident().text + "`";
   return "#" + std::to_string(member.index());
-}
-
-bool allow_transparent(const ast::Field& field, Derive derive) {
-  if (const auto* path = syntax::get_if<syntax::TypePath>(&ungroup(*field.ty).value)) {
-    const auto& segments = path->path.segments;
-    if (!segments.empty() && segments.items.back().ident.text == "PhantomData") return false;
-  }
-  if (derive == Derive::Serialize) return !field.attrs.skip_serializing();
-  return !field.attrs.skip_deserializing() && field.attrs.default_().is_none();
 }
 
 void check_flatten_field(const Ctxt& cx, Style style, const ast::Field& field) {
@@ -202,8 +192,8 @@ void check_adjacent_tag_conflict(const Ctxt& cx, const ast::Container& cont) {
   }
 }
 
-// A transparent container forwards to exactly one field, which is marked here.
-void check_transparent(const Ctxt& cx, ast::Container& cont, Derive derive) {
+// A transparent container forwards to exactly one field (the model marks it when there is one).
+void check_transparent(const Ctxt& cx, const ast::Container& cont, Derive derive) {
   if (!cont.attrs.transparent()) return;
   const syntax::DeriveInput& input = *cont.original;
   if (cont.attrs.type_from() != nullptr)
@@ -223,9 +213,9 @@ void check_transparent(const Ctxt& cx, ast::Container& cont, Derive derive) {
     cx.error_spanned_by(input, "#[wexel(transparent)] is not allowed on a unit struct");
     return;
   }
-  ast::Field* transparent = nullptr;
-  for (ast::Field& field : cont.data.fields) {
-    if (!allow_transparent(field, derive)) continue;
+  const ast::Field* transparent = nullptr;
+  for (const ast::Field& field : cont.data.fields) {
+    if (!ast::allow_transparent(field, derive)) continue;
     if (transparent != nullptr) {
       cx.error_spanned_by(
           input, "#[wexel(transparent)] requires struct to have at most one transparent field");
@@ -233,9 +223,8 @@ void check_transparent(const Ctxt& cx, ast::Container& cont, Derive derive) {
     }
     transparent = &field;
   }
-  if (transparent != nullptr) {
-    transparent->attrs.mark_transparent();
-  } else if (derive == Derive::Serialize) {
+  if (transparent != nullptr) return;
+  if (derive == Derive::Serialize) {
     cx.error_spanned_by(input,
                         "#[wexel(transparent)] requires at least one field that is not skipped");
   } else {
@@ -255,7 +244,7 @@ void check_from_and_try_from(const Ctxt& cx, const ast::Container& cont) {
 
 }  // namespace
 
-void check(const Ctxt& cx, ast::Container& cont, Derive derive) {
+void check(const Ctxt& cx, const ast::Container& cont, Derive derive) {
   check_remote_generic(cx, cont);
   check_getter(cx, cont);
   check_flatten(cx, cont);

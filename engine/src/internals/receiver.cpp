@@ -5,6 +5,7 @@
 
 #include "fault.h"
 #include "internals/respan.h"
+#include "nesting.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 
@@ -14,9 +15,9 @@ namespace {
 
 using namespace syntax;
 
-// The parser nests types at most a hundred and some levels deep, and each level costs this
-// walk a few frames; anything deeper was not built by the parser.
-constexpr int MAX_WALK_DEPTH = 1024;
+// The parser nests types at most `kMaxNesting` levels deep, and each level costs this walk a
+// few frames; anything deeper than eight times that was not built by the parser.
+constexpr int MAX_WALK_DEPTH = 8 * static_cast<int>(kMaxNesting);
 
 template <class... F>
 struct Overload : F... {

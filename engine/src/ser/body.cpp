@@ -98,7 +98,7 @@ TokenStream serialize_element(TupleTrait tuple_trait, syntax::Span span) {
     case TupleTrait::SerializeTupleVariant:
       return spanned("_wexel::ser::SerializeTupleVariant::serialize_field", span);
   }
-  fault("internal error: entered unreachable code");
+  fault("serialize_element: tuple trait outside TupleTrait");
 }
 
 TokenStream serialize_field(StructTrait struct_trait, syntax::Span span) {
@@ -110,7 +110,7 @@ TokenStream serialize_field(StructTrait struct_trait, syntax::Span span) {
     case StructTrait::SerializeStructVariant:
       return spanned("_wexel::ser::SerializeStructVariant::serialize_field", span);
   }
-  fault("internal error: entered unreachable code");
+  fault("serialize_field: struct trait outside StructTrait");
 }
 
 Option<TokenStream> skip_field(StructTrait struct_trait, syntax::Span span) {
@@ -122,7 +122,7 @@ Option<TokenStream> skip_field(StructTrait struct_trait, syntax::Span span) {
     case StructTrait::SerializeStructVariant:
       return spanned("_wexel::ser::SerializeStructVariant::skip_field", span);
   }
-  fault("internal error: entered unreachable code");
+  fault("skip_field: struct trait outside StructTrait");
 }
 
 TokenStream mut_if(bool is_mut) { return is_mut ? quote("mut") : TokenStream{}; }
@@ -132,7 +132,7 @@ TokenStream get_member(const Parameters& params, const ast::Field& field,
   const syntax::ExprPath* getter = field.attrs.getter();
   if (!params.is_remote) {
     if (getter != nullptr)
-      fault("internal error: entered unreachable code: getter is only allowed for remote impls");
+      fault("getter on a field of a local impl: the checks allow getters only with `remote`");
     if (params.is_packed)
       return quote("&{#self_var.#member}", {{"self_var", params.self_var}, {"member", member}});
     return quote("&#self_var.#member", {{"self_var", params.self_var}, {"member", member}});

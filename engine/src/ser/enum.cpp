@@ -190,7 +190,7 @@ Fragment serialize_externally_tagged_variant(const Parameters& params, const ast
           StructVariant::externally_tagged(index, variant.attrs.name().serialize_name()), params,
           variant.fields, cattrs.name().serialize_name());
   }
-  fault("internal error: entered unreachable code");
+  fault("externally tagged variant: style outside ast::Style");
 }
 
 Fragment serialize_internally_tagged_variant(const Parameters& params, const ast::Variant& variant,
@@ -230,7 +230,7 @@ Fragment serialize_internally_tagged_variant(const Parameters& params, const ast
       // The container attributes reject `tag` on an enum with tuple variants.
       break;
   }
-  fault("internal error: entered unreachable code: checked in wexel_derive_internals");
+  fault("internally tagged tuple variant: reading `tag` rejects enums with tuple variants");
 }
 
 Fragment serialize_adjacently_tagged_variant(const Parameters& params, const ast::Variant& variant,
@@ -269,7 +269,7 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const ast
     inner = serialize_struct_variant(StructVariant::untagged(), params, variant.fields,
                                      variant.attrs.name().serialize_name());
   } else {
-    fault("internal error: entered unreachable code");
+    fault("adjacently tagged variant: unit and newtype variants without `serialize_with` return before the content wrapper");
   }
 
   std::vector<TokenStream> bindings;
@@ -283,7 +283,7 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const ast
         bindings.push_back(syntax::tokens_of(field.member));
       break;
     case ast::Style::Unit:
-      if (variant_with == nullptr) fault("internal error: entered unreachable code");
+      if (variant_with == nullptr) fault("adjacently tagged unit variant without `serialize_with` reached the content wrapper");
       break;
   }
   std::vector<TokenStream> field_types;
@@ -358,7 +358,7 @@ Fragment serialize_untagged_variant(const Parameters& params, const ast::Variant
       return serialize_struct_variant(StructVariant::untagged(), params, variant.fields,
                                       cattrs.name().serialize_name());
   }
-  fault("internal error: entered unreachable code");
+  fault("untagged variant: style outside ast::Style");
 }
 
 }  // namespace wexel::ser

@@ -129,7 +129,7 @@ Fragment serialize_struct_variant(const StructVariant& context, const Parameters
                                     {"len", std::move(len)},
                                     {"field_stmt", std::move(field_stmts)}}));
   }
-  fault("internal error: entered unreachable code");
+  fault("serialize_struct_variant: kind outside StructVariant::Kind");
 }
 
 Fragment serialize_struct_variant_with_flatten(const StructVariant& context,
@@ -213,7 +213,7 @@ Fragment serialize_struct_variant_with_flatten(const StructVariant& context,
       )",
                 {{"mut", std::move(mut)}, {"field_stmt", std::move(field_stmts)}}));
   }
-  fault("internal error: entered unreachable code");
+  fault("serialize_struct_variant_with_flatten: kind outside StructVariant::Kind");
 }
 
 }  // namespace wexel::ser

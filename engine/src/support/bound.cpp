@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fault.h"
+#include "nesting.h"
 #include "internals/respan.h"
 
 namespace wexel::bound {
@@ -20,8 +21,9 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
-// Parsed trees are far shallower; deeper means they were not built by the parser.
-constexpr int MAX_WALK_DEPTH = 1024;
+// Parsed trees nest at most `kMaxNesting` levels, each a few levels of this walk; deeper than
+// eight times that means they were not built by the parser.
+constexpr int MAX_WALK_DEPTH = 8 * static_cast<int>(kMaxNesting);
 
 void append_predicate(Generics& generics, WherePredicate predicate) {
   if (!generics.where_clause) generics.where_clause = WhereClause{};
@@ -252,7 +254,7 @@ Type type_of_item(const ast::Container& cont) {
                      args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))});
                    },
                    [&](const LifetimeParam& p) { args.args.push(GenericArgument{p.lifetime}); },
-                   [](const ConstParam&) { fault("Wexel does not support const generics yet"); },
+                   [](const ConstParam&) { fault("bound inference: the item's own type names a const parameter, which the engine does not support yet"); },
                },
                param.value);
   }

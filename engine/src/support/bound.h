@@ -57,7 +57,7 @@ syntax::Generics with_self_bound(const ast::Container& cont, const syntax::Gener
 syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime);
 
 // `Ident<'a, T>` from the item's own parameters, the angle brackets always written. A const
-// parameter is a fault: "Wexel does not support const generics yet".
+// parameter is a fault: the engine does not write const arguments here yet.
 syntax::Type type_of_item(const ast::Container& cont);
 
 }  // namespace wexel::bound

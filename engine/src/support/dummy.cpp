@@ -8,7 +8,6 @@ namespace wexel::dummy {
 using syntax::quote;
 
 syntax::TokenStream wrap_in_const(const Option<syntax::Path>& custom_wexel_path,
-                                  std::string_view /*trait_word*/, const syntax::Ident& /*ident*/,
                                   syntax::TokenStream code) {
   syntax::TokenStream use_wexel =
       custom_wexel_path

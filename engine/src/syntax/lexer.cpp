@@ -2,7 +2,7 @@
 //
 // The scanner works on bytes of a source already checked to be valid UTF-8, so decoding never
 // fails mid-token. Groups are built with an explicit stack of open delimiters (bounded by
-// `kMaxDepth`) rather than by recursion, so no input can exhaust the call stack. The first
+// `kMaxNesting`, nesting.h) rather than by recursion, so no input can exhaust the call stack. The first
 // error stops the scan and is returned with the span of the offending bytes.
 #include "syntax/lexer.h"
 
@@ -12,11 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "nesting.h"
+
 namespace wexel::syntax {
 
 namespace {
 
-constexpr size_t kMaxDepth = 256;
 constexpr char32_t kEof = 0xFFFFFFFF;
 
 // Byte offset of the first byte that does not start a well-formed UTF-8 sequence (overlong
@@ -351,7 +352,7 @@ class Lexer {
   }
 
   bool open(Delimiter d) {
-    if (stack_.size() > kMaxDepth) return fail(pos_, pos_ + 1, "nesting too deep");
+    if (stack_.size() > kMaxNesting) return fail(pos_, pos_ + 1, "nesting too deep");
     stack_.push_back(Frame{d, pos_, {}});
     ++pos_;
     return true;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "nesting.h"
 #include "option.h"
 #include "syntax/ast.h"
 #include "syntax/error.h"
@@ -35,10 +36,10 @@
 
 namespace wexel::syntax::parse_detail {
 
-// Beyond this many nested types, expressions, bounds or meta lists the parser gives up with
-// "nesting too deep" instead of risking the stack.
-inline constexpr int kMaxDepth = 128;
-
+// The parser state. Beyond `kMaxNesting` (nesting.h) nested types, expressions, bounds or meta
+// lists the parser gives up with "nesting too deep" instead of risking the stack. Input enters
+// with its groups already bounded by that limit; the parser still counts, because what it
+// builds also nests without groups (`Box<Box<u8>>`, `&&u8`, left-nested operator chains).
 struct Parser {
   int depth = 0;
   // Set once the depth limit was hit: the places that fall back to verbatim tokens after a
@@ -61,7 +62,7 @@ class DepthGuard {
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
   bool exceeded() const {
-    if (p_.depth > kMaxDepth) p_.overflowed = true;
+    if (p_.depth > static_cast<int>(kMaxNesting)) p_.overflowed = true;
     return p_.overflowed;
   }
 

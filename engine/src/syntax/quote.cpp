@@ -5,7 +5,8 @@
 // repetitions. Groups without any `#` inside stay literal tokens, so the common case copies
 // prepared trees instead of rebuilding them; such a group's contents are shared with the
 // template, not copied. Holes are resolved against the call's bindings once per call, by name
-// table index, not once per use. Every stream a call builds is sized exactly before it is
+// table index, not once per use; that pass also checks that the bindings and the template's
+// names match one to one. Every stream a call builds is sized exactly before it is
 // filled, from the template and the bindings' lengths.
 #include "syntax/quote.h"
 
@@ -210,13 +211,15 @@ class Bindings {
     slots_ = n > kInline ? heap_.data() : inline_;
     for (size_t k = 0; k < n; ++k) slots_[k] = nullptr;
     for (const QuoteArg& arg : args) {
-      for (size_t k = 0; k < n; ++k) {
-        if (t.names[k] != arg.name) continue;
-        WEXEL_CHECK(slots_[k] == nullptr, "quote: duplicate binding for #" + t.names[k]);
-        slots_[k] = &arg;
-        break;
-      }
+      size_t k = 0;
+      while (k < n && t.names[k] != arg.name) ++k;
+      if (k == n)
+        fault("quote: binding #" + std::string(arg.name) + " is not in the template: " + t.text);
+      WEXEL_CHECK(slots_[k] == nullptr, "quote: duplicate binding for #" + t.names[k]);
+      slots_[k] = &arg;
     }
+    for (size_t k = 0; k < n; ++k)
+      if (slots_[k] == nullptr) fault("quote: no binding for #" + t.names[k] + ": " + t.text);
   }
 
   // The binding's tokens go to the output once: they may be moved there.

@@ -10,7 +10,10 @@
 // bindings inside repeat unchanged); `#( ... ),*` (any single punctuation as separator) puts
 // the separator between repetitions. `##` is a literal `#`. Template tokens carry the call-site
 // span; bound tokens keep theirs. Each template text is lexed once per thread and cached.
-// A hole without a binding, or mismatched repetition lengths, is an internal fault.
+// Every call binds exactly the names its template uses: a name without a binding, or a binding
+// the template never names, is an internal fault raised before any token is written, whether
+// or not the hole would be filled (a repetition without items still needs its bindings).
+// Mismatched repetition lengths are a fault too.
 #pragma once
 
 #include <initializer_list>
