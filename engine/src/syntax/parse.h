@@ -49,7 +49,11 @@ class ParseStream {
   // `s` as a run of joint puncts (e.g. "::", "->", "=>").
   bool peek_puncts(std::string_view s) const;
   bool peek_ident(std::string_view name, size_t ahead = 0) const;
+  // `'name`, also alone in an invisible group (a `$l:lifetime` fragment).
   bool peek_lifetime() const;
+  // The token `ahead`, or the single token an invisible group around it holds (what a macro
+  // fragment of one token becomes), however deeply wrapped.
+  const TokenTree* peek_fragment(size_t ahead = 0) const;
 
   // Consume or fail with "expected `s`".
   Result<Span> expect_puncts(std::string_view s);
