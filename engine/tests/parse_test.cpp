@@ -886,6 +886,19 @@ TEST(ParseFragments, DeriveInputsFromMacros) {
   EXPECT_EQ(d(*meta), "wexel(skip)");
 }
 
+// `async`, `await`, `dyn`, `try` (and `gen`) are identifiers in edition 2015; a token the
+// compiler handed over as an identifier is one where a name stands. Raw names stay raw;
+// keywords of every edition are still refused.
+TEST(ParseDeriveInput, EditionKeywordsAreNames) {
+  Result<DeriveInput> r = parse_derive_input(
+      lex_spanned("enum try<async> { await { dyn: async, gen: try::X }, r#try(u8) }"));
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(d(*r), "enum try<async> {await {dyn: async, gen: try::X}, r#try(u8)}");
+  Result<DeriveInput> fn_named = parse_derive_input(lex_spanned("struct S { fn: u8 }"));
+  ASSERT_FALSE(fn_named.ok());
+  EXPECT_EQ(fn_named.error().message(), "expected identifier, found keyword `fn`");
+}
+
 // `$l:lifetime` and `$f:ident` fragments are one token (two for a lifetime) in an invisible
 // group, wherever a lifetime or a name stands; `$m:meta` may stand inside a meta list.
 TEST(ParseFragments, LifetimesNamesAndNestedMeta) {

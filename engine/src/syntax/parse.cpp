@@ -90,7 +90,7 @@ Result<Ident> ParseStream::expect_ident() {
   // An identifier may arrive alone in an invisible group (a fragment passed on by a macro).
   const TokenTree* t = peek_fragment();
   if (!t || !t->is_ident()) return error_here("expected identifier");
-  if (!t->raw && is_keyword(t->text())) {
+  if (!t->raw && is_keyword(t->text()) && !is_edition_keyword(t->text())) {
     return error_here("expected identifier, found keyword `" + std::string(t->text()) + "`");
   }
   if (!t->raw && t->text() == "_") return error_here("expected identifier, found `_`");
@@ -124,6 +124,11 @@ bool is_keyword(std::string_view ident) {
     if (keyword.size() == ident.size() && keyword[0] == first && keyword == ident) return true;
   }
   return false;
+}
+
+bool is_edition_keyword(std::string_view ident) {
+  return ident == "async" || ident == "await" || ident == "dyn" || ident == "try" ||
+         ident == "gen";
 }
 
 namespace parse_detail {

@@ -71,5 +71,9 @@ class ParseStream {
 
 // True for identifiers that are reserved words in the 2021 edition (`fn`, `struct`, ...).
 bool is_keyword(std::string_view ident);
+// `async`, `await`, `dyn`, `try`, `gen`: keywords of later editions only, identifiers in
+// edition 2015. Such a token that reaches a derive as an identifier where a name stands is
+// one: the compiler has already read the item in its own edition.
+bool is_edition_keyword(std::string_view ident);
 
 }  // namespace wexel::syntax
