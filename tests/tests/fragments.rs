@@ -118,10 +118,7 @@ fn type_and_path_fragments() {
         r#"{"a":1,"b":"b","c":[2],"d":"d","e":[3,"e"],"f":[4,5],"g":true}"#,
     );
     round_trip(&TypedEnum::Newtype(1), r#"{"Newtype":1}"#);
-    round_trip(
-        &TypedEnum::Tuple(1, "x".to_owned()),
-        r#"{"Tuple":[1,"x"]}"#,
-    );
+    round_trip(&TypedEnum::Tuple(1, "x".to_owned()), r#"{"Tuple":[1,"x"]}"#);
     round_trip(&TypedEnum::Struct { a: 2 }, r#"{"Struct":{"a":2}}"#);
     round_trip(&TypedNewtype(3), "3");
     round_trip(&TypedTuple(4, "y".to_owned()), r#"[4,"y"]"#);
@@ -251,13 +248,7 @@ with_tt_enum!(A { a: u8 }, B { a: u8, b: u16 }, C);
 
 #[test]
 fn tt_fragment() {
-    round_trip(
-        &Trees {
-            a: 1,
-            b: vec![2],
-        },
-        r#"{"a":1,"B":[2]}"#,
-    );
+    round_trip(&Trees { a: 1, b: vec![2] }, r#"{"a":1,"B":[2]}"#);
     round_trip(&TreesEnum::A { a: 1 }, r#"{"A":{"a":1}}"#);
     round_trip(&TreesEnum::C, r#""C""#);
     round_trip(
@@ -344,10 +335,7 @@ mod named_by_macro {
         round_trip(&Plain { a: 1, b: Some(2) }, r#"{"a":1,"b":2}"#);
         round_trip(&Transparent { a: 3 }, "3");
         let packed = Packed { a: 4, b: 5 };
-        assert_eq!(
-            wexel_json::to_string(&packed).unwrap(),
-            r#"{"a":4,"b":5}"#
-        );
+        assert_eq!(wexel_json::to_string(&packed).unwrap(), r#"{"a":4,"b":5}"#);
         round_trip(&Wrapper { a: Local { a: 6 } }, r#"{"a":{"a":6}}"#);
         round_trip(&Variants::Named { a: 7 }, r#"{"Named":{"a":7}}"#);
     }

@@ -133,8 +133,8 @@ fn normalize(output: &str, case: &Path, workspace: &Path) -> String {
 
 /// The edition a case asks for on its first line (`// edition:2015`), else 2021.
 fn edition(case: &Path) -> String {
-    let source =
-        fs::read_to_string(case).unwrap_or_else(|e| panic!("cannot read {}: {}", case.display(), e));
+    let source = fs::read_to_string(case)
+        .unwrap_or_else(|e| panic!("cannot read {}: {}", case.display(), e));
     source
         .lines()
         .next()
@@ -146,12 +146,7 @@ fn compile(case: &Path, artifacts: &Artifacts, out_dir: &Path) -> String {
     let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
         .arg("--edition")
         .arg(edition(case))
-        .args([
-            "--crate-type",
-            "lib",
-            "--error-format",
-            "human",
-        ])
+        .args(["--crate-type", "lib", "--error-format", "human"])
         .args([
             "--color",
             "never",
