@@ -262,8 +262,9 @@ TEST(Bound, ConstParametersArePassedByName) {
 
 // Through the whole derive as well: no fault, one impl bounded by the item's `Default`.
 TEST(Bound, ContainerDefaultOverConstParameters) {
-  for (const char* src : {"#[wexel(default)] struct S<const N: usize> { a: [u8; N] }",
-                          "#[wexel(default)] struct S<T, const N: usize, U = u8> { a: [T; N], b: U }"}) {
+  for (const char* src :
+       {"#[wexel(default)] struct S<const N: usize> { a: [u8; N] }",
+        "#[wexel(default)] struct S<T, const N: usize, U = u8> { a: [T; N], b: U }"}) {
     const std::string text = syntax::to_string(derive_deserialize(syntax::lex(src).value()));
     EXPECT_EQ(text.find("compile_error"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string(src).find("T,") == std::string::npos

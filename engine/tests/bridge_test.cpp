@@ -19,7 +19,6 @@
 #include "fault.h"
 #include "lib.h"
 #include "syntax/lexer.h"
-#include "syntax/lexer.h"
 #include "syntax/token.h"
 #include "wexel_engine.h"
 

@@ -246,8 +246,7 @@ TEST(Model, PackedReprIsDetected) {
 TEST(Derive, UnionIsRejectedOverTheWholeItem) {
   TokenStream input = lex_spanned("union U { a: u8 }");
   TokenStream out = derive_serialize(input);
-  EXPECT_EQ(to_string(out),
-            "compile_error ! { \"Wexel does not support derive for unions\" }");
+  EXPECT_EQ(to_string(out), "compile_error ! { \"Wexel does not support derive for unions\" }");
   EXPECT_EQ(out[0].span, input.front().span);  // leading tokens: the first token of the item
   EXPECT_EQ(out.back().span, input.back().span);  // the group: the last token of the item
 }

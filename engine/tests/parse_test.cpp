@@ -917,10 +917,11 @@ TEST(ParseFragments, LifetimesNamesAndNestedMeta) {
                       {braces(seq({lex_spanned("a: &"), {frag("'a")}, lex_spanned("T")}))}}),
        .expected = "struct S<'a, T: 'a> {a: (&'a T)}"},
       {.name = "$l in generic arguments and a where clause",
-       .tokens = seq({lex_spanned("struct S<'b>"),
-                      lex_spanned("where 'b:"),
-                      {frag("'static")},
-                      {braces(seq({lex_spanned("a: Cow<"), {frag("'b")}, lex_spanned(", str>")}))}}),
+       .tokens =
+           seq({lex_spanned("struct S<'b>"),
+                lex_spanned("where 'b:"),
+                {frag("'static")},
+                {braces(seq({lex_spanned("a: Cow<"), {frag("'b")}, lex_spanned(", str>")}))}}),
        .expected = "struct S<'b> where 'b: 'static {a: Cow<'b, str>}"},
       {.name = "wrapped twice",
        .tokens = seq({lex_spanned("struct S<"),
@@ -928,13 +929,13 @@ TEST(ParseFragments, LifetimesNamesAndNestedMeta) {
                       lex_spanned("> { a: &'a u8 }")}),
        .expected = "struct S<'a> {a: (&'a u8)}"},
       {.name = "$f as the item's, a parameter's, a field's and a variant's name",
-       .tokens = seq({lex_spanned("enum"),
-                      {frag("E")},
-                      lex_spanned("<"),
-                      {frag("T")},
-                      lex_spanned(">"),
-                      {braces(seq({{frag("A")},
-                                   {braces(seq({{frag("x")}, lex_spanned(": T")}))}}))}}),
+       .tokens =
+           seq({lex_spanned("enum"),
+                {frag("E")},
+                lex_spanned("<"),
+                {frag("T")},
+                lex_spanned(">"),
+                {braces(seq({{frag("A")}, {braces(seq({{frag("x")}, lex_spanned(": T")}))}}))}}),
        .expected = "enum E<T> {A {x: T}}"},
   };
   for (const Case& c : cases) {
@@ -944,22 +945,22 @@ TEST(ParseFragments, LifetimesNamesAndNestedMeta) {
     EXPECT_EQ(d(*r), c.expected);
   }
   // A group holding anything else is no lifetime and no name.
-  EXPECT_FALSE(parse_derive_input(seq({lex_spanned("struct S<"), {frag("'a + 'b")},
-                                       lex_spanned("> { a: u8 }")}))
+  EXPECT_FALSE(parse_derive_input(
+                   seq({lex_spanned("struct S<"), {frag("'a + 'b")}, lex_spanned("> { a: u8 }")}))
                    .ok());
   EXPECT_FALSE(
       parse_derive_input(seq({lex_spanned("struct"), {frag("a b")}, lex_spanned(";")})).ok());
 
   // `#[wexel($m)]`: the fragment is one nested item of the list.
-  Result<std::vector<Attribute>> attrs = parse_outer_attributes(seq(
-      {lex_spanned("#"),
-       {TokenTree::group(Delimiter::Bracket,
-                         seq({lex_spanned("wexel"),
-                              {parens(seq({{frag("rename = \"x\"")},
-                                           lex_spanned(","),
-                                           {frag("default")},
-                                           lex_spanned(","),
-                                           {frag("bound(serialize = \"T: A\")")}}))}}))}}));
+  Result<std::vector<Attribute>> attrs = parse_outer_attributes(
+      seq({lex_spanned("#"),
+           {TokenTree::group(Delimiter::Bracket,
+                             seq({lex_spanned("wexel"),
+                                  {parens(seq({{frag("rename = \"x\"")},
+                                               lex_spanned(","),
+                                               {frag("default")},
+                                               lex_spanned(","),
+                                               {frag("bound(serialize = \"T: A\")")}}))}}))}}));
   ASSERT_TRUE(attrs.ok()) << attrs.error().message();
   Result<Meta> meta = parse_meta(attrs->front());
   ASSERT_TRUE(meta.ok()) << meta.error().message();
@@ -975,10 +976,9 @@ TEST(ParseFragments, LifetimesNamesAndNestedMeta) {
   EXPECT_EQ(d(*lit_meta), "a(Str(s))");
   for (const char* bad : {"", "a, b"}) {
     SCOPED_TRACE(bad);
-    Result<std::vector<Attribute>> a = parse_outer_attributes(
-        seq({lex_spanned("#"),
-             {TokenTree::group(Delimiter::Bracket,
-                               seq({lex_spanned("a"), {parens({frag(bad)})}}))}}));
+    Result<std::vector<Attribute>> a = parse_outer_attributes(seq(
+        {lex_spanned("#"),
+         {TokenTree::group(Delimiter::Bracket, seq({lex_spanned("a"), {parens({frag(bad)})}}))}}));
     ASSERT_TRUE(a.ok());
     EXPECT_FALSE(parse_meta(a->front()).ok());
   }

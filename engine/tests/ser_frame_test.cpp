@@ -61,8 +61,10 @@ const Case kCases[] = {
          "<'a, T: Clone> _wexel::Serialize for P<'a, T> where T: Default, T: _wexel::Serialize",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
          "false as usize + 1 + 1));"
-         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"x\", &(self).x));"
-         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"y\", &(self).y));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"x\", "
+         "&(self).x));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"y\", "
+         "&(self).y));"
          "_wexel::ser::SerializeStruct::end(__wexel_state)")},
     {.name = "renamed fields and skip_serializing_if",
      .input = "#[wexel(rename_all = \"camelCase\")] struct S { a_b: u8, "
@@ -92,9 +94,9 @@ const Case kCases[] = {
          "_wexel::ser::SerializeStruct::end(__wexel_state)")},
     {.name = "newtype struct",
      .input = "struct N(u8);",
-     .impl =
-         normal_impl("_wexel::Serialize for N",
-                     "_wexel::Serializer::serialize_newtype_struct(__serializer, \"N\", &(self).0)")},
+     .impl = normal_impl(
+         "_wexel::Serialize for N",
+         "_wexel::Serializer::serialize_newtype_struct(__serializer, \"N\", &(self).0)")},
     {.name = "tuple struct with a skipped field",
      .input = "struct T(u8, #[wexel(skip_serializing)] u16, u32);",
      .impl = normal_impl(

@@ -298,7 +298,7 @@ mod named_by_macro {
             }
 
             #[derive(Serialize, PartialEq, Debug)]
-            #[repr(packed)]
+            #[repr(C, packed)]
             pub struct Packed {
                 $f: u8,
                 $g: u16,

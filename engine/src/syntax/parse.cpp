@@ -127,8 +127,7 @@ bool is_keyword(std::string_view ident) {
 }
 
 bool is_edition_keyword(std::string_view ident) {
-  return ident == "async" || ident == "await" || ident == "dyn" || ident == "try" ||
-         ident == "gen";
+  return ident == "async" || ident == "await" || ident == "dyn" || ident == "try" || ident == "gen";
 }
 
 namespace parse_detail {
