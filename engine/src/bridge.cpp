@@ -207,8 +207,8 @@ Decoded decode(const WexelBuffer& in) {
   return out;
 }
 
-// `::core::compile_error! { "message" }` at `span`, built here because the bridge answers
-// before the engine runs.
+// `compile_error! { "message" }` at `span`, built here because the bridge answers before the
+// engine runs; unqualified like syntax::Error's, which says why.
 TokenStream compile_error(Span span, std::string_view message) {
   auto ident = [&](std::string_view name) {
     TokenTree t = leaf(TokenKind::Ident, span);
@@ -227,11 +227,6 @@ TokenStream compile_error(Span span, std::string_view message) {
   body.delim = Delimiter::Brace;
   body.stream_mut().push_back(std::move(lit));
   TokenStream out;
-  out.push_back(punct(':', Spacing::Joint));
-  out.push_back(punct(':', Spacing::Alone));
-  out.push_back(ident("core"));
-  out.push_back(punct(':', Spacing::Joint));
-  out.push_back(punct(':', Spacing::Alone));
   out.push_back(ident("compile_error"));
   out.push_back(punct('!', Spacing::Alone));
   out.push_back(std::move(body));

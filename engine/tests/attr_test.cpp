@@ -835,8 +835,8 @@ TEST(AttrRobustness, MalformedAttributesGiveErrorsNotFaults) {
     for (DeriveKind kind : {DeriveKind::Serialize, DeriveKind::Deserialize}) {
       syntax::TokenStream out;
       EXPECT_NO_THROW(out = derive(kind, *tokens));
-      ASSERT_GE(out.size(), 6u);
-      EXPECT_TRUE(out[5].is_ident("compile_error")) << syntax::to_string(out);
+      ASSERT_GE(out.size(), 3u);
+      EXPECT_TRUE(out[0].is_ident("compile_error")) << syntax::to_string(out);
     }
   }
 }

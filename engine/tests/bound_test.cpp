@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fault.h"
 #include "harness.h"
 #include "internals/ast.h"
+#include "lib.h"
 #include "ser.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -251,14 +251,27 @@ TEST(Bound, WithSelfBoundNamesTheItem) {
   EXPECT_EQ(shape(where_clause(out)), shape_of("where T: Copy, S<'a, T>: _wexel::Serialize"));
 }
 
-TEST(Bound, ConstParametersEndTheDeriveInSelfBound) {
-  const DeriveInput item = parse_item("struct S<T, const N: usize> { a: [T; N] }");
+// A const parameter is named like a type parameter in the item's type: `S<T, N>` is a valid
+// bound subject (`#[wexel(default)]` over a const-generic container).
+TEST(Bound, ConstParametersArePassedByName) {
+  const DeriveInput item = parse_item("struct S<'a, T, const N: usize = 2> { a: &'a [T; N] }");
   const ast::Container cont = model(item);
-  try {
-    (void)bound::with_self_bound(cont, item.generics, path_of("_wexel::Serialize"));
-    ADD_FAILURE() << "no fault";
-  } catch (const InternalError& e) {
-    EXPECT_STREQ(e.what(), "bound inference: the item's own type names a const parameter, which the engine does not support yet");
+  const Generics out = bound::with_self_bound(cont, item.generics, path_of("Default"));
+  EXPECT_EQ(shape(where_clause(out)), shape_of("where S<'a, T, N>: Default"));
+}
+
+// Through the whole derive as well: no fault, one impl bounded by the item's `Default`.
+TEST(Bound, ContainerDefaultOverConstParameters) {
+  for (const char* src :
+       {"#[wexel(default)] struct S<const N: usize> { a: [u8; N] }",
+        "#[wexel(default)] struct S<T, const N: usize, U = u8> { a: [T; N], b: U }"}) {
+    const std::string text = syntax::to_string(derive_deserialize(syntax::lex(src).value()));
+    EXPECT_EQ(text.find("compile_error"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(src).find("T,") == std::string::npos
+                            ? "S < N > : _wexel :: __private :: Default"
+                            : "S < T , N , U > : _wexel :: __private :: Default"),
+              std::string::npos)
+        << text;
   }
 }
 

@@ -540,6 +540,22 @@ TEST(Bridge, EngineFaultsComeBackAsMessages) {
   }
 }
 
+// Valid items that once made the engine fault come back as code through the C interface.
+TEST(Bridge, ContainerDefaultOverAConstParameterExpands) {
+  for (const char* src : {"#[wexel(default)] struct S<const N: usize> { a: [u8; N] }",
+                          "#[wexel(default)] struct S<'a, T, const N: usize> { a: &'a [T; N] }"}) {
+    SCOPED_TRACE(src);
+    Buffer in = encode(wexel::syntax::lex(src).value());
+    for (int32_t derive : {WEXEL_DERIVE_SERIALIZE, WEXEL_DERIVE_DESERIALIZE}) {
+      Output out(wexel_expand(derive, in.view()));
+      ASSERT_EQ(out.out.status, WEXEL_OK) << out.text();
+      bool error = false;
+      for (const TokenTree& t : decode_output(out.out)) error |= t.is_ident("compile_error");
+      EXPECT_FALSE(error);
+    }
+  }
+}
+
 TEST(Bridge, DeriveKindReachesTheEngine) {
   auto entry = [](DeriveKind kind, const TokenStream&) -> TokenStream {
     return {id(kind == DeriveKind::Serialize ? "ser" : "de")};

@@ -42,7 +42,7 @@ TEST(Ctxt, KeepsErrorsInRecordingOrderWithTheirRanges) {
 
   TokenStream out = to_compile_errors(std::move(errors));
   EXPECT_EQ(to_string(out),
-            ":: core :: compile_error ! { \"second token\" } :: core :: compile_error ! { \"whole "
+            "compile_error ! { \"second token\" } compile_error ! { \"whole "
             "range\" }");
 }
 
@@ -246,8 +246,7 @@ TEST(Model, PackedReprIsDetected) {
 TEST(Derive, UnionIsRejectedOverTheWholeItem) {
   TokenStream input = lex_spanned("union U { a: u8 }");
   TokenStream out = derive_serialize(input);
-  EXPECT_EQ(to_string(out),
-            ":: core :: compile_error ! { \"Wexel does not support derive for unions\" }");
+  EXPECT_EQ(to_string(out), "compile_error ! { \"Wexel does not support derive for unions\" }");
   EXPECT_EQ(out[0].span, input.front().span);  // leading tokens: the first token of the item
   EXPECT_EQ(out.back().span, input.back().span);  // the group: the last token of the item
 }
@@ -255,7 +254,7 @@ TEST(Derive, UnionIsRejectedOverTheWholeItem) {
 TEST(Derive, ParseFailureIsReturnedAsCompileError) {
   TokenStream out = derive_deserialize(lex_ok("fn not_an_item() {}"));
   std::string text = to_string(out);
-  EXPECT_EQ(text.rfind(":: core :: compile_error !", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("compile_error !", 0), 0u) << text;
 }
 
 TEST(Derive, SucceedsWithOneConstantBlock) {
@@ -276,7 +275,7 @@ TEST(Derive, ExcessiveNestingIsAnErrorNotACrash) {
   input.push_back(inner.front());
   input.push_back(TokenTree::punct(';'));
   std::string text = to_string(derive_serialize(input));
-  EXPECT_EQ(text.rfind(":: core :: compile_error !", 0), 0u);
+  EXPECT_EQ(text.rfind("compile_error !", 0), 0u);
   EXPECT_NE(text.find(too_deep_message()), std::string::npos) << text;
 }
 

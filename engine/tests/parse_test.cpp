@@ -886,6 +886,104 @@ TEST(ParseFragments, DeriveInputsFromMacros) {
   EXPECT_EQ(d(*meta), "wexel(skip)");
 }
 
+// `async`, `await`, `dyn`, `try` (and `gen`) are identifiers in edition 2015; a token the
+// compiler handed over as an identifier is one where a name stands. Raw names stay raw;
+// keywords of every edition are still refused.
+TEST(ParseDeriveInput, EditionKeywordsAreNames) {
+  Result<DeriveInput> r = parse_derive_input(
+      lex_spanned("enum try<async> { await { dyn: async, gen: try::X }, r#try(u8) }"));
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_EQ(d(*r), "enum try<async> {await {dyn: async, gen: try::X}, r#try(u8)}");
+  Result<DeriveInput> fn_named = parse_derive_input(lex_spanned("struct S { fn: u8 }"));
+  ASSERT_FALSE(fn_named.ok());
+  EXPECT_EQ(fn_named.error().message(), "expected identifier, found keyword `fn`");
+}
+
+// `$l:lifetime` and `$f:ident` fragments are one token (two for a lifetime) in an invisible
+// group, wherever a lifetime or a name stands; `$m:meta` may stand inside a meta list.
+TEST(ParseFragments, LifetimesNamesAndNestedMeta) {
+  struct Case {
+    const char* name;
+    TokenStream tokens;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {.name = "$l as a parameter, a bound and a reference's lifetime",
+       .tokens = seq({lex_spanned("struct S<"),
+                      {frag("'a")},
+                      lex_spanned(", T:"),
+                      {frag("'a")},
+                      lex_spanned(">"),
+                      {braces(seq({lex_spanned("a: &"), {frag("'a")}, lex_spanned("T")}))}}),
+       .expected = "struct S<'a, T: 'a> {a: (&'a T)}"},
+      {.name = "$l in generic arguments and a where clause",
+       .tokens =
+           seq({lex_spanned("struct S<'b>"),
+                lex_spanned("where 'b:"),
+                {frag("'static")},
+                {braces(seq({lex_spanned("a: Cow<"), {frag("'b")}, lex_spanned(", str>")}))}}),
+       .expected = "struct S<'b> where 'b: 'static {a: Cow<'b, str>}"},
+      {.name = "wrapped twice",
+       .tokens = seq({lex_spanned("struct S<"),
+                      {TokenTree::group(Delimiter::None, {frag("'a")})},
+                      lex_spanned("> { a: &'a u8 }")}),
+       .expected = "struct S<'a> {a: (&'a u8)}"},
+      {.name = "$f as the item's, a parameter's, a field's and a variant's name",
+       .tokens =
+           seq({lex_spanned("enum"),
+                {frag("E")},
+                lex_spanned("<"),
+                {frag("T")},
+                lex_spanned(">"),
+                {braces(seq({{frag("A")}, {braces(seq({{frag("x")}, lex_spanned(": T")}))}}))}}),
+       .expected = "enum E<T> {A {x: T}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<DeriveInput> r = parse_derive_input(c.tokens);
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(d(*r), c.expected);
+  }
+  // A group holding anything else is no lifetime and no name.
+  EXPECT_FALSE(parse_derive_input(
+                   seq({lex_spanned("struct S<"), {frag("'a + 'b")}, lex_spanned("> { a: u8 }")}))
+                   .ok());
+  EXPECT_FALSE(
+      parse_derive_input(seq({lex_spanned("struct"), {frag("a b")}, lex_spanned(";")})).ok());
+
+  // `#[wexel($m)]`: the fragment is one nested item of the list.
+  Result<std::vector<Attribute>> attrs = parse_outer_attributes(
+      seq({lex_spanned("#"),
+           {TokenTree::group(Delimiter::Bracket,
+                             seq({lex_spanned("wexel"),
+                                  {parens(seq({{frag("rename = \"x\"")},
+                                               lex_spanned(","),
+                                               {frag("default")},
+                                               lex_spanned(","),
+                                               {frag("bound(serialize = \"T: A\")")}}))}}))}}));
+  ASSERT_TRUE(attrs.ok()) << attrs.error().message();
+  Result<Meta> meta = parse_meta(attrs->front());
+  ASSERT_TRUE(meta.ok()) << meta.error().message();
+  EXPECT_EQ(d(*meta), "wexel(rename = Str(x), default, bound(serialize = Str(T: A)))");
+  // A `$x:literal` stays a literal; an empty group or one of two items is an error.
+  Result<std::vector<Attribute>> lit = parse_outer_attributes(
+      seq({lex_spanned("#"),
+           {TokenTree::group(Delimiter::Bracket,
+                             seq({lex_spanned("a"), {parens({frag("\"s\"")})}}))}}));
+  ASSERT_TRUE(lit.ok());
+  Result<Meta> lit_meta = parse_meta(lit->front());
+  ASSERT_TRUE(lit_meta.ok());
+  EXPECT_EQ(d(*lit_meta), "a(Str(s))");
+  for (const char* bad : {"", "a, b"}) {
+    SCOPED_TRACE(bad);
+    Result<std::vector<Attribute>> a = parse_outer_attributes(seq(
+        {lex_spanned("#"),
+         {TokenTree::group(Delimiter::Bracket, seq({lex_spanned("a"), {parens({frag(bad)})}}))}}));
+    ASSERT_TRUE(a.ok());
+    EXPECT_FALSE(parse_meta(a->front()).ok());
+  }
+}
+
 // A field type (and `parse_type`) followed by `+` needs `dyn`; in generic arguments it does not.
 TEST(ParseType, BarePlusOnlyWhereBoundsAreAllowed) {
   EXPECT_FALSE(parse_type(lex_spanned("Foo + Send")).ok());

@@ -39,9 +39,9 @@ std::string field_wrapper(const std::string& ty, const std::string& value,
          ",), phantom: _wexel::__private::PhantomData::<" + self_ty + ">, } }";
 }
 
-const std::string kHexWrapper = field_wrapper("u8", "&self.0", "N", "f(self.values.0, __s)");
+const std::string kHexWrapper = field_wrapper("u8", "&(self).0", "N", "f(self.values.0, __s)");
 const std::string kGenericWrapper =
-    field_wrapper("T", "&self.x", "S<T>", "f(self.values.0, __s)", ", T: '__a", ", T");
+    field_wrapper("T", "&(self).x", "S<T>", "f(self.values.0, __s)", ", T: '__a", ", T");
 
 const BodyCase kBodies[] = {
     {.name = "skip predicate tests the field and the wrapper serializes it",
@@ -61,8 +61,8 @@ const BodyCase kBodies[] = {
              "_wexel::__private::None));"
              "try!(_wexel::ser::SerializeMap::serialize_entry(&mut __wexel_state, \"t\", \"R\"));"
              "try!(_wexel::ser::SerializeMap::serialize_entry(&mut __wexel_state, \"a\", "
-             "&self.a));"
-             "if !p(&self.m) { try!(_wexel::Serialize::serialize(&&self.m, "
+             "&(self).a));"
+             "if !p(&(self).m) { try!(_wexel::Serialize::serialize(&&(self).m, "
              "_wexel::__private::ser::FlatMapSerializer(&mut __wexel_state))); }"
              "_wexel::ser::SerializeMap::end(__wexel_state)"},
     {.name = "flattened struct whose fields are all skipped",
@@ -77,8 +77,8 @@ const BodyCase kBodies[] = {
      .input = "struct T(#[wexel(skip_serializing)] u8, #[wexel(skip_serializing_if = \"p\")] u8);",
      .body = "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct("
              "__serializer, \"T\", 0 + if p(&self.1) { 0 } else { 1 }));"
-             "if !p(&self.1) { try!(_wexel::ser::SerializeTupleStruct::serialize_field("
-             "&mut __wexel_state, &self.1)); }"
+             "if !p(&(self).1) { try!(_wexel::ser::SerializeTupleStruct::serialize_field("
+             "&mut __wexel_state, &(self).1)); }"
              "_wexel::ser::SerializeTupleStruct::end(__wexel_state)"},
     {.name = "remote struct with a getter and a custom function",
      .input = "#[wexel(remote = \"ext::R\")] struct D { #[wexel(getter = \"ext::R::a\", "
@@ -315,7 +315,7 @@ std::string expected_body(const BodyCase& c) {
     return shape_of(
         "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
         "false as usize + if p(&self.x) { 0 } else { 1 }));"
-        "if !p(&self.x) { try!(_wexel::ser::SerializeStruct::serialize_field(&mut "
+        "if !p(&(self).x) { try!(_wexel::ser::SerializeStruct::serialize_field(&mut "
         "__wexel_state, \"x\", " +
         kGenericWrapper +
         ")); } else { try!(_wexel::ser::SerializeStruct::skip_field(&mut __wexel_state, "
@@ -444,20 +444,21 @@ TEST(SerSpans, FieldCallsInVariantsCarryTheFieldSpan) {
 
 // The value handed to a field-level call is spanned at the field as well: the compiler puts
 // its error for a value that cannot be serialized on the argument, so the argument, not only
-// the called path, must point at the field.
+// the called path, must point at the field. The receiver keeps the call site's span (its
+// hygiene), inside parentheses spanned at the field.
 TEST(SerSpans, FieldValuesCarryTheFieldSpan) {
   const struct {
     const char* input;
     const char* value;
   } cases[] = {
-      {"struct S { a: u8, b: u8 }", "& self . a"},
-      {"struct T(u16, u8);", "& self . 0"},
-      {"struct N(#[doc = \"x\"] u8);", "& self . 0"},
-      {"#[repr(packed)] struct P { a: u8 }", "& { self . a }"},
+      {"struct S { a: u8, b: u8 }", "& (self) . a"},
+      {"struct T(u16, u8);", "& (self) . 0"},
+      {"struct N(#[doc = \"x\"] u8);", "& (self) . 0"},
+      {"#[repr(packed)] struct P { a: u8 }", "& { (self) . a }"},
       {"#[wexel(remote = \"R\")] struct D { a: u8 }",
-       "_wexel :: __private :: ser :: constrain :: < u8 > (& __self . a)"},
-      {"#[wexel(transparent)] struct W { a: u8 }", "& self . a"},
-      {"struct F { #[wexel(flatten)] m: M }", "& & self . m"},
+       "_wexel :: __private :: ser :: constrain :: < u8 > (& (__self) . a)"},
+      {"#[wexel(transparent)] struct W { a: u8 }", "& (self) . a"},
+      {"struct F { #[wexel(flatten)] m: M }", "& & (self) . m"},
       {"enum E { V(u8) }", "__field0"},
       {"#[wexel(tag = \"t\", content = \"c\")] enum E { V(u8) }", "__field0"},
       {"#[wexel(untagged)] enum E { V(u8, u16) }", "__field0"},
@@ -475,7 +476,10 @@ TEST(SerSpans, FieldValuesCarryTheFieldSpan) {
     const std::vector<Span>& spans = found.back();
     for (size_t k = 0; k < spans.size(); ++k) {
       const bool copied = want[k].is_ident("a") || want[k].is_ident("m") || want[k].is_ident("u8");
-      if (copied)
+      const bool receiver = want[k].is_ident("self") || want[k].is_ident("__self");
+      if (receiver)
+        EXPECT_EQ(spans[k], Span{}) << c.input << " @" << k;
+      else if (copied)
         EXPECT_NE(spans[k], Span{}) << c.input << " @" << k;
       else
         EXPECT_EQ(spans[k], field) << c.input << " @" << k;

@@ -61,8 +61,10 @@ const Case kCases[] = {
          "<'a, T: Clone> _wexel::Serialize for P<'a, T> where T: Default, T: _wexel::Serialize",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
          "false as usize + 1 + 1));"
-         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"x\", &self.x));"
-         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"y\", &self.y));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"x\", "
+         "&(self).x));"
+         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"y\", "
+         "&(self).y));"
          "_wexel::ser::SerializeStruct::end(__wexel_state)")},
     {.name = "renamed fields and skip_serializing_if",
      .input = "#[wexel(rename_all = \"camelCase\")] struct S { a_b: u8, "
@@ -73,10 +75,10 @@ const Case kCases[] = {
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
          "false as usize + 1 + if Option::is_none(&self.c) { 0 } else { 1 }));"
          "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"aB\", "
-         "&self.a_b));"
-         "if !Option::is_none(&self.c) {"
+         "&(self).a_b));"
+         "if !Option::is_none(&(self).c) {"
          "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"c\", "
-         "&self.c));"
+         "&(self).c));"
          "} else {"
          "  try!(_wexel::ser::SerializeStruct::skip_field(&mut __wexel_state, \"c\"));"
          "}"
@@ -88,13 +90,13 @@ const Case kCases[] = {
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
          "false as usize + 1));"
          "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", "
-         "&{self.a}));"
+         "&{(self).a}));"
          "_wexel::ser::SerializeStruct::end(__wexel_state)")},
     {.name = "newtype struct",
      .input = "struct N(u8);",
-     .impl =
-         normal_impl("_wexel::Serialize for N",
-                     "_wexel::Serializer::serialize_newtype_struct(__serializer, \"N\", &self.0)")},
+     .impl = normal_impl(
+         "_wexel::Serialize for N",
+         "_wexel::Serializer::serialize_newtype_struct(__serializer, \"N\", &(self).0)")},
     {.name = "tuple struct with a skipped field",
      .input = "struct T(u8, #[wexel(skip_serializing)] u16, u32);",
      .impl = normal_impl(
@@ -102,8 +104,8 @@ const Case kCases[] = {
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct(__serializer, "
          "\"T\", "
          "0 + 1 + 1));"
-         "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &self.0));"
-         "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &self.2));"
+         "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &(self).0));"
+         "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &(self).2));"
          "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
     {.name = "tuple struct with every field skipped",
      .input = "struct T(#[wexel(skip_serializing)] u8, #[wexel(skip_serializing)] u8);",
@@ -114,10 +116,10 @@ const Case kCases[] = {
     {.name = "transparent",
      .input = "#[wexel(transparent)] struct W { a: u8, #[wexel(skip)] b: u8 }",
      .impl = normal_impl("_wexel::Serialize for W",
-                         "_wexel::Serialize::serialize(&self.a, __serializer)")},
+                         "_wexel::Serialize::serialize(&(self).a, __serializer)")},
     {.name = "transparent through a custom function",
      .input = "#[wexel(transparent)] struct W(#[wexel(serialize_with = \"f::<u8>\")] u8);",
-     .impl = normal_impl("_wexel::Serialize for W", "f::<u8>(&self.0, __serializer)")},
+     .impl = normal_impl("_wexel::Serialize for W", "f::<u8>(&(self).0, __serializer)")},
     {.name = "into",
      .input = "#[wexel(into = \"Vec<u8>\")] struct S { a: u8 }",
      .impl = normal_impl("_wexel::Serialize for S",
@@ -179,7 +181,7 @@ const Case kCases[] = {
              "\"Local\", "
              "      false as usize + 1));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", "
-             "      _wexel::__private::ser::constrain::<u8>(&__self.a)));"
+             "      _wexel::__private::ser::constrain::<u8>(&(__self).a)));"
              "  _wexel::ser::SerializeStruct::end(__wexel_state)"
              "} }"},
     {.name = "generic remote struct with getter and Self",
@@ -198,7 +200,7 @@ const Case kCases[] = {
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"left\", "
              "      _wexel::__private::ser::constrain::<T>(&ext::Pair::left(__self))));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"next\", "
-             "      _wexel::__private::ser::constrain::<Option<Box<PairDef<T>>>>(&__self.next)));"
+             "      _wexel::__private::ser::constrain::<Option<Box<PairDef<T>>>>(&(__self).next)));"
              "  _wexel::ser::SerializeStruct::end(__wexel_state)"
              "} }"},
     {.name = "remote enum matches on the remote path",

@@ -206,18 +206,17 @@ TEST(CompileError, RangeSpansAndOrder) {
   e.combine(Error(Span{5}, "second"));
   const TokenStream ts = e.to_compile_error();
   EXPECT_EQ(to_string(ts),
-            ":: core :: compile_error ! { \"first \\\"problem\\\"\" } :: core :: compile_error ! { "
+            "compile_error ! { \"first \\\"problem\\\"\" } compile_error ! { "
             "\"second\" }");
-  ASSERT_EQ(ts.size(), 16u);
-  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(ts[i].span, Span{1}) << i;
-  EXPECT_TRUE(ts[7].is_group(Delimiter::Brace));
-  EXPECT_EQ(ts[7].span, Span{2});
-  ASSERT_EQ(ts[7].stream().size(), 1u);
-  EXPECT_EQ(ts[7].stream()[0].span, Span{2});
-  EXPECT_EQ(ts[0].spacing, Spacing::Joint);
+  ASSERT_EQ(ts.size(), 6u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(ts[i].span, Span{1}) << i;
+  EXPECT_TRUE(ts[0].is_ident("compile_error"));
+  EXPECT_TRUE(ts[2].is_group(Delimiter::Brace));
+  EXPECT_EQ(ts[2].span, Span{2});
+  ASSERT_EQ(ts[2].stream().size(), 1u);
+  EXPECT_EQ(ts[2].stream()[0].span, Span{2});
   EXPECT_EQ(ts[1].spacing, Spacing::Alone);
-  for (size_t i = 8; i < 15; ++i) EXPECT_EQ(ts[i].span, Span{5}) << i;
-  EXPECT_EQ(ts[15].span, Span{5});
+  for (size_t i = 3; i < 6; ++i) EXPECT_EQ(ts[i].span, Span{5}) << i;
 }
 
 TEST(CompileError, NewSpannedCoversTheTokens) {

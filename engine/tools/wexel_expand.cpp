@@ -194,15 +194,15 @@ std::string layout(const TokenStream& output) {
   return wexel::syntax::to_string(output);
 }
 
-// Error invocations (`::core::compile_error! { "msg" }`) found in an output, with the span of
+// Error invocations (`compile_error! { "msg" }`) found in an output, with the span of
 // their first token.
 bool report_errors(const TokenStream& output, const SourceMap& map) {
   bool any = false;
-  // `:: core :: compile_error ! { "message" }`
-  for (size_t i = 0; i + 7 < output.size(); ++i) {
-    if (output[i + 5].is_ident("compile_error") && output[i + 6].is_punct('!') &&
-        output[i + 7].is_group()) {
-      const TokenStream& args = output[i + 7].stream();
+  // `compile_error ! { "message" }`
+  for (size_t i = 0; i + 2 < output.size(); ++i) {
+    if (output[i].is_ident("compile_error") && output[i + 1].is_punct('!') &&
+        output[i + 2].is_group()) {
+      const TokenStream& args = output[i + 2].stream();
       std::string message;
       if (!args.empty()) {
         auto lit = wexel::syntax::parse_lit(args[0]);

@@ -6,6 +6,9 @@
 //! underline) and the order of errors. Only machine-specific paths are normalised: the case
 //! file itself becomes `$DIR/<name>.rs` and the workspace root becomes `$WORKSPACE`.
 //!
+//! A case is compiled in edition 2021 unless its first line names another, as in
+//! `// edition:2015`. A case whose expected output is empty must compile cleanly.
+//!
 //! With `WEXEL_BLESS=1` the expected files are rewritten from the actual output instead.
 
 use std::env;
@@ -128,16 +131,22 @@ fn normalize(output: &str, case: &Path, workspace: &Path) -> String {
     text.replace("\r\n", "\n")
 }
 
+/// The edition a case asks for on its first line (`// edition:2015`), else 2021.
+fn edition(case: &Path) -> String {
+    let source = fs::read_to_string(case)
+        .unwrap_or_else(|e| panic!("cannot read {}: {}", case.display(), e));
+    source
+        .lines()
+        .next()
+        .and_then(|line| line.trim().strip_prefix("// edition:"))
+        .map_or_else(|| "2021".to_owned(), |edition| edition.trim().to_owned())
+}
+
 fn compile(case: &Path, artifacts: &Artifacts, out_dir: &Path) -> String {
     let output = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
-        .args([
-            "--edition",
-            "2021",
-            "--crate-type",
-            "lib",
-            "--error-format",
-            "human",
-        ])
+        .arg("--edition")
+        .arg(edition(case))
+        .args(["--crate-type", "lib", "--error-format", "human"])
         .args([
             "--color",
             "never",

@@ -8,6 +8,19 @@
 namespace wexel::internals {
 
 syntax::TokenStream respan(syntax::TokenStream stream, syntax::Span span);
+
+// Generated tokens (call-site span) of a field's value expression re-spanned at the field, so
+// that a compiler error about the value points there; tokens from the input keep their own
+// spans. The receiver `self` and the locals the generated code binds (names starting with
+// `__`: `__self`, `__serializer`, `__wexel_state`, ...) keep the call-site span, each inside
+// parentheses spanned at the field: their hygiene must match their binding's, and a field
+// named inside a declarative macro has a span of another hygiene context than the derive's
+// call site. A value that is one local alone (a pattern binding) is spanned at the field.
+syntax::TokenStream span_at_field_except_locals(const syntax::TokenStream& tokens,
+                                                syntax::Span span);
+// The identifier is the receiver or a generated local, which span_at_field_except_locals
+// leaves at the call site.
+bool is_receiver_or_generated_local(const syntax::TokenTree& token);
 const syntax::Type& ungroup(const syntax::Type& ty);
 
 }  // namespace wexel::internals

@@ -26,39 +26,8 @@ TokenStream spanned(std::string_view path, syntax::Span span) {
   return internals::respan(quote(path), span);
 }
 
-namespace {
-
-// Generated value expressions nest a few template groups at most, and user groups keep their
-// spans and are not entered; only where every token has the call-site span (items lexed
-// without spans) could this descend into a deeply nested user type, so beyond a fixed depth
-// groups are left as they are.
-constexpr int kAtFieldDepth = 16;
-
-void at_field_into(const TokenStream& value, syntax::Span span, TokenStream& out, int depth) {
-  for (const syntax::TokenTree& t : value) {
-    if (t.span != syntax::Span{} || (t.is_group() && depth >= kAtFieldDepth)) {
-      out.push_back(t);
-      continue;
-    }
-    if (t.is_group()) {
-      TokenStream inner;
-      inner.reserve(t.stream().size());
-      at_field_into(t.stream(), span, inner, depth + 1);
-      out.push_back(syntax::TokenTree::group(t.delim, std::move(inner), span));
-    } else {
-      out.push_back(t);
-      out.back().span = span;
-    }
-  }
-}
-
-}  // namespace
-
 TokenStream at_field(const TokenStream& value, syntax::Span span) {
-  TokenStream out;
-  out.reserve(value.size());
-  at_field_into(value, span, out, 0);
-  return out;
+  return internals::span_at_field_except_locals(value, span);
 }
 
 TokenStream name_literal(const attr::Container& cattrs) {

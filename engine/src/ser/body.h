@@ -63,8 +63,9 @@ syntax::TokenStream get_member(const Parameters& params, const ast::Field& field
 
 // The tokens of `path` (a template without holes), every one spanned at `span`.
 syntax::TokenStream spanned(std::string_view path, syntax::Span span);
-// `value` with every token the templates wrote (those with the call-site span) spanned at
-// `span`, user tokens unchanged. The value argument of a field-level call is spanned at its
+// `value` with the tokens the templates wrote (those with the call-site span) spanned at
+// `span`, except `self` and generated locals (internals::span_at_field_except_locals), user
+// tokens unchanged. The value argument of a field-level call is spanned at its
 // field, so that the compiler's error for a field that cannot be serialized points there and
 // errors of different fields stay apart.
 syntax::TokenStream at_field(const syntax::TokenStream& value, syntax::Span span);

@@ -254,7 +254,11 @@ Type type_of_item(const ast::Container& cont) {
                      args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))});
                    },
                    [&](const LifetimeParam& p) { args.args.push(GenericArgument{p.lifetime}); },
-                   [](const ConstParam&) { fault("bound inference: the item's own type names a const parameter, which the engine does not support yet"); },
+                   // A const parameter's name alone is a valid argument (`S<N>`): the
+                   // compiler reads a lone path in argument position as the constant.
+                   [&](const ConstParam& p) {
+                     args.args.push(GenericArgument{Box<Type>(ident_type(p.ident))});
+                   },
                },
                param.value);
   }

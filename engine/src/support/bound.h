@@ -56,8 +56,8 @@ syntax::Generics with_self_bound(const ast::Container& cont, const syntax::Gener
 // which every lifetime and type parameter must outlive.
 syntax::Generics with_lifetime_bound(const syntax::Generics& generics, std::string_view lifetime);
 
-// `Ident<'a, T>` from the item's own parameters, the angle brackets always written. A const
-// parameter is a fault: the engine does not write const arguments here yet.
+// `Ident<'a, T, N>` from the item's own parameters, the angle brackets always written; a
+// const parameter is passed by its name.
 syntax::Type type_of_item(const ast::Container& cont);
 
 }  // namespace wexel::bound

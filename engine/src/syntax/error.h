@@ -39,7 +39,7 @@ class Error {
   // The first message's text (the usual single-message case).
   const std::string& message() const { return messages_.front().message; }
 
-  // `::core::compile_error! { "message" }` per message, in order.
+  // `compile_error! { "message" }` per message, in order (see error.cpp for why unqualified).
   TokenStream to_compile_error() const;
 
  private:

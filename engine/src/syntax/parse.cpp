@@ -48,10 +48,30 @@ bool ParseStream::peek_ident(std::string_view name, size_t ahead) const {
   return t && t->is_ident(name);
 }
 
+namespace {
+
+// `'` followed by an identifier at `at` and `at + 1` of `tokens`.
+bool is_lifetime_at(const TokenStream& tokens, size_t at) {
+  return at + 1 < tokens.size() && tokens[at].is_punct('\'') && tokens[at + 1].is_ident();
+}
+
+}  // namespace
+
+const TokenTree* ParseStream::peek_fragment(size_t ahead) const {
+  const TokenTree* t = peek(ahead);
+  while (t && t->is_group(Delimiter::None) && t->stream().size() == 1) t = &t->stream().front();
+  return t;
+}
+
 bool ParseStream::peek_lifetime() const {
   const TokenTree* t = peek(0);
-  const TokenTree* n = peek(1);
-  return t && t->is_punct('\'') && n && n->is_ident();
+  // A `$l:lifetime` fragment: the lifetime alone in an invisible group.
+  while (t && t->is_group(Delimiter::None)) {
+    if (t->stream().size() == 2) return is_lifetime_at(t->stream(), 0);
+    if (t->stream().size() != 1) return false;
+    t = &t->stream().front();
+  }
+  return pos_ + 1 < tokens_->size() && is_lifetime_at(*tokens_, pos_);
 }
 
 Result<Span> ParseStream::expect_puncts(std::string_view s) {
@@ -67,14 +87,15 @@ Result<Span> ParseStream::expect_keyword(std::string_view kw) {
 }
 
 Result<Ident> ParseStream::expect_ident() {
-  const TokenTree* t = peek();
+  // An identifier may arrive alone in an invisible group (a fragment passed on by a macro).
+  const TokenTree* t = peek_fragment();
   if (!t || !t->is_ident()) return error_here("expected identifier");
-  if (!t->raw && is_keyword(t->text())) {
+  if (!t->raw && is_keyword(t->text()) && !is_edition_keyword(t->text())) {
     return error_here("expected identifier, found keyword `" + std::string(t->text()) + "`");
   }
   if (!t->raw && t->text() == "_") return error_here("expected identifier, found `_`");
-  const TokenTree& tok = next();
-  return Ident{std::string(tok.text()), tok.raw, tok.span};
+  next();
+  return Ident{std::string(t->text()), t->raw, t->span};
 }
 
 Error ParseStream::error_here(std::string message) const {
@@ -103,6 +124,10 @@ bool is_keyword(std::string_view ident) {
     if (keyword.size() == ident.size() && keyword[0] == first && keyword == ident) return true;
   }
   return false;
+}
+
+bool is_edition_keyword(std::string_view ident) {
+  return ident == "async" || ident == "await" || ident == "dyn" || ident == "try" || ident == "gen";
 }
 
 namespace parse_detail {
@@ -177,8 +202,16 @@ bool is_path_keyword(std::string_view ident) {
 }
 
 // Lifetime : `'` IDENTIFIER_OR_KEYWORD
+// A `$l:lifetime` fragment is read from inside its invisible group.
 Result<Lifetime> parse_lifetime(ParseStream& s) {
   if (!s.peek_lifetime()) return s.error_here("expected lifetime");
+  const TokenTree* group = s.peek();
+  if (group->is_group(Delimiter::None)) {
+    s.next();
+    while (group->stream().size() == 1) group = &group->stream().front();
+    ParseStream inner(group->stream(), group->span);
+    return parse_lifetime(inner);
+  }
   Lifetime lt;
   lt.apostrophe = s.next().span;
   const TokenTree& name = s.next();
@@ -280,6 +313,18 @@ Result<Meta> parse_meta_after_path(Parser& p, Path path, ParseStream& s) {
 // NestedMeta : Lit | Meta
 Result<NestedMeta> parse_nested_meta(Parser& p, ParseStream& s) {
   const TokenTree* t = s.peek();
+  if (t && t->is_group(Delimiter::None) && !peek_meta_lit(s)) {
+    // A `$m:meta` fragment: one whole nested item inside an invisible group.
+    DepthGuard guard(p);
+    if (guard.exceeded()) return too_deep(s);
+    const TokenTree& group = s.next();
+    ParseStream inner(group.stream(), group.span);
+    if (inner.is_empty()) return inner.error_here("expected identifier or literal");
+    WEXEL_PARSE_TRY(NestedMeta item, parse_nested_meta(p, inner));
+    WEXEL_PARSE_TRY(bool ended, expect_end(inner));
+    (void)ended;
+    return item;
+  }
   if (const TokenTree* lit = peek_meta_lit(s)) {
     // `true = ...` / `false(...)` are meta items named by the keyword, not literals.
     const TokenTree* after = s.peek(1);

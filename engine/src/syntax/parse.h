@@ -49,7 +49,11 @@ class ParseStream {
   // `s` as a run of joint puncts (e.g. "::", "->", "=>").
   bool peek_puncts(std::string_view s) const;
   bool peek_ident(std::string_view name, size_t ahead = 0) const;
+  // `'name`, also alone in an invisible group (a `$l:lifetime` fragment).
   bool peek_lifetime() const;
+  // The token `ahead`, or the single token an invisible group around it holds (what a macro
+  // fragment of one token becomes), however deeply wrapped.
+  const TokenTree* peek_fragment(size_t ahead = 0) const;
 
   // Consume or fail with "expected `s`".
   Result<Span> expect_puncts(std::string_view s);
@@ -67,5 +71,9 @@ class ParseStream {
 
 // True for identifiers that are reserved words in the 2021 edition (`fn`, `struct`, ...).
 bool is_keyword(std::string_view ident);
+// `async`, `await`, `dyn`, `try`, `gen`: keywords of later editions only, identifiers in
+// edition 2015. Such a token that reaches a derive as an identifier where a name stands is
+// one: the compiler has already read the item in its own edition.
+bool is_edition_keyword(std::string_view ident);
 
 }  // namespace wexel::syntax

@@ -34,7 +34,7 @@ Result<GenericParam> parse_generic_param(Parser& p, ParseStream& s) {
     }
     return GenericParam{std::move(cp)};
   }
-  const TokenTree* t = s.peek();
+  const TokenTree* t = s.peek_fragment();
   if (!t || !t->is_ident()) return s.error_here("expected generic parameter");
   TypeParam tp;
   tp.attrs = std::move(attrs);

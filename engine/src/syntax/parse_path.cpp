@@ -17,7 +17,7 @@ Result<Ident> parse_segment_ident(ParseStream& s, PathStyle style) {
   const TokenTree* t = s.peek();
   if (!t || !t->is_ident()) return s.error_here("expected identifier");
   if (!t->raw && style != PathStyle::Mod) {
-    if (is_keyword(t->text()) && !is_path_keyword(t->text())) {
+    if (is_keyword(t->text()) && !is_path_keyword(t->text()) && !is_edition_keyword(t->text())) {
       return s.error_here("expected identifier, found keyword `" + std::string(t->text()) + "`");
     }
     if (t->text() == "_") return s.error_here("expected identifier, found `_`");

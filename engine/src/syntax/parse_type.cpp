@@ -272,7 +272,8 @@ Result<Type> parse_type(Parser& p, ParseStream& s, TypeCtx ctx) {
   if (peek_bare_fn_start(s)) return parse_bare_fn(p, s, std::nullopt);
   if (t->text() == "for") return parse_for_type(p, s, ctx);
   if (t->text() == "impl" || t->text() == "dyn") return parse_impl_or_dyn(p, s, ctx);
-  if (is_keyword(t->text()) && !is_path_keyword(t->text())) return not_a_type(s);
+  if (is_keyword(t->text()) && !is_path_keyword(t->text()) && !is_edition_keyword(t->text()))
+    return not_a_type(s);
   return parse_path_type(p, s, ctx);
 }
 
