@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "internals/quoted.h"
+#include "syntax/utf8.h"
 
 namespace wexel::internals::case_ {
 
@@ -23,22 +24,6 @@ std::string replace_underscores(std::string s) {
   return s;
 }
 
-// Length of the UTF-8 sequence starting with `lead` (1 for stray continuation bytes, so a
-// walk never stalls on malformed text).
-size_t utf8_len(unsigned char lead) {
-  if (lead < 0xC0) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-uint32_t decode(std::string_view s, size_t pos, size_t len) {
-  auto b = [&](size_t i) { return static_cast<unsigned char>(s[pos + i]); };
-  if (len == 1) return b(0);
-  if (len == 2) return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-  if (len == 3) return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-  return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
-}
 
 // The code points with the Unicode `Uppercase` property (Unicode 14), as runs from `first` to
 // `last` taking every `stride`-th code point (stride 2 where upper and lower case alternate).
@@ -109,9 +94,10 @@ std::string variant_snake(std::string_view v) {
   std::string out;
   out.reserve(v.size() + 4);
   for (size_t pos = 0; pos < v.size();) {
-    size_t len = utf8_len(static_cast<unsigned char>(v[pos]));
-    if (pos + len > v.size()) len = v.size() - pos;
-    if (pos > 0 && is_upper(decode(v, pos, len))) out.push_back('_');
+    size_t next = pos;
+    const char32_t cp = syntax::decode_utf8(v, next);
+    const size_t len = next - pos;
+    if (pos > 0 && is_upper(cp)) out.push_back('_');
     if (len == 1) {
       out.push_back(ascii_lower(v[pos]));
     } else {

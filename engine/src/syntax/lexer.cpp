@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nesting.h"
+#include "syntax/utf8.h"
 
 namespace wexel::syntax {
 
@@ -20,39 +21,6 @@ namespace {
 
 constexpr char32_t kEof = 0xFFFFFFFF;
 
-// Byte offset of the first byte that does not start a well-formed UTF-8 sequence (overlong
-// forms, surrogates and values above U+10FFFF are malformed), or npos.
-size_t invalid_utf8_offset(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-      len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-      return i;
-    }
-    if (i + len > s.size()) return i;
-    for (size_t k = 1; k < len; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      if ((b & 0xC0) != 0x80) return i;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
-    i += len;
-  }
-  return std::string_view::npos;
-}
 
 bool is_whitespace(char32_t c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x200E || c == 0x200F ||
@@ -145,17 +113,10 @@ class Lexer {
       if (len) *len = 0;
       return kEof;
     }
-    const auto b0 = static_cast<unsigned char>(s_[p]);
-    size_t n = 1;
-    char32_t cp = b0;
-    if (b0 >= 0xF0) {
-      n = 4, cp = b0 & 0x07;
-    } else if (b0 >= 0xE0) {
-      n = 3, cp = b0 & 0x0F;
-    } else if (b0 >= 0xC0) {
-      n = 2, cp = b0 & 0x1F;
-    }
-    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s_[p + k]) & 0x3F);
+    // The source is valid UTF-8 (checked before scanning).
+    size_t next = p;
+    const char32_t cp = decode_utf8(s_, next);
+    const size_t n = next - p;
     if (len) *len = n;
     return cp;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "syntax/parse_internal.h"
+#include "syntax/utf8.h"
 
 namespace wexel::syntax {
 
@@ -33,34 +34,7 @@ int hex_digit_value(char c) {
   return -1;
 }
 
-void push_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
-// Length of the UTF-8 sequence starting at `t[i]`, 0 when malformed.
-size_t utf8_length(std::string_view t, size_t i) {
-  unsigned char c = static_cast<unsigned char>(t[i]);
-  size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > t.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((static_cast<unsigned char>(t[i + k]) >> 6) != 0x2) return 0;
-  }
-  return len;
-}
 
 // One source character or escape at `t[i]` (not the closing quote), appended to `out`.
 // Returns false when malformed. A line continuation (backslash-newline, in strings only)
@@ -127,7 +101,7 @@ bool unescape_one(std::string_view t, size_t& i, Mode mode, bool in_string, std:
       if (i >= t.size() || ndigits == 0) return false;
       ++i;
       if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-      push_utf8(out, cp);
+      append_utf8(out, cp);
       return true;
     }
     case '\n':
