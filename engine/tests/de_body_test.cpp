@@ -145,6 +145,25 @@ const PiecesCase kCases[] = {
           "_ => _wexel::__private::Err(_wexel::de::Error::invalid_value("
           "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)),"},
      .unwanted = {"IgnoredAny", "__ignore"}},
+    {.name = "deny_unknown_fields accepts a tagged struct's tag by name and ignores its value",
+     .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
+     .wanted =
+         {"enum __Field { __field0, __tag, }", "const FIELDS: &'static [&'static str] = &[\"a\"];",
+          "\"type\" => _wexel::__private::Ok(__Field::__tag),",
+          "__Field::__tag => { let _ = "
+          "try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map)); }",
+          "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), _ => "
+          "_wexel::__private::Err(_wexel::de::Error::invalid_value("
+          "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)), }"},
+     .unwanted = {"__ignore"}},
+    {.name = "a tagged struct with every field skipped still reads its tag",
+     .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
+     .wanted = {"enum __Field { __tag, }", "while let"},
+     .unwanted = {"match __impossible"}},
+    {.name = "a field named like the tag takes the key",
+     .input = "#[wexel(tag = \"a\", deny_unknown_fields)] struct S { a: u8 }",
+     .wanted = {"enum __Field { __field0, }"},
+     .unwanted = {"__tag"}},
     {.name = "deny_unknown_fields with every field skipped",
      .input = "#[wexel(deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
      .wanted =

@@ -40,6 +40,26 @@ std::vector<IdentifierEntry> field_entries(const std::vector<ast::Field>& fields
   return entries;
 }
 
+// Whether the identifier has the `__tag` case for `accepted_tag`: not when a field already
+// answers to that name.
+bool has_tag_case(const std::vector<IdentifierEntry>& entries, const std::string* accepted_tag) {
+  if (accepted_tag == nullptr) return false;
+  for (const IdentifierEntry& entry : entries) {
+    for (const std::string& name : entry.aliases)
+      if (name == *accepted_tag) return false;
+  }
+  return true;
+}
+
+// The identifier's entries with the `__tag` case, known by name only, appended when it has one.
+std::vector<IdentifierEntry> with_accepted_tag(std::vector<IdentifierEntry> entries,
+                                               const std::string* accepted_tag) {
+  if (!has_tag_case(entries, accepted_tag)) return entries;
+  entries.push_back(IdentifierEntry{*accepted_tag, syntax::Ident{"__tag", false, {}}, {*accepted_tag},
+                                    /*by_name_only=*/true});
+  return entries;
+}
+
 }  // namespace
 
 Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters& params,
@@ -56,9 +76,16 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   }
   const TokenStream path = value_path(params, variant_ident);
 
+  // A struct declared `tag = "..."` writes its tag as one more entry; denying unknown fields
+  // must still accept that key. Its value is not checked, as without `deny_unknown_fields`,
+  // where the key is ignored like any other unknown one.
+  const std::string* accepted_tag = nullptr;
+  if (variant_ident == nullptr && cattrs.deny_unknown_fields() &&
+      cattrs.tag().kind == attr::TagType::Kind::Internal)
+    accepted_tag = &cattrs.tag().tag;
   StructVisitorParts parts =
-      has_flatten ? deserialize_struct_as_map_visitor(path, params, fields, cattrs)
-                  : deserialize_struct_as_struct_visitor(path, params, fields, cattrs);
+      has_flatten ? deserialize_struct_as_map_visitor(path, params, fields, cattrs, accepted_tag)
+                  : deserialize_struct_as_struct_visitor(path, params, fields, cattrs, accepted_tag);
 
   TokenStream visitor = visitor_value(params);
   TokenStream drive_call;
@@ -163,7 +190,8 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
 StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value_path,
                                                         const Parameters& params,
                                                         const std::vector<ast::Field>& fields,
-                                                        const attr::Container& cattrs) {
+                                                        const attr::Container& cattrs,
+    const std::string* accepted_tag) {
   const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
@@ -172,23 +200,29 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
   Fragment fields_const = Fragment::block(quote(
       "const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
   return StructVisitorParts{
-      deserialize_generated_identifier(entries, cattrs, /*variant_names=*/false, std::nullopt),
-      std::move(fields_const), deserialize_map(value_path, params, fields, cattrs)};
+      deserialize_generated_identifier(with_accepted_tag(entries, accepted_tag), cattrs,
+                                       /*variant_names=*/false, std::nullopt),
+      std::move(fields_const), deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
 }
 
 StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,
                                                      const Parameters& params,
                                                      const std::vector<ast::Field>& fields,
-                                                     const attr::Container& cattrs) {
+                                                     const attr::Container& cattrs,
+    const std::string* accepted_tag) {
   const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/true);
   return StructVisitorParts{
-      deserialize_generated_identifier(entries, cattrs, /*variant_names=*/false, std::nullopt),
-      std::nullopt, deserialize_map(value_path, params, fields, cattrs)};
+      deserialize_generated_identifier(with_accepted_tag(entries, accepted_tag), cattrs,
+                                       /*variant_names=*/false, std::nullopt),
+      std::nullopt, deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
 }
 
 Fragment deserialize_map(const TokenStream& value_path, const Parameters& params,
-                         const std::vector<ast::Field>& fields, const attr::Container& cattrs) {
+                         const std::vector<ast::Field>& fields, const attr::Container& cattrs,
+                         const std::string* accepted_tag) {
   const bool has_flatten = cattrs.has_flatten();
+  const bool tag_case =
+      has_tag_case(field_entries(fields, /*skip_flattened=*/true), accepted_tag);
   auto is_plain = [](const ast::Field& field) {
     return !field.attrs.skip_deserializing() && !field.attrs.flatten();
   };
@@ -248,6 +282,13 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                 {"key_name", syntax::string_literal(field.attrs.name().deserialize_name())},
                 {"visit", std::move(visit)}});
   }
+  if (tag_case) {
+    quote_into(key_arms, R"(
+      __Field::__tag => {
+        let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
+      }
+    )");
+  }
   if (has_flatten) {
     quote_into(key_arms, R"(
       __Field::__other(__name) => {
@@ -263,7 +304,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
       }
     )");
   }
-  if (cattrs.deny_unknown_fields() && all_skipped(fields)) {
+  if (cattrs.deny_unknown_fields() && all_skipped(fields) && !tag_case) {
     // `__Field` has no cases then: any key is an error the identifier raises.
     quote_into(out, R"(
       _wexel::__private::Option::map(

@@ -88,19 +88,26 @@ struct StructVisitorParts {
   Option<fragment::Fragment> fields_const;
   fragment::Fragment map_body;
 };
+// `accepted_tag`, when given, is a key the map may hold besides the fields and whose value is
+// ignored: the tag a struct declared `tag = "..."` writes, which `deny_unknown_fields` must not
+// reject.
 StructVisitorParts deserialize_struct_as_struct_visitor(const syntax::TokenStream& value_path,
                                                         const Parameters& params,
                                                         const std::vector<ast::Field>& fields,
-                                                        const attr::Container& cattrs);
+                                                        const attr::Container& cattrs,
+                                                        const std::string* accepted_tag = nullptr);
 StructVisitorParts deserialize_struct_as_map_visitor(const syntax::TokenStream& value_path,
                                                      const Parameters& params,
                                                      const std::vector<ast::Field>& fields,
-                                                     const attr::Container& cattrs);
+                                                     const attr::Container& cattrs,
+                                                     const std::string* accepted_tag = nullptr);
 
 // The statements of `visit_map`: keys read as `__Field`, values into one `Option` slot per
-// field, unknown keys ignored or (with flattening) buffered for the flattened fields.
+// field, unknown keys ignored or (with flattening) buffered for the flattened fields; the
+// value of `accepted_tag` (the `__tag` case) is skipped.
 fragment::Fragment deserialize_map(const syntax::TokenStream& value_path, const Parameters& params,
                                    const std::vector<ast::Field>& fields,
-                                   const attr::Container& cattrs);
+                                   const attr::Container& cattrs,
+                                   const std::string* accepted_tag = nullptr);
 
 }  // namespace wexel::de
