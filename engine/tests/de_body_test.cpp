@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "internals/respan.h"
+#include "syntax/quote.h"
 
 namespace {
 
@@ -414,7 +416,9 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
       {"struct S { a: u8, pub b: Vec<u8> }", "pub", "missing_field", 1},
       {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
       {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},
-      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 1},
+      // Read from a map and from a sequence: both calls are at the field.
+      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 2},
+      {"struct S(u8, #[wexel(default)] u8);", "#", "default", 1},
       {"struct S { a: u8, #[wexel(flatten)] b: Inner }", "#", "deserialize", 1},
   };
   for (const Case& c : cases) {
@@ -441,6 +445,27 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
         wexel::derive_deserialize(input),
         [&](const TokenTree& t) { return t.is_ident(c.ident) && t.span == field_span; });
     EXPECT_EQ(found.size(), c.occurrences) << c.input << " " << c.ident;
+  }
+}
+
+// The compiler reports an unmet bound of a call at the whole call expression: every generated
+// token of it moves to the field, but `self`, generated locals and user tokens keep theirs.
+TEST(DeSpans, WholeCallsMoveToTheFieldExceptSelfAndLocals) {
+  const wexel::syntax::Span at{7};
+  const wexel::syntax::Span user{9};
+  TokenStream call = wexel::syntax::quote(
+      "_wexel::de::MapAccess::next_value::<#ty>(&mut __map, self, __A::f, x::__private)",
+      {{"ty", TokenStream{wexel::syntax::make_ident("Opaque", user)}}});
+  const TokenStream out = wexel::internals::respan_call(call, at);
+  ASSERT_EQ(out.back().kind, wexel::syntax::TokenKind::Group);
+  EXPECT_EQ(out.back().span, at);
+  for (const TokenTree& t : out) {
+    if (t.is_ident("Opaque")) EXPECT_EQ(t.span, user);
+    else EXPECT_EQ(t.span, at) << wexel::syntax::to_string(TokenStream{t});
+  }
+  for (const TokenTree& t : out.back().stream()) {
+    const bool local = t.is_ident("__map") || t.is_ident("self") || t.is_ident("__A");
+    EXPECT_EQ(t.span, local ? wexel::syntax::Span{} : at) << wexel::syntax::to_string(TokenStream{t});
   }
 }
 

@@ -101,11 +101,12 @@ TokenStream no_content_result(const Parameters& params, const std::vector<ast::V
     } else if (variant.style == ast::Style::Newtype &&
                variant.attrs.deserialize_with() == nullptr) {
       quote_into(arms,
-                 "__Field::#entry_ident => #missing_fn(#content).map(#this_value::#variant_ident),",
+                 "__Field::#entry_ident => #missing_call.map(#this_value::#variant_ident),",
                  {{"entry_ident", field_i(i)},
-                  {"missing_fn", internals::respan(quote("_wexel::__private::de::missing_field"),
-                                                   variant_span(variant))},
-                  {"content", content},
+                  {"missing_call",
+                   internals::respan_call(quote("_wexel::__private::de::missing_field(#content)",
+                                                {{"content", content}}),
+                                          variant_span(variant))},
                   {"this_value", params.this_value},
                   {"variant_ident", variant.ident}});
     } else {

@@ -31,6 +31,9 @@ syntax::Span field_span(const ast::Field& field);
 // "missing field" error. Its last form names `__A::Error`: only for visiting methods whose
 // access type parameter is `__A`.
 fragment::Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs);
+// `Default::default()` for a field declared `default` (or skipped), the whole call at the
+// field.
+syntax::TokenStream field_default_call(const ast::Field& field);
 
 // The visitor shapes: `struct __Visitor ...` with its two phantom fields, the value
 // constructing it, and `fn expecting` writing `expecting`.

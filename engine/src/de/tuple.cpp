@@ -48,7 +48,11 @@ TokenStream default_let(const attr::Container& cattrs) {
   const attr::Default& default_value = cattrs.default_();
   switch (default_value.kind) {
     case attr::Default::Kind::Default:
-      return quote("let __default: Self::Value = _wexel::__private::Default::default();");
+      // A container without `Default` is reported at its attribute.
+      return quote("let __default: Self::Value = #default_call;",
+                   {{"default_call", internals::respan_call(
+                                         quote("_wexel::__private::Default::default()"),
+                                         default_value.span)}});
     case attr::Default::Kind::Path:
       return quote("let __default: Self::Value = #path();", {{"path", *default_value.path}});
     case attr::Default::Kind::None:
@@ -69,13 +73,16 @@ syntax::Span field_span(const ast::Field& field) {
   return syntax::first_span(syntax::tokens_of(node.ty));
 }
 
+TokenStream field_default_call(const ast::Field& field) {
+  return internals::respan_call(quote("_wexel::__private::Default::default()"),
+                                field_span(field));
+}
+
 Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs) {
   const attr::Default& field_default = field.attrs.default_();
   switch (field_default.kind) {
     case attr::Default::Kind::Default:
-      return Fragment::expr(
-          quote("#default()",
-                {{"default", spanned("_wexel::__private::Default::default", field_span(field))}}));
+      return Fragment::expr(field_default_call(field));
     case attr::Default::Kind::Path:
       return Fragment::expr(quote("#path()", {{"path", *field_default.path}}));
     case attr::Default::Kind::None:
@@ -84,10 +91,12 @@ Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs)
   if (!cattrs.default_().is_none())
     return Fragment::expr(quote("__default.#member", {{"member", field.member}}));
   if (field.attrs.deserialize_with() == nullptr) {
-    return Fragment::expr(quote(
-        "try!(#missing_field(#name))",
-        {{"missing_field", spanned("_wexel::__private::de::missing_field", field_span(field))},
-         {"name", field_name_literal(field)}}));
+    return Fragment::expr(
+        quote("try!(#missing_field)",
+              {{"missing_field",
+                internals::respan_call(quote("_wexel::__private::de::missing_field(#name)",
+                                             {{"name", field_name_literal(field)}}),
+                                       field_span(field))}}));
   }
   return Fragment::expr(quote(
       "return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(#name))",
@@ -325,7 +334,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     const attr::Default& field_default = field.attrs.default_();
     switch (field_default.kind) {
       case attr::Default::Kind::Default:
-        absent_value = quote("_wexel::__private::Default::default()");
+        absent_value = field_default_call(field);
         break;
       case attr::Default::Kind::Path:
         absent_value = quote("#path()", {{"path", *field_default.path}});
