@@ -39,7 +39,8 @@ generate_items() {
   echo '#![allow(dead_code)]'
   echo 'use wexel::{Deserialize, Serialize};'
   echo
-  echo '#[derive(Serialize, Deserialize, Debug, PartialEq, Default)]'
+  # No `PartialEq`: its derive chains one `&&` per field, too deep for the compiler itself.
+  echo '#[derive(Serialize, Deserialize, Default)]'
   echo 'pub struct Wide {'
   for ((i = 0; i < fields; i++)); do
     if ((i % 100 == 1)); then
@@ -104,13 +105,26 @@ where
     assert!(&back == value, "round trip through {}", text);
 }
 
+/// The same through the text alone, for types without `PartialEq`.
+fn round_trip_text<T>(value: &T)
+where
+    T: Serialize + for<'de> Deserialize<'de>,
+{
+    let text = wexel_json::to_string(value).expect("serializes");
+    let back: T = wexel_json::from_str(&text).expect("deserializes");
+    assert_eq!(wexel_json::to_string(&back).expect("serializes"), text);
+}
+
 fn main() {
     let mut wide = Wide::default();
 EOF
   echo "    wide.f0 = 1;"
   echo "    wide.f1 = Some(2);"
   echo "    wide.f$((fields - 1)) = 3;"
-  echo '    round_trip(&wide);'
+  echo '    round_trip_text(&wide);'
+  echo '    let back: Wide = wexel_json::from_str(&wexel_json::to_string(&wide).unwrap()).unwrap();'
+  echo "    assert!(back.f0 == 1 && back.f1 == Some(2) && back.f$((fields - 1)) == 3);"
+  echo '    assert!(wexel_json::from_str::<Wide>("{}").is_err(), "every plain field is required");'
   echo '    let mut count = 1;'
   for repr in external internal adjacent untagged; do
     for i in 0 1 2 3 $((variants / 2)) $((variants - 1)); do
