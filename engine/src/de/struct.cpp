@@ -227,13 +227,29 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     return !field.attrs.skip_deserializing() && !field.attrs.flatten();
   };
 
-  TokenStream out;
+  // The values read go to one tuple of `Option` slots, `__slots`, and are then resolved into
+  // one tuple `__values`: one local per field would nest one scope per field, which the
+  // compiler's debug information of a very large struct cannot take.
+  std::vector<Option<size_t>> slot_of(fields.size());
+  std::vector<TokenStream> slot_types;
   for (size_t i = 0; i < fields.size(); ++i) {
-    const ast::Field& field = fields[i];
-    if (!is_plain(field)) continue;
-    quote_into(out,
-               "let mut #slot: _wexel::__private::Option<#field_type> = _wexel::__private::None;",
-               {{"slot", field_i(i)}, {"field_type", *field.ty}});
+    if (!is_plain(fields[i])) continue;
+    slot_of[i] = slot_types.size();
+    slot_types.push_back(syntax::tokens_of(*fields[i].ty));
+  }
+  auto slot_access = [&](std::string_view tuple, size_t i) {
+    return quote("#tuple.#index", {{"tuple", syntax::make_ident(tuple)},
+                                   {"index", syntax::unsuffixed_integer_literal(*slot_of[i])}});
+  };
+
+  TokenStream out;
+  if (!slot_types.empty()) {
+    quote_into(out, R"(
+      let mut __slots: (#(_wexel::__private::Option<#slot_type>,)*) =
+          (#(#none,)*);
+    )",
+               {{"slot_type", slot_types},
+                {"none", std::vector<TokenStream>(slot_types.size(), quote("_wexel::__private::None"))}});
   }
   if (has_flatten) {
     quote_into(out, R"(
@@ -271,14 +287,15 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                      {"gt", spanned(">", span)}});
     }
     quote_into(key_arms, R"(
-      __Field::#slot => {
+      __Field::#entry => {
         if _wexel::__private::Option::is_some(&#slot) {
           return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(#key_name));
         }
         #slot = _wexel::__private::Some(#visit);
       }
     )",
-               {{"slot", field_i(i)},
+               {{"entry", field_i(i)},
+                {"slot", slot_access("__slots", i)},
                 {"key_name", syntax::string_literal(field.attrs.name().deserialize_name())},
                 {"visit", std::move(visit)}});
   }
@@ -324,16 +341,21 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   }
 
   syntax::extend(out, default_let(cattrs));
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const ast::Field& field = fields[i];
-    if (!is_plain(field)) continue;
-    quote_into(out, R"(
-      let #slot = match #slot {
-        _wexel::__private::Some(#slot) => #slot,
-        _wexel::__private::None => #missing,
-      };
-    )",
-               {{"slot", field_i(i)}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
+  if (!slot_types.empty()) {
+    std::vector<TokenStream> resolved;
+    resolved.reserve(slot_types.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (!slot_of[i]) continue;
+      resolved.push_back(quote(R"(
+        match #slot {
+          _wexel::__private::Some(__value) => __value,
+          _wexel::__private::None => #missing,
+        }
+      )",
+                               {{"slot", slot_access("__slots", i)},
+                                {"missing", fragment::into_expr(expr_is_missing(fields[i], cattrs))}}));
+    }
+    quote_into(out, "let __values = (#(#resolved,)*);", {{"resolved", std::move(resolved)}});
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
@@ -373,6 +395,9 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
       inits.push_back(quote(
           "#member: #missing",
           {{"member", field.member}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}}));
+    } else if (slot_of[i]) {
+      inits.push_back(
+          quote("#member: #value", {{"member", field.member}, {"value", slot_access("__values", i)}}));
     } else {
       inits.push_back(quote("#member: #slot", {{"member", field.member}, {"slot", field_i(i)}}));
     }
