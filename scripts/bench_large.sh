@@ -4,14 +4,24 @@
 # LARGE_VARIANTS variants, all deriving both traits, then times `cargo check` of the crate
 # and builds and runs a binary round-tripping values of each through `wexel_json`.
 # With `pasted`, the same crate with the expansion pasted in as source (build/wexel-expand)
-# is checked too. Not part of the test run: these items are slow to type-check.
+# is checked (as edition 2015). Not part of the test run: these items are slow to type-check.
 #
-# Usage: scripts/bench_large.sh [pasted]
+# Usage: scripts/bench_large.sh [derived] [pasted]    (none named: derived)
 # Environment (defaults): LARGE_FIELDS=10000  LARGE_VARIANTS=5000  LARGE_WORK=target/bench-large
 # The compiler runs with the default stack (RUST_MIN_STACK is unset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+run_derived=0
+run_pasted=0
+for arg in "$@"; do
+  case $arg in
+    derived) run_derived=1 ;;
+    pasted) run_pasted=1 ;;
+    *) echo "unknown argument: $arg" >&2; exit 2 ;;
+  esac
+done
+((run_derived || run_pasted)) || run_derived=1
 fields=${LARGE_FIELDS:-10000}
 variants=${LARGE_VARIANTS:-5000}
 work=${LARGE_WORK:-target/bench-large}
@@ -164,11 +174,13 @@ timed() {
 cd "$work"
 # The derive itself is built first, so that the timings below are of the large crate alone.
 cargo build --offline -q -p wexel_json
-timed "cargo check (derived)" cargo check --offline -q
-timed "cargo build (derived)" cargo build --offline -q
-timed "round trip (debug binary)" ./target/debug/wexel_bench_large
+if ((run_derived)); then
+  timed "cargo check (derived)" cargo check --offline -q
+  timed "cargo build (derived)" cargo build --offline -q
+  timed "round trip (debug binary)" ./target/debug/wexel_bench_large
+fi
 
-if [[ ${1:-} == pasted ]]; then
+if ((run_pasted)); then
   (cd "$root" && cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
     cmake --build build -j "$(nproc)" --target wexel-expand >/dev/null)
   cp "$work/src/items.rs" "$work/src/items_derived.rs"
