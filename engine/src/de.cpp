@@ -238,7 +238,10 @@ syntax::Generics build_generics(const ast::Container& cont, const BorrowedLifeti
     return bound::with_where_predicates(out, *predicates);
 
   const syntax::Path default_path = bound_path({"_wexel", "__private", "Default"});
-  if (cont.attrs.default_().kind == attr::Default::Kind::Default)
+  // A generic container is `Default` for some parameters only, which the impl then requires;
+  // without parameters the bound would hold or fail for good, and a failing `Default` call is
+  // reported at the container's attribute instead.
+  if (cont.attrs.default_().kind == attr::Default::Kind::Default && !cont.generics->params.empty())
     out = bound::with_self_bound(cont, out, default_path);
   out = bound::with_bound(cont, out, needs_deserialize_bound,
                           deserialize_bound_path(borrowed.de_lifetime()));
@@ -314,8 +317,9 @@ Fragment deserialize_transparent(const ast::Container& cont, const Parameters& p
             quote("#member: _wexel::__private::PhantomData", {{"member", field.member}}));
         break;
       case attr::Default::Kind::Default:
-        initializers.push_back(
-            quote("#member: _wexel::__private::Default::default()", {{"member", field.member}}));
+        initializers.push_back(quote("#member: #default_call",
+                                     {{"member", field.member},
+                                      {"default_call", field_default_call(field)}}));
         break;
       case attr::Default::Kind::Path:
         initializers.push_back(

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "internals/respan.h"
+#include "syntax/quote.h"
 
 namespace {
 
@@ -30,11 +32,16 @@ const PiecesCase kCases[] = {
           "_wexel::__private::PhantomData<&'de ()>, }",
           "impl<'de> _wexel::de::Visitor<'de> for __Visitor<'de>",
           "write_str(__formatter, \"tuple struct P\")",
-          "let __field0 = match try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
+          // Each element is read in the constructor, in order.
+          "_wexel::__private::Ok(P(match "
+          "try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
           "{ _wexel::__private::Some(__value) => __value, _wexel::__private::None => { return "
           "_wexel::__private::Err(_wexel::de::Error::invalid_length(0usize, &\"tuple struct P "
-          "with 2 elements\")); } };",
-          "_wexel::__private::Ok(P(__field0, __field1))",
+          "with 2 elements\")); } }, match "
+          "try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
+          "{ _wexel::__private::Some(__value) => __value, _wexel::__private::None => { return "
+          "_wexel::__private::Err(_wexel::de::Error::invalid_length(1usize, &\"tuple struct P "
+          "with 2 elements\")); } }))",
           "_wexel::Deserializer::deserialize_tuple_struct(__deserializer, \"P\", 2usize, "
           "__Visitor { marker: _wexel::__private::PhantomData::<P>, lifetime: "
           "_wexel::__private::PhantomData, })"},
@@ -42,8 +49,8 @@ const PiecesCase kCases[] = {
     {.name = "skipped elements do not count",
      .input = "struct T(u8, #[wexel(skip)] u8, u16);",
      .wanted = {"invalid_length(1usize, &\"tuple struct T with 2 elements\")",
-                "let __field1 = _wexel::__private::Default::default();", "next_element::<u16>",
-                "_wexel::__private::Ok(T(__field0, __field1, __field2))"},
+                "_wexel::__private::Default::default(), match "
+                "try!(_wexel::de::SeqAccess::next_element::<u16>(&mut __seq))"},
      .unwanted = {"invalid_length(2usize"}},
     {.name = "one element",
      .input = "struct T(#[wexel(skip)] u8, u16, #[wexel(skip)] u8);",
@@ -67,7 +74,8 @@ const PiecesCase kCases[] = {
      .wanted = {"fn visit_seq<__A>(self, _: __A)", "\"E\", 0usize,", "_wexel::__private::Ok(E())"}},
     {.name = "all elements skipped",
      .input = "struct A(#[wexel(skip)] u8, #[wexel(skip)] u8);",
-     .wanted = {"fn visit_seq<__A>(self, _: __A)", "_wexel::__private::Ok(A(__field0, __field1))"}},
+     .wanted = {"fn visit_seq<__A>(self, _: __A)", "_wexel::__private::Ok(A(_wexel::__private::Default::default(), "
+                "_wexel::__private::Default::default()))"}},
     {.name = "expecting replaces both texts",
      .input = "#[wexel(expecting = \"a pair\")] struct P(u8, u8);",
      .wanted = {"write_str(__formatter, \"a pair\")", "invalid_length(0usize, &\"a pair\")"},
@@ -82,10 +90,12 @@ const PiecesCase kCases[] = {
     {.name = "container default serves skipped elements only",
      .input = "#[wexel(default)] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
-                "let __field1 = __default.b;", "invalid_length(0usize", "b: __default.b"}},
+                "_wexel::__private::Ok(P { a: __values.0, b: __default.b })",
+                "invalid_length(0usize", "b: __default.b"}},
     {.name = "container default function",
      .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
-     .wanted = {"let __default: Self::Value = make();", "let __field1 = __default.b;"}},
+     .wanted = {"let __default: Self::Value = make();",
+                "_wexel::__private::Ok(P { a: __values.0, b: __default.b })"}},
     {.name = "element with a custom function",
      .input = "struct P(#[wexel(deserialize_with = \"f\")] u8, u8);",
      .wanted =
@@ -108,7 +118,7 @@ const PiecesCase kCases[] = {
     {.name = "remote with getters builds the local copy",
      .input =
          "#[wexel(remote = \"ext::P\")] struct PDef { #[wexel(getter = \"ext::P::a\")] a: u8 }",
-     .wanted = {"_wexel::__private::Ok(_wexel::__private::Into::<ext::P>::into(PDef { a: __field0 "
+     .wanted = {"_wexel::__private::Ok(_wexel::__private::Into::<ext::P>::into(PDef { a: __values.0 "
                 "}))",
                 "type Value = ext::P;", "\"struct P\""}},
 
@@ -119,16 +129,19 @@ const PiecesCase kCases[] = {
          {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __ignore, }",
           "const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
           "write_str(__formatter, \"struct S\")", "\"struct S with 2 elements\"",
-          "_wexel::__private::Ok(S { a: __field0, b: __field1 })",
-          "let mut __field0: _wexel::__private::Option<u8> = _wexel::__private::None;",
-          "__Field::__field0 => { if _wexel::__private::Option::is_some(&__field0) { return "
+          "_wexel::__private::Ok(S { a: __values.0, b: __values.1 })",
+          "let mut __slots: (_wexel::__private::Option<u8>, _wexel::__private::Option<u8>,) = "
+          "(_wexel::__private::None, _wexel::__private::None,);",
+          "__Field::__field0 => { if _wexel::__private::Option::is_some(&__slots.0) { return "
           "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"a\")); "
-          "} __field0 = _wexel::__private::Some(try!(_wexel::de::MapAccess::next_value::<u8>("
+          "} __slots.0 = _wexel::__private::Some(try!(_wexel::de::MapAccess::next_value::<u8>("
           "&mut __map))); }",
           "_ => { let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut "
           "__map)); }",
-          "let __field1 = match __field1 { _wexel::__private::Some(__field1) => __field1, "
-          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"b\")), };",
+          "let __values = (match __slots.0 { _wexel::__private::Some(__value) => __value, "
+          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"a\")), }, "
+          "match __slots.1 { _wexel::__private::Some(__value) => __value, "
+          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"b\")), },);",
           "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {",
           "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), 1u64 => "
           "_wexel::__private::Ok(__Field::__field1), _ => "
@@ -145,6 +158,25 @@ const PiecesCase kCases[] = {
           "_ => _wexel::__private::Err(_wexel::de::Error::invalid_value("
           "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)),"},
      .unwanted = {"IgnoredAny", "__ignore"}},
+    {.name = "deny_unknown_fields accepts a tagged struct's tag by name and ignores its value",
+     .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
+     .wanted =
+         {"enum __Field { __field0, __tag, }", "const FIELDS: &'static [&'static str] = &[\"a\"];",
+          "\"type\" => _wexel::__private::Ok(__Field::__tag),",
+          "__Field::__tag => { let _ = "
+          "try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map)); }",
+          "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), _ => "
+          "_wexel::__private::Err(_wexel::de::Error::invalid_value("
+          "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)), }"},
+     .unwanted = {"__ignore"}},
+    {.name = "a tagged struct with every field skipped still reads its tag",
+     .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
+     .wanted = {"enum __Field { __tag, }", "while let"},
+     .unwanted = {"match __impossible"}},
+    {.name = "a field named like the tag takes the key",
+     .input = "#[wexel(tag = \"a\", deny_unknown_fields)] struct S { a: u8 }",
+     .wanted = {"enum __Field { __field0, }"},
+     .unwanted = {"__tag"}},
     {.name = "deny_unknown_fields with every field skipped",
      .input = "#[wexel(deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
      .wanted =
@@ -159,7 +191,7 @@ const PiecesCase kCases[] = {
          {"enum __Field { __field1, __ignore, }",
           "0u64 => _wexel::__private::Ok(__Field::__field1),",
           "const FIELDS: &'static [&'static str] = &[\"b\"];",
-          "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __field1 })"},
+          "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __values.0 })"},
      .unwanted = {"__field0 =>", "1u64"}},
     {.name = "aliases are accepted names, not FIELDS entries",
      .input = "struct S { #[wexel(alias = \"z\")] a: u8 }",
@@ -195,7 +227,8 @@ const PiecesCase kCases[] = {
           "let __field1: Inner = "
           "try!(_wexel::de::Deserialize::deserialize(_wexel::__private::de::FlatMapDeserializer("
           "&mut __collect, _wexel::__private::PhantomData)));",
-          "_wexel::__private::Ok(F { a: __field0, b: __field1 })"},
+          "_wexel::Deserializer::deserialize_map(__deserializer, __Visitor {",
+          "_wexel::__private::Ok(F { a: __values.0, b: __field1 })"},
      .unwanted = {"FIELDS", "visit_seq", "0u64 =>", "IgnoredAny", "unknown field"}},
     {.name = "flattening with deny_unknown_fields checks leftovers",
      .input = "#[wexel(deny_unknown_fields)] struct F { a: u8, #[wexel(flatten)] b: Inner }",
@@ -271,10 +304,11 @@ const PiecesCase kCases[] = {
           "__variant), E::B),",
           "write_str(__formatter, \"tuple variant E::C\")",
           "\"tuple variant E::C with 2 elements\"",
-          "_wexel::__private::Ok(E::C(__field0, __field1))",
+          "_wexel::__private::Err(_wexel::de::Error::invalid_length(1usize, "
+          "&\"tuple variant E::C with 2 elements\"))",
           "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize, __Visitor {",
           "write_str(__formatter, \"struct variant E::D\")",
-          "_wexel::__private::Ok(E::D { x: __field0 })",
+          "_wexel::__private::Ok(E::D { x: __values.0 })",
           "_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, __Visitor {",
           "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS, __Visitor { "
           "marker: _wexel::__private::PhantomData::<E>, lifetime: "
@@ -375,7 +409,9 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
       {"struct S { a: u8, pub b: Vec<u8> }", "pub", "missing_field", 1},
       {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
       {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},
-      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 1},
+      // Read from a map and from a sequence: both calls are at the field.
+      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 2},
+      {"struct S(u8, #[wexel(default)] u8);", "#", "default", 1},
       {"struct S { a: u8, #[wexel(flatten)] b: Inner }", "#", "deserialize", 1},
   };
   for (const Case& c : cases) {
@@ -402,6 +438,27 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
         wexel::derive_deserialize(input),
         [&](const TokenTree& t) { return t.is_ident(c.ident) && t.span == field_span; });
     EXPECT_EQ(found.size(), c.occurrences) << c.input << " " << c.ident;
+  }
+}
+
+// The compiler reports an unmet bound of a call at the whole call expression: every generated
+// token of it moves to the field, but `self`, generated locals and user tokens keep theirs.
+TEST(DeSpans, WholeCallsMoveToTheFieldExceptSelfAndLocals) {
+  const wexel::syntax::Span at{7};
+  const wexel::syntax::Span user{9};
+  TokenStream call = wexel::syntax::quote(
+      "_wexel::de::MapAccess::next_value::<#ty>(&mut __map, self, __A::f, x::__private)",
+      {{"ty", TokenStream{wexel::syntax::make_ident("Opaque", user)}}});
+  const TokenStream out = wexel::internals::respan_call(call, at);
+  ASSERT_EQ(out.back().kind, wexel::syntax::TokenKind::Group);
+  EXPECT_EQ(out.back().span, at);
+  for (const TokenTree& t : out) {
+    if (t.is_ident("Opaque")) EXPECT_EQ(t.span, user);
+    else EXPECT_EQ(t.span, at) << wexel::syntax::to_string(TokenStream{t});
+  }
+  for (const TokenTree& t : out.back().stream()) {
+    const bool local = t.is_ident("__map") || t.is_ident("self") || t.is_ident("__A");
+    EXPECT_EQ(t.span, local ? wexel::syntax::Span{} : at) << wexel::syntax::to_string(TokenStream{t});
   }
 }
 

@@ -114,9 +114,10 @@ const PiecesCase kCases[] = {
                 "|__wrap: (u8)| E::N(__wrap)) }",
                 "write_str(__formatter, \"struct variant E::S\")"},
      .unwanted = {"match __field {", "missing_field(\"c\").map"}},
-    {.name = "adjacently tagged skipped newtype field: declared style without content",
+    {.name = "adjacently tagged skipped newtype field: the written unit style without content",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { V(#[wexel(skip)] u8) }",
-     .wanted = {"__Field::__field0 => _wexel::__private::de::missing_field(\"c\").map(E::V),",
+     .wanted = {"__Field::__field0 => "
+                "_wexel::__private::Ok(E::V(_wexel::__private::Default::default())),",
                 "_wexel::__private::Ok(()) => "
                 "_wexel::__private::Ok(E::V(_wexel::__private::Default::default())),"}},
     {.name = "adjacently tagged enum with every variant skipped",

@@ -50,7 +50,7 @@ const BodyCase kBodies[] = {
     {.name = "tag on a struct without fields",
      .input = "#[wexel(tag = \"type\")] struct S {}",
      .body = "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "\"S\", true as usize));"
+             "\"S\", 1usize));"
              "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"type\", "
              "\"S\"));"
              "_wexel::ser::SerializeStruct::end(__wexel_state)"},
@@ -76,7 +76,7 @@ const BodyCase kBodies[] = {
     {.name = "tuple struct positions count skipped fields",
      .input = "struct T(#[wexel(skip_serializing)] u8, #[wexel(skip_serializing_if = \"p\")] u8);",
      .body = "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct("
-             "__serializer, \"T\", 0 + if p(&self.1) { 0 } else { 1 }));"
+             "__serializer, \"T\", 0usize + if p(&self.1) { 0 } else { 1 }));"
              "if !p(&(self).1) { try!(_wexel::ser::SerializeTupleStruct::serialize_field("
              "&mut __wexel_state, &(self).1)); }"
              "_wexel::ser::SerializeTupleStruct::end(__wexel_state)"},
@@ -134,7 +134,7 @@ const BodyCase kBodies[] = {
              " }"
              " Event::Stopped { ref at, ref why } => {"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"Ev\", 0 + 1 + if p(why) { 0 } else { 1 } + 1,));"
+             "  \"Ev\", 2usize + if p(why) { 0 } else { 1 },));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"type\", "
              "  \"stopped\",));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"at\", "
@@ -146,7 +146,7 @@ const BodyCase kBodies[] = {
              " }"
              " Event::Nothing {} => {"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"Ev\", 0 + 1,));"
+             "  \"Ev\", 1usize,));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"type\", "
              "  \"nothing\",));"
              "  _wexel::ser::SerializeStruct::end(__wexel_state)"
@@ -219,7 +219,7 @@ const BodyCase kBodies[] = {
              "  __S::Error> where __S: _wexel::Serializer, {"
              "   #[allow(unused_variables)] let (__field0, __field1,) = self.data;"
              "   let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple(__serializer, "
-             "   0 + 1));"
+             "   1usize));"
              "   try!(_wexel::ser::SerializeTuple::serialize_element(&mut __wexel_state, "
              "   __field0));"
              "   _wexel::ser::SerializeTuple::end(__wexel_state)"
@@ -264,7 +264,7 @@ const BodyCase kBodies[] = {
              " E::B(ref __field0) => _wexel::Serialize::serialize(__field0, __serializer),"
              " E::C(ref __field0, ref __field1) => {"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple(__serializer, "
-             "  0 + 1 + if p(__field1) { 0 } else { 1 }));"
+             "  1usize + if p(__field1) { 0 } else { 1 }));"
              "  try!(_wexel::ser::SerializeTuple::serialize_element(&mut __wexel_state, "
              "  __field0));"
              "  if !p(__field1) { try!(_wexel::ser::SerializeTuple::serialize_element(&mut "
@@ -273,7 +273,7 @@ const BodyCase kBodies[] = {
              " }"
              " E::D { ref x } => {"
              "  let __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"U\", 0,));"
+             "  \"U\", 0usize,));"
              "  _wexel::ser::SerializeStruct::end(__wexel_state)"
              " }"
              "}"},
@@ -314,7 +314,7 @@ std::string expected_body(const BodyCase& c) {
   if (name == "skip predicate tests the field and the wrapper serializes it") {
     return shape_of(
         "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
-        "false as usize + if p(&self.x) { 0 } else { 1 }));"
+        "0usize + if p(&self.x) { 0 } else { 1 }));"
         "if !p(&(self).x) { try!(_wexel::ser::SerializeStruct::serialize_field(&mut "
         "__wexel_state, \"x\", " +
         kGenericWrapper +
@@ -331,7 +331,7 @@ std::string expected_body(const BodyCase& c) {
         "match _wexel::__private::None::<&D> { _wexel::__private::Some(D { a: __v0 }) => {} _ "
         "=> {} }"
         "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"D\", "
-        "false as usize + 1));"
+        "1usize));"
         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", " +
         field_wrapper("u8", "_wexel::__private::ser::constrain::<u8>(&ext::R::a(__self))", "ext::R",
                       "f(self.values.0, __s)") +

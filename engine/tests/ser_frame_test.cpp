@@ -60,7 +60,7 @@ const Case kCases[] = {
      .impl = normal_impl(
          "<'a, T: Clone> _wexel::Serialize for P<'a, T> where T: Default, T: _wexel::Serialize",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
-         "false as usize + 1 + 1));"
+         "2usize));"
          "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"x\", "
          "&(self).x));"
          "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"y\", "
@@ -73,7 +73,7 @@ const Case kCases[] = {
      .impl = normal_impl(
          "_wexel::Serialize for S",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
-         "false as usize + 1 + if Option::is_none(&self.c) { 0 } else { 1 }));"
+         "1usize + if Option::is_none(&self.c) { 0 } else { 1 }));"
          "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"aB\", "
          "&(self).a_b));"
          "if !Option::is_none(&(self).c) {"
@@ -88,7 +88,7 @@ const Case kCases[] = {
      .impl = normal_impl(
          "_wexel::Serialize for P",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"P\", "
-         "false as usize + 1));"
+         "1usize));"
          "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", "
          "&{(self).a}));"
          "_wexel::ser::SerializeStruct::end(__wexel_state)")},
@@ -103,7 +103,7 @@ const Case kCases[] = {
          "_wexel::Serialize for T",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct(__serializer, "
          "\"T\", "
-         "0 + 1 + 1));"
+         "2usize));"
          "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &(self).0));"
          "try!(_wexel::ser::SerializeTupleStruct::serialize_field(&mut __wexel_state, &(self).2));"
          "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
@@ -111,7 +111,7 @@ const Case kCases[] = {
      .input = "struct T(#[wexel(skip_serializing)] u8, #[wexel(skip_serializing)] u8);",
      .impl = normal_impl("_wexel::Serialize for T",
                          "let __wexel_state = "
-                         "try!(_wexel::Serializer::serialize_tuple_struct(__serializer, \"T\", 0));"
+                         "try!(_wexel::Serializer::serialize_tuple_struct(__serializer, \"T\", 0usize));"
                          "_wexel::ser::SerializeTupleStruct::end(__wexel_state)")},
     {.name = "transparent",
      .input = "#[wexel(transparent)] struct W { a: u8, #[wexel(skip)] b: u8 }",
@@ -140,7 +140,7 @@ const Case kCases[] = {
          "      \"the enum variant E::B cannot be serialized\")),"
          "  E::C { ref x } => {"
          "    let mut __wexel_state = try!(_wexel::Serializer::serialize_struct_variant("
-         "        __serializer, \"E\", 2u32, \"C\", 0 + 1,));"
+         "        __serializer, \"E\", 2u32, \"C\", 1usize,));"
          "    try!(_wexel::ser::SerializeStructVariant::serialize_field(&mut __wexel_state, \"x\", "
          "x));"
          "    _wexel::ser::SerializeStructVariant::end(__wexel_state)"
@@ -158,7 +158,7 @@ const Case kCases[] = {
                      "      __serializer, \"E\", 1u32, \"S\",),"
                      "  E::V(ref __field0, ref __field1, ref __field2) => {"
                      "    let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_variant("
-                     "        __serializer, \"E\", 2u32, \"V\", 0 + 1 + 1));"
+                     "        __serializer, \"E\", 2u32, \"V\", 2usize));"
                      "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut "
                      "__wexel_state, __field0));"
                      "    try!(_wexel::ser::SerializeTupleVariant::serialize_field(&mut "
@@ -179,7 +179,7 @@ const Case kCases[] = {
              "  }"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
              "\"Local\", "
-             "      false as usize + 1));"
+             "      1usize));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", "
              "      _wexel::__private::ser::constrain::<u8>(&(__self).a)));"
              "  _wexel::ser::SerializeStruct::end(__wexel_state)"
@@ -196,7 +196,7 @@ const Case kCases[] = {
              "  }"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
              "\"PairDef\", "
-             "      false as usize + 1 + 1));"
+             "      2usize));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"left\", "
              "      _wexel::__private::ser::constrain::<T>(&ext::Pair::left(__self))));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"next\", "

@@ -324,13 +324,16 @@ fn names_skipping_and_other() {
         r#"{"kind": "STOP", "data": {"exit_code": 1}}"#,
         "missing field `EXIT_CODE`",
     );
-    // A newtype variant whose field is skipped takes a unit content; without content the
-    // field's type decides, and a number cannot be missing.
+    // A newtype variant whose field is skipped is written as the tag alone and read back
+    // with the field's default; a unit content is accepted too.
     assert_eq!(
         json::<Event>(r#"{"kind": "cleared", "data": null}"#),
         Ok(Event::Cleared(0))
     );
-    json_error::<Event>(r#"{"kind": "cleared"}"#, "missing field `data`");
+    assert_eq!(
+        json::<Event>(r#"{"kind": "cleared"}"#),
+        Ok(Event::Cleared(0))
+    );
     // A skipped variant is not a name; `other` takes every unknown one.
     let internal = wexel_json::to_string(&Event::Internal).unwrap();
     assert_eq!(internal, r#"{"kind":"internal"}"#);

@@ -11,6 +11,7 @@
 
 #include "de/enum.h"
 #include "de/struct.h"
+#include "de/wrap.h"
 #include "internals/respan.h"
 #include "support/fragment.h"
 #include "syntax/print.h"
@@ -72,7 +73,7 @@ syntax::Span variant_span(const ast::Variant& variant) {
 // absent (unit variants, and newtype variants whose field type accepts a missing value) are
 // built; every other variant reports the missing content.
 TokenStream no_content_result(const Parameters& params, const std::vector<ast::Variant>& variants,
-                              const syntax::TokenTree& content) {
+                              const attr::Container& cattrs, const syntax::TokenTree& content) {
   TokenStream missing_content =
       quote("_wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(#content))",
             {{"content", content}});
@@ -81,22 +82,31 @@ TokenStream no_content_result(const Parameters& params, const std::vector<ast::V
   for (size_t i = 0; i < variants.size(); ++i) {
     const ast::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    // The declared style: a newtype variant whose field is skipped still asks the field's
-    // type what a missing value is.
-    if (variant.style == ast::Style::Unit) {
+    // The style the serializer writes: a newtype variant whose field is skipped is written
+    // as a unit variant, the tag alone, and is built with the field's default.
+    if (variant.style == ast::Style::Unit ||
+        (variant.attrs.deserialize_with() == nullptr && effective_style(variant) == ast::Style::Unit)) {
+      TokenStream missing_arg;
+      if (variant.style == ast::Style::Newtype) {
+        missing_arg = quote(
+            "(#missing)",
+            {{"missing", fragment::into_expr(expr_is_missing(variant.fields.front(), cattrs))}});
+      }
       quote_into(arms,
-                 "__Field::#entry_ident => _wexel::__private::Ok(#this_value::#variant_ident),",
+                 "__Field::#entry_ident => _wexel::__private::Ok(#this_value::#variant_ident #missing_arg),",
                  {{"entry_ident", field_i(i)},
                   {"this_value", params.this_value},
-                  {"variant_ident", variant.ident}});
+                  {"variant_ident", variant.ident},
+                  {"missing_arg", std::move(missing_arg)}});
     } else if (variant.style == ast::Style::Newtype &&
                variant.attrs.deserialize_with() == nullptr) {
       quote_into(arms,
-                 "__Field::#entry_ident => #missing_fn(#content).map(#this_value::#variant_ident),",
+                 "__Field::#entry_ident => #missing_call.map(#this_value::#variant_ident),",
                  {{"entry_ident", field_i(i)},
-                  {"missing_fn", internals::respan(quote("_wexel::__private::de::missing_field"),
-                                                   variant_span(variant))},
-                  {"content", content},
+                  {"missing_call",
+                   internals::respan_call(quote("_wexel::__private::de::missing_field(#content)",
+                                                {{"content", content}}),
+                                          variant_span(variant))},
                   {"this_value", params.this_value},
                   {"variant_ident", variant.ident}});
     } else {
@@ -206,7 +216,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params,
              {"tag", tag},
              {"content", content},
              {"check_remaining_keys", check_remaining_keys},
-             {"no_content_result", no_content_result(params, variants, content)},
+             {"no_content_result", no_content_result(params, variants, cattrs, content)},
              {"content_then_tag", std::move(content_then_tag)}});
 
   // Tag then content, at positions 0 and 1.

@@ -211,8 +211,9 @@ Fragment deserialize_identifier(const TokenStream& this_value,
       byte_literals.push_back({syntax::byte_string_literal(name)});
       name_targets.push_back(target);
     }
+    if (entry.by_name_only) continue;
+    indices.push_back({syntax::integer_literal(entry_targets.size(), "u64")});
     entry_targets.push_back(std::move(target));
-    indices.push_back({syntax::integer_literal(i, "u64")});
   }
 
   const std::string expecting_text = expecting       ? *expecting
@@ -277,7 +278,7 @@ Fragment deserialize_identifier(const TokenStream& this_value,
       index_arm = *unknown_result;
     } else {
       const std::string index_text = std::string(variant_names ? "variant" : "field") +
-                                     " index 0 <= i < " + std::to_string(fields.size());
+                                     " index 0 <= i < " + std::to_string(entry_targets.size());
       index_arm = quote(R"(
         _wexel::__private::Err(_wexel::de::Error::invalid_value(
           _wexel::de::Unexpected::Unsigned(__value),

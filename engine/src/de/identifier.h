@@ -21,10 +21,13 @@ namespace wexel::de {
 
 // One name the identifier knows: the deserialize name, the enum case it produces, and every
 // name accepted for it (aliases, then the deserialize name).
+// An entry `by_name_only` has no index: it is not one of the fields a sequence or an index
+// can name (a struct's tag key).
 struct IdentifierEntry {
   std::string name;
   syntax::Ident ident;
   std::vector<std::string> aliases;
+  bool by_name_only = false;
 };
 
 // `enum __Field` with `__FieldVisitor` and its `Deserialize` impl. With `variant_names` the

@@ -40,6 +40,26 @@ std::vector<IdentifierEntry> field_entries(const std::vector<ast::Field>& fields
   return entries;
 }
 
+// Whether the identifier has the `__tag` case for `accepted_tag`: not when a field already
+// answers to that name.
+bool has_tag_case(const std::vector<IdentifierEntry>& entries, const std::string* accepted_tag) {
+  if (accepted_tag == nullptr) return false;
+  for (const IdentifierEntry& entry : entries) {
+    for (const std::string& name : entry.aliases)
+      if (name == *accepted_tag) return false;
+  }
+  return true;
+}
+
+// The identifier's entries with the `__tag` case, known by name only, appended when it has one.
+std::vector<IdentifierEntry> with_accepted_tag(std::vector<IdentifierEntry> entries,
+                                               const std::string* accepted_tag) {
+  if (!has_tag_case(entries, accepted_tag)) return entries;
+  entries.push_back(IdentifierEntry{*accepted_tag, syntax::Ident{"__tag", false, {}}, {*accepted_tag},
+                                    /*by_name_only=*/true});
+  return entries;
+}
+
 }  // namespace
 
 Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters& params,
@@ -56,9 +76,16 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   }
   const TokenStream path = value_path(params, variant_ident);
 
+  // A struct declared `tag = "..."` writes its tag as one more entry; denying unknown fields
+  // must still accept that key. Its value is not checked, as without `deny_unknown_fields`,
+  // where the key is ignored like any other unknown one.
+  const std::string* accepted_tag = nullptr;
+  if (variant_ident == nullptr && cattrs.deny_unknown_fields() &&
+      cattrs.tag().kind == attr::TagType::Kind::Internal)
+    accepted_tag = &cattrs.tag().tag;
   StructVisitorParts parts =
-      has_flatten ? deserialize_struct_as_map_visitor(path, params, fields, cattrs)
-                  : deserialize_struct_as_struct_visitor(path, params, fields, cattrs);
+      has_flatten ? deserialize_struct_as_map_visitor(path, params, fields, cattrs, accepted_tag)
+                  : deserialize_struct_as_struct_visitor(path, params, fields, cattrs, accepted_tag);
 
   TokenStream visitor = visitor_value(params);
   TokenStream drive_call;
@@ -163,7 +190,8 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
 StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value_path,
                                                         const Parameters& params,
                                                         const std::vector<ast::Field>& fields,
-                                                        const attr::Container& cattrs) {
+                                                        const attr::Container& cattrs,
+    const std::string* accepted_tag) {
   const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
@@ -172,34 +200,56 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
   Fragment fields_const = Fragment::block(quote(
       "const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
   return StructVisitorParts{
-      deserialize_generated_identifier(entries, cattrs, /*variant_names=*/false, std::nullopt),
-      std::move(fields_const), deserialize_map(value_path, params, fields, cattrs)};
+      deserialize_generated_identifier(with_accepted_tag(entries, accepted_tag), cattrs,
+                                       /*variant_names=*/false, std::nullopt),
+      std::move(fields_const), deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
 }
 
 StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,
                                                      const Parameters& params,
                                                      const std::vector<ast::Field>& fields,
-                                                     const attr::Container& cattrs) {
+                                                     const attr::Container& cattrs,
+    const std::string* accepted_tag) {
   const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/true);
   return StructVisitorParts{
-      deserialize_generated_identifier(entries, cattrs, /*variant_names=*/false, std::nullopt),
-      std::nullopt, deserialize_map(value_path, params, fields, cattrs)};
+      deserialize_generated_identifier(with_accepted_tag(entries, accepted_tag), cattrs,
+                                       /*variant_names=*/false, std::nullopt),
+      std::nullopt, deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
 }
 
 Fragment deserialize_map(const TokenStream& value_path, const Parameters& params,
-                         const std::vector<ast::Field>& fields, const attr::Container& cattrs) {
+                         const std::vector<ast::Field>& fields, const attr::Container& cattrs,
+                         const std::string* accepted_tag) {
   const bool has_flatten = cattrs.has_flatten();
+  const bool tag_case =
+      has_tag_case(field_entries(fields, /*skip_flattened=*/true), accepted_tag);
   auto is_plain = [](const ast::Field& field) {
     return !field.attrs.skip_deserializing() && !field.attrs.flatten();
   };
 
-  TokenStream out;
+  // The values read go to one tuple of `Option` slots, `__slots`, and are then resolved into
+  // one tuple `__values`: one local per field would nest one scope per field, which the
+  // compiler's debug information of a very large struct cannot take.
+  std::vector<Option<size_t>> slot_of(fields.size());
+  std::vector<TokenStream> slot_types;
   for (size_t i = 0; i < fields.size(); ++i) {
-    const ast::Field& field = fields[i];
-    if (!is_plain(field)) continue;
-    quote_into(out,
-               "let mut #slot: _wexel::__private::Option<#field_type> = _wexel::__private::None;",
-               {{"slot", field_i(i)}, {"field_type", *field.ty}});
+    if (!is_plain(fields[i])) continue;
+    slot_of[i] = slot_types.size();
+    slot_types.push_back(syntax::tokens_of(*fields[i].ty));
+  }
+  auto slot_access = [&](std::string_view tuple, size_t i) {
+    return quote("#tuple.#index", {{"tuple", syntax::make_ident(tuple)},
+                                   {"index", syntax::unsuffixed_integer_literal(*slot_of[i])}});
+  };
+
+  TokenStream out;
+  if (!slot_types.empty()) {
+    quote_into(out, R"(
+      let mut __slots: (#(_wexel::__private::Option<#slot_type>,)*) =
+          (#(#none,)*);
+    )",
+               {{"slot_type", slot_types},
+                {"none", std::vector<TokenStream>(slot_types.size(), quote("_wexel::__private::None"))}});
   }
   if (has_flatten) {
     quote_into(out, R"(
@@ -237,16 +287,24 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                      {"gt", spanned(">", span)}});
     }
     quote_into(key_arms, R"(
-      __Field::#slot => {
+      __Field::#entry => {
         if _wexel::__private::Option::is_some(&#slot) {
           return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(#key_name));
         }
         #slot = _wexel::__private::Some(#visit);
       }
     )",
-               {{"slot", field_i(i)},
+               {{"entry", field_i(i)},
+                {"slot", slot_access("__slots", i)},
                 {"key_name", syntax::string_literal(field.attrs.name().deserialize_name())},
                 {"visit", std::move(visit)}});
+  }
+  if (tag_case) {
+    quote_into(key_arms, R"(
+      __Field::__tag => {
+        let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
+      }
+    )");
   }
   if (has_flatten) {
     quote_into(key_arms, R"(
@@ -263,7 +321,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
       }
     )");
   }
-  if (cattrs.deny_unknown_fields() && all_skipped(fields)) {
+  if (cattrs.deny_unknown_fields() && all_skipped(fields) && !tag_case) {
     // `__Field` has no cases then: any key is an error the identifier raises.
     quote_into(out, R"(
       _wexel::__private::Option::map(
@@ -283,16 +341,21 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   }
 
   syntax::extend(out, default_let(cattrs));
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const ast::Field& field = fields[i];
-    if (!is_plain(field)) continue;
-    quote_into(out, R"(
-      let #slot = match #slot {
-        _wexel::__private::Some(#slot) => #slot,
-        _wexel::__private::None => #missing,
-      };
-    )",
-               {{"slot", field_i(i)}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
+  if (!slot_types.empty()) {
+    std::vector<TokenStream> resolved;
+    resolved.reserve(slot_types.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (!slot_of[i]) continue;
+      resolved.push_back(quote(R"(
+        match #slot {
+          _wexel::__private::Some(__value) => __value,
+          _wexel::__private::None => #missing,
+        }
+      )",
+                               {{"slot", slot_access("__slots", i)},
+                                {"missing", fragment::into_expr(expr_is_missing(fields[i], cattrs))}}));
+    }
+    quote_into(out, "let __values = (#(#resolved,)*);", {{"resolved", std::move(resolved)}});
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
@@ -332,6 +395,9 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
       inits.push_back(quote(
           "#member: #missing",
           {{"member", field.member}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}}));
+    } else if (slot_of[i]) {
+      inits.push_back(
+          quote("#member: #value", {{"member", field.member}, {"value", slot_access("__values", i)}}));
     } else {
       inits.push_back(quote("#member: #slot", {{"member", field.member}, {"slot", field_i(i)}}));
     }

@@ -31,6 +31,9 @@ syntax::Span field_span(const ast::Field& field);
 // "missing field" error. Its last form names `__A::Error`: only for visiting methods whose
 // access type parameter is `__A`.
 fragment::Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs);
+// `Default::default()` for a field declared `default` (or skipped), the whole call at the
+// field.
+syntax::TokenStream field_default_call(const ast::Field& field);
 
 // The visitor shapes: `struct __Visitor ...` with its two phantom fields, the value
 // constructing it, and `fn expecting` writing `expecting`.
@@ -88,19 +91,26 @@ struct StructVisitorParts {
   Option<fragment::Fragment> fields_const;
   fragment::Fragment map_body;
 };
+// `accepted_tag`, when given, is a key the map may hold besides the fields and whose value is
+// ignored: the tag a struct declared `tag = "..."` writes, which `deny_unknown_fields` must not
+// reject.
 StructVisitorParts deserialize_struct_as_struct_visitor(const syntax::TokenStream& value_path,
                                                         const Parameters& params,
                                                         const std::vector<ast::Field>& fields,
-                                                        const attr::Container& cattrs);
+                                                        const attr::Container& cattrs,
+                                                        const std::string* accepted_tag = nullptr);
 StructVisitorParts deserialize_struct_as_map_visitor(const syntax::TokenStream& value_path,
                                                      const Parameters& params,
                                                      const std::vector<ast::Field>& fields,
-                                                     const attr::Container& cattrs);
+                                                     const attr::Container& cattrs,
+                                                     const std::string* accepted_tag = nullptr);
 
 // The statements of `visit_map`: keys read as `__Field`, values into one `Option` slot per
-// field, unknown keys ignored or (with flattening) buffered for the flattened fields.
+// field, unknown keys ignored or (with flattening) buffered for the flattened fields; the
+// value of `accepted_tag` (the `__tag` case) is skipped.
 fragment::Fragment deserialize_map(const syntax::TokenStream& value_path, const Parameters& params,
                                    const std::vector<ast::Field>& fields,
-                                   const attr::Container& cattrs);
+                                   const attr::Container& cattrs,
+                                   const std::string* accepted_tag = nullptr);
 
 }  // namespace wexel::de

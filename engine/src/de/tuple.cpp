@@ -48,7 +48,11 @@ TokenStream default_let(const attr::Container& cattrs) {
   const attr::Default& default_value = cattrs.default_();
   switch (default_value.kind) {
     case attr::Default::Kind::Default:
-      return quote("let __default: Self::Value = _wexel::__private::Default::default();");
+      // A container without `Default` is reported at its attribute.
+      return quote("let __default: Self::Value = #default_call;",
+                   {{"default_call", internals::respan_call(
+                                         quote("_wexel::__private::Default::default()"),
+                                         default_value.span)}});
     case attr::Default::Kind::Path:
       return quote("let __default: Self::Value = #path();", {{"path", *default_value.path}});
     case attr::Default::Kind::None:
@@ -69,13 +73,16 @@ syntax::Span field_span(const ast::Field& field) {
   return syntax::first_span(syntax::tokens_of(node.ty));
 }
 
+TokenStream field_default_call(const ast::Field& field) {
+  return internals::respan_call(quote("_wexel::__private::Default::default()"),
+                                field_span(field));
+}
+
 Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs) {
   const attr::Default& field_default = field.attrs.default_();
   switch (field_default.kind) {
     case attr::Default::Kind::Default:
-      return Fragment::expr(
-          quote("#default()",
-                {{"default", spanned("_wexel::__private::Default::default", field_span(field))}}));
+      return Fragment::expr(field_default_call(field));
     case attr::Default::Kind::Path:
       return Fragment::expr(quote("#path()", {{"path", *field_default.path}}));
     case attr::Default::Kind::None:
@@ -84,10 +91,12 @@ Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs)
   if (!cattrs.default_().is_none())
     return Fragment::expr(quote("__default.#member", {{"member", field.member}}));
   if (field.attrs.deserialize_with() == nullptr) {
-    return Fragment::expr(quote(
-        "try!(#missing_field(#name))",
-        {{"missing_field", spanned("_wexel::__private::de::missing_field", field_span(field))},
-         {"name", field_name_literal(field)}}));
+    return Fragment::expr(
+        quote("try!(#missing_field)",
+              {{"missing_field",
+                internals::respan_call(quote("_wexel::__private::de::missing_field(#name)",
+                                             {{"name", field_name_literal(field)}}),
+                                       field_span(field))}}));
   }
   return Fragment::expr(quote(
       "return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(#name))",
@@ -291,14 +300,17 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
   }
   const syntax::TokenTree length_literal = syntax::string_literal(length_text);
 
+  // Each element is read inside the value's constructor, whose operands are evaluated in the
+  // order written: one local per field would nest one scope per field, which the compiler's
+  // debug information of a very large struct cannot take.
   TokenStream out = default_let(cattrs);
+  std::vector<TokenStream> values;
+  values.reserve(fields.size());
   size_t index = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
-    const syntax::Ident var = field_i(i);
     if (field.attrs.skip_deserializing()) {
-      quote_into(out, "let #var = #missing;",
-                 {{"var", var}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
+      values.push_back(fragment::into_expr(expr_is_missing(field, cattrs)));
       continue;
     }
     TokenStream visit;
@@ -325,7 +337,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     const attr::Default& field_default = field.attrs.default_();
     switch (field_default.kind) {
       case attr::Default::Kind::Default:
-        absent_value = quote("_wexel::__private::Default::default()");
+        absent_value = field_default_call(field);
         break;
       case attr::Default::Kind::Path:
         absent_value = quote("#path()", {{"path", *field_default.path}});
@@ -337,36 +349,27 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
             {{"index", syntax::integer_literal(index, "usize")}, {"length_text", length_literal}});
         break;
     }
-    quote_into(
-        out, R"(
-      let #var = match #visit {
+    values.push_back(quote(R"(
+      match #visit {
         _wexel::__private::Some(__value) => __value,
         _wexel::__private::None => { #absent_value }
-      };
+      }
     )",
-        {{"var", var}, {"visit", std::move(visit)}, {"absent_value", std::move(absent_value)}});
+                           {{"visit", std::move(visit)}, {"absent_value", std::move(absent_value)}}));
     ++index;
   }
 
   TokenStream result;
   if (named_fields) {
     std::vector<TokenStream> members;
-    std::vector<TokenStream> vars;
     members.reserve(fields.size());
-    vars.reserve(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-      members.push_back(syntax::tokens_of(fields[i].member));
-      vars.push_back(syntax::tokens_of(field_i(i)));
-    }
+    for (const ast::Field& field : fields) members.push_back(syntax::tokens_of(field.member));
     result = quote(
-        "#value_path { #(#member: #var),* }",
-        {{"value_path", value_path}, {"member", std::move(members)}, {"var", std::move(vars)}});
+        "#value_path { #(#member: #value),* }",
+        {{"value_path", value_path}, {"member", std::move(members)}, {"value", std::move(values)}});
   } else {
-    std::vector<TokenStream> vars;
-    vars.reserve(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) vars.push_back(syntax::tokens_of(field_i(i)));
-    result =
-        quote("#value_path(#(#var),*)", {{"value_path", value_path}, {"var", std::move(vars)}});
+    result = quote("#value_path(#(#value),*)",
+                   {{"value_path", value_path}, {"value", std::move(values)}});
   }
   quote_into(out, "_wexel::__private::Ok(#result)",
              {{"result", into_this_type(params, std::move(result))}});

@@ -272,7 +272,7 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
             cx.error_spanned_by(
                 *at, "#[wexel(default = \"...\")] can only be used on structs with named fields");
           } else {
-            default_.set(path, Default{Default::Kind::Path, std::move(*p)});
+            default_.set(path, Default{Default::Kind::Path, std::move(*p), {}});
           }
         }
       } else if (path == BOUND) {
@@ -344,7 +344,8 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
           cx.error_spanned_by(*at,
                               "#[wexel(default)] can only be used on structs with named fields");
         } else {
-          default_.set(path, Default{Default::Kind::Default, std::nullopt});
+          default_.set(path, Default{Default::Kind::Default, std::nullopt,
+                                     syntax::first_span(syntax::tokens_of(path))});
         }
       } else if (path == UNTAGGED) {
         if (auto at = not_enum(item)) {
@@ -598,7 +599,7 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
       if (const Lit* s = get_lit_str(cx, ALIAS, nv->lit)) de_aliases.insert(path, s->value);
     } else if (nv && path == DEFAULT) {
       if (auto p = parse_lit_into_expr_path(cx, DEFAULT, nv->lit))
-        default_.set(path, Default{Default::Kind::Path, std::move(*p)});
+        default_.set(path, Default{Default::Kind::Path, std::move(*p), {}});
     } else if (nv && path == SKIP_SERIALIZING_IF) {
       skip_serializing_if.set_opt(path, parse_lit_into_expr_path(cx, SKIP_SERIALIZING_IF, nv->lit));
     } else if (nv && path == SERIALIZE_WITH) {
@@ -630,7 +631,8 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
     } else if (nv && path == GETTER) {
       getter.set_opt(path, parse_lit_into_expr_path(cx, GETTER, nv->lit));
     } else if (word && path == DEFAULT) {
-      default_.set(path, Default{Default::Kind::Default, std::nullopt});
+      default_.set(path, Default{Default::Kind::Default, std::nullopt,
+                                 syntax::first_span(syntax::tokens_of(path))});
     } else if (word && path == SKIP_SERIALIZING) {
       skip_serializing.set_true(path);
     } else if (word && path == SKIP_DESERIALIZING) {
@@ -653,7 +655,7 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
   // A field skipped when deserializing is filled by its type's default, unless the container
   // provides the defaults.
   if (container_default.is_none() && attrs.skip_deserializing_) {
-    default_.set_if_none(Default{Default::Kind::Default, std::nullopt});
+    default_.set_if_none(Default{Default::Kind::Default, std::nullopt, {}});
   }
 
   Lifetimes lifetimes = std::move(borrowed_lifetimes).get().value_or(Lifetimes{});

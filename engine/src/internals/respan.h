@@ -21,6 +21,13 @@ syntax::TokenStream span_at_field_except_locals(const syntax::TokenStream& token
 // The identifier is the receiver or a generated local, which span_at_field_except_locals
 // leaves at the call site.
 bool is_receiver_or_generated_local(const syntax::TokenTree& token);
+// A generated call placed at a user's field or attribute: the compiler reports an unmet bound
+// of a call at the whole call expression, so every generated token of the call (path,
+// turbofish, argument groups and their contents) gets `span`. Kept are `self` and generated
+// locals (identifiers starting with `__` that are not a path segment after `::`, such as
+// `__map` or `__A`), whose hygiene must stay the call site's, and every token that already has
+// a span of its own (user tokens such as the field's type), together with its contents.
+syntax::TokenStream respan_call(const syntax::TokenStream& call, syntax::Span span);
 const syntax::Type& ungroup(const syntax::Type& ty);
 
 }  // namespace wexel::internals

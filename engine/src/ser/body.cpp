@@ -42,19 +42,24 @@ bool any_serialized(const std::vector<ast::Field>& fields) {
   return false;
 }
 
-TokenStream length_fold(TokenStream start, const std::vector<ast::Field>& fields,
+TokenStream length_fold(size_t start, const std::vector<ast::Field>& fields,
                         const FieldExpr& field_expr) {
-  TokenStream len = std::move(start);
+  // The fields always serialized add up to one literal; only the conditional ones add terms,
+  // so that the expression does not grow with the number of fields.
+  size_t constant = start;
+  TokenStream terms;
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if()) {
-      quote_into(len, "+ if #path(#field_expr) { 0 } else { 1 }",
+      quote_into(terms, "+ if #path(#field_expr) { 0 } else { 1 }",
                  {{"path", *path}, {"field_expr", field_expr(i, field)}});
     } else {
-      quote_into(len, "+ 1");
+      ++constant;
     }
   }
+  TokenStream len{syntax::integer_literal(constant, "usize")};
+  syntax::extend(len, std::move(terms));
   return len;
 }
 
@@ -218,7 +223,7 @@ Fragment serialize_tuple_struct(const Parameters& params, const std::vector<ast:
                                 const attr::Container& cattrs) {
   std::vector<TokenStream> elements = serialize_tuple_struct_visitor(
       fields, params, /*is_enum=*/false, TupleTrait::SerializeTupleStruct);
-  TokenStream len = length_fold(quote("0"), fields, [&](size_t i, const ast::Field& field) {
+  TokenStream len = length_fold(0, fields, [&](size_t i, const ast::Field& field) {
     return get_member(params, field, ast::Member{i});
   });
   return Fragment::block(quote(R"(
@@ -242,7 +247,7 @@ Fragment serialize_struct_as_struct(const Parameters& params, const std::vector<
   TokenStream tag_field = serialize_struct_tag_field(cattrs, StructTrait::SerializeStruct);
   const bool tag_exists = !tag_field.empty();
   TokenStream len = length_fold(
-      quote(tag_exists ? "true as usize" : "false as usize"), fields,
+      tag_exists ? 1 : 0, fields,
       [&](size_t, const ast::Field& field) { return get_member(params, field, field.member); });
   return Fragment::block(quote(R"(
     let #mut __wexel_state = try!(_wexel::Serializer::serialize_struct(

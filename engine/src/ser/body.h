@@ -78,9 +78,10 @@ bool any_serialized(const std::vector<ast::Field>& fields);
 
 // The expression a `skip_serializing_if` predicate tests for the field at position `i`.
 using FieldExpr = std::function<syntax::TokenStream(size_t i, const ast::Field& field)>;
-// `#start + #term + ...` over the fields serialized, where a field with `skip_serializing_if`
-// counts `if #path(#field_expr) { 0 } else { 1 }` and every other one `1`.
-syntax::TokenStream length_fold(syntax::TokenStream start, const std::vector<ast::Field>& fields,
+// The number of fields serialized: `Nusize + #term + ...`, where `N` is `start` plus the number
+// of fields always serialized and a field with `skip_serializing_if` adds the term
+// `if #path(#field_expr) { 0 } else { 1 }`.
+syntax::TokenStream length_fold(size_t start, const std::vector<ast::Field>& fields,
                                 const FieldExpr& field_expr);
 
 }  // namespace wexel::ser

@@ -46,7 +46,7 @@ Fragment serialize_tuple_variant(const TupleVariant& context, const Parameters& 
       fields, params, /*is_enum=*/true,
       external ? TupleTrait::SerializeTupleVariant : TupleTrait::SerializeTuple);
   TokenStream len =
-      length_fold(quote("0"), fields, [](size_t i, const ast::Field&) { return field_binding(i); });
+      length_fold(0, fields, [](size_t i, const ast::Field&) { return field_binding(i); });
   TokenStream mut = mut_if(any_serialized(fields));
 
   if (external) {
@@ -83,7 +83,9 @@ Fragment serialize_struct_variant(const StructVariant& context, const Parameters
                                        : StructTrait::SerializeStruct;
   std::vector<TokenStream> field_stmts =
       serialize_struct_visitor(fields, params, /*is_enum=*/true, struct_trait);
-  TokenStream len = length_fold(quote("0"), fields, [](size_t, const ast::Field& field) {
+  // The tag entry of an internally tagged variant counts in the declared length.
+  const size_t tag_entries = context.kind == StructVariant::Kind::InternallyTagged ? 1 : 0;
+  TokenStream len = length_fold(tag_entries, fields, [](size_t, const ast::Field& field) {
     return syntax::tokens_of(field.member);
   });
 
@@ -102,11 +104,10 @@ Fragment serialize_struct_variant(const StructVariant& context, const Parameters
                                     {"len", std::move(len)},
                                     {"field_stmt", std::move(field_stmts)}}));
     case StructVariant::Kind::InternallyTagged:
-      // The tag entry is written through the state, which is therefore always mutable, and
-      // counts in the declared length.
+      // The tag entry is written through the state, which is therefore always mutable.
       return Fragment::block(quote(R"(
         let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(
-            __serializer, #name, #len + 1,));
+            __serializer, #name, #len,));
         try!(_wexel::ser::SerializeStruct::serialize_field(
             &mut __wexel_state, #tag, #variant,));
         #(#field_stmt)*
