@@ -1,7 +1,9 @@
 // Golden expansions of whole items. Each engine/tests/golden/ser_*.rs and de_*.rs holds one
 // item as written in a crate; its expansion by the Serialize derive (ser_) or the Deserialize
 // derive (de_), the item's `#[derive(...)]` attributes removed as the compiler does, is kept
-// beside it in *.expanded. WEXEL_BLESS=1 rewrites the expected files.
+// beside it in *.expanded, laid out one item, statement or field per line (syntax/pretty.h) so
+// that a change to a generator shows as a reviewable diff. WEXEL_BLESS=1 rewrites the expected
+// files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "harness.h"
 #include "lib.h"
 #include "syntax/lexer.h"
+#include "syntax/pretty.h"
 #include "syntax/token.h"
 
 namespace {
@@ -44,8 +47,12 @@ TEST_P(Golden, Expansions) {
   for (const std::filesystem::path& input : inputs) {
     auto tokens = wexel::syntax::lex(read_file(input));
     ASSERT_TRUE(tokens.ok()) << input;
-    const std::string actual =
-        wexel::syntax::to_string(d.derive(without_derive_attributes(*tokens))) + "\n";
+    const TokenStream expansion = d.derive(without_derive_attributes(*tokens));
+    const std::string actual = wexel::syntax::pretty(expansion) + "\n";
+    // The layout changes no token: the file lexes back to the expansion.
+    auto relexed = wexel::syntax::lex(actual);
+    ASSERT_TRUE(relexed.ok()) << input;
+    EXPECT_EQ(wexel::syntax::to_string(*relexed), wexel::syntax::to_string(expansion)) << input;
     std::filesystem::path expected_path = input;
     expected_path.replace_extension(".expanded");
     expect_golden(input, expected_path, actual);
