@@ -25,6 +25,28 @@ pub mod de {
         assert_eq!(json::<T>(&text).as_ref(), Ok(value), "through {text}");
     }
 
+    /// Serializes `value`, checks the text is `expected`, and reads it back as
+    /// `back` (which differs from `value` where the text leaves fields out).
+    #[track_caller]
+    pub fn json_writes_and_reads<T>(value: &T, expected: &str, back: &T)
+    where
+        T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
+    {
+        let text = wexel_json::to_string(value).expect("the value serializes as JSON");
+        assert_eq!(text, expected);
+        assert_eq!(json::<T>(&text).as_ref(), Ok(back), "through {text}");
+    }
+
+    /// Serializes `value`, checks the text is `expected`, and reads the same
+    /// value back.
+    #[track_caller]
+    pub fn json_round_trip_as<T>(value: &T, expected: &str)
+    where
+        T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
+    {
+        json_writes_and_reads(value, expected, value);
+    }
+
     /// Checks that `text` does not deserialize as a `T`, with an error message
     /// that starts with `message`.
     #[track_caller]

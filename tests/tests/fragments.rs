@@ -8,16 +8,7 @@
 use std::fmt::Debug;
 
 use wexel::{Deserialize, Serialize};
-
-fn round_trip<T>(value: &T, expected: &str)
-where
-    T: Serialize + for<'de> Deserialize<'de> + PartialEq + Debug,
-{
-    let text = wexel_json::to_string(value).unwrap();
-    assert_eq!(text, expected);
-    let back: T = wexel_json::from_str(&text).unwrap();
-    assert_eq!(&back, value);
-}
+use wexel_tests::de::json_round_trip_as as round_trip;
 
 macro_rules! with_lifetime {
     ($l:lifetime) => {

@@ -7,24 +7,12 @@
 use std::fmt::Debug;
 
 use wexel::{Deserialize, Serialize};
-use wexel_tests::de::{json, json_error, json_round_trip};
+use wexel_tests::de::{json, json_error, json_round_trip, json_writes_and_reads};
 
 /// A type with a default and no `Deserialize` or `Serialize`: skipped fields
 /// of this type must not ask for either.
 #[derive(Debug, Default, PartialEq)]
 struct Opaque(u8);
-
-/// Serializes `value`, checks the text is `expected`, and reads it back as
-/// `back`.
-#[track_caller]
-fn writes_and_reads<T>(value: &T, expected: &str, back: &T)
-where
-    T: Serialize + for<'de> Deserialize<'de> + Debug + PartialEq,
-{
-    let text = wexel_json::to_string(value).expect("the value serializes as JSON");
-    assert_eq!(text, expected);
-    assert_eq!(json::<T>(&text).as_ref(), Ok(back), "through {text}");
-}
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]
 enum External {
@@ -36,9 +24,9 @@ enum External {
 
 #[test]
 fn externally_tagged_skipped_fields() {
-    writes_and_reads(&External::V(5), r#""V""#, &External::V(0));
-    writes_and_reads(&External::O(Opaque(5)), r#""O""#, &External::O(Opaque(0)));
-    writes_and_reads(
+    json_writes_and_reads(&External::V(5), r#""V""#, &External::V(0));
+    json_writes_and_reads(&External::O(Opaque(5)), r#""O""#, &External::O(Opaque(0)));
+    json_writes_and_reads(
         &External::T(5, Opaque(6)),
         r#"{"T":[]}"#,
         &External::T(0, Opaque(0)),
@@ -56,8 +44,8 @@ enum Internal {
 
 #[test]
 fn internally_tagged_skipped_fields() {
-    writes_and_reads(&Internal::V(5), r#"{"t":"V"}"#, &Internal::V(0));
-    writes_and_reads(
+    json_writes_and_reads(&Internal::V(5), r#"{"t":"V"}"#, &Internal::V(0));
+    json_writes_and_reads(
         &Internal::O(Opaque(5)),
         r#"{"t":"O"}"#,
         &Internal::O(Opaque(0)),
@@ -76,13 +64,13 @@ enum Adjacent {
 
 #[test]
 fn adjacently_tagged_skipped_fields() {
-    writes_and_reads(&Adjacent::V(5), r#"{"t":"V"}"#, &Adjacent::V(0));
-    writes_and_reads(
+    json_writes_and_reads(&Adjacent::V(5), r#"{"t":"V"}"#, &Adjacent::V(0));
+    json_writes_and_reads(
         &Adjacent::O(Opaque(5)),
         r#"{"t":"O"}"#,
         &Adjacent::O(Opaque(0)),
     );
-    writes_and_reads(
+    json_writes_and_reads(
         &Adjacent::T(5, Opaque(6)),
         r#"{"t":"T","c":[]}"#,
         &Adjacent::T(0, Opaque(0)),
@@ -116,9 +104,9 @@ enum UntaggedTuple {
 #[test]
 fn untagged_skipped_fields() {
     json_round_trip(&Untagged::A(1, 2));
-    writes_and_reads(&Untagged::O(Opaque(5)), "null", &Untagged::O(Opaque(0)));
+    json_writes_and_reads(&Untagged::O(Opaque(5)), "null", &Untagged::O(Opaque(0)));
     json_round_trip(&UntaggedTuple::A(true));
-    writes_and_reads(
+    json_writes_and_reads(
         &UntaggedTuple::T(5, Opaque(6)),
         "[]",
         &UntaggedTuple::T(0, Opaque(0)),
@@ -133,7 +121,7 @@ struct Tagged {
 
 #[test]
 fn tagged_struct_denying_unknown_fields() {
-    writes_and_reads(
+    json_writes_and_reads(
         &Tagged { a: 1 },
         r#"{"type":"Tagged","a":1}"#,
         &Tagged { a: 1 },
