@@ -27,6 +27,7 @@
 #include "fault.h"
 #include "lib.h"
 #include "nesting.h"
+#include "syntax/error.h"
 #include "syntax/token.h"
 #include "wexel_engine.h"
 
@@ -207,31 +208,6 @@ Decoded decode(const WexelBuffer& in) {
   return out;
 }
 
-// `compile_error! { "message" }` at `span`, built here because the bridge answers before the
-// engine runs; unqualified like syntax::Error's, which says why.
-TokenStream compile_error(Span span, std::string_view message) {
-  auto ident = [&](std::string_view name) {
-    TokenTree t = leaf(TokenKind::Ident, span);
-    t.set_text(name);
-    return t;
-  };
-  auto punct = [&](char ch, Spacing spacing) {
-    TokenTree t = leaf(TokenKind::Punct, span);
-    t.ch = ch;
-    t.spacing = spacing;
-    return t;
-  };
-  TokenTree lit = leaf(TokenKind::Literal, span);
-  lit.set_text("\"" + std::string(message) + "\"");
-  TokenTree body = leaf(TokenKind::Group, span);
-  body.delim = Delimiter::Brace;
-  body.stream_mut().push_back(std::move(lit));
-  TokenStream out;
-  out.push_back(ident("compile_error"));
-  out.push_back(punct('!', Spacing::Alone));
-  out.push_back(std::move(body));
-  return out;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Source runs.
@@ -564,7 +540,7 @@ WexelOutput run(Entry entry, int32_t derive, WexelBuffer input, bool source_runs
   DeriveKind kind = derive_kind(derive);
   Decoded decoded = decode(input);
   TokenStream result = decoded.too_deep
-                           ? compile_error(decoded.depth_error.span, too_deep_message())
+                           ? syntax::Error(decoded.depth_error.span, too_deep_message()).to_compile_error()
                            : entry(kind, decoded.stream);
   auto owner = std::make_unique<Owner>();
   Encoder(*owner, decoded.max_span, source_runs).encode(result);
