@@ -61,9 +61,8 @@ constexpr int kCallDepth = 16;
 
 bool keeps_call_site(const syntax::TokenStream& stream, size_t i) {
   const syntax::TokenTree& tree = stream[i];
-  if (!tree.is_ident()) return false;
+  if (!is_receiver_or_generated_local(tree)) return false;
   if (tree.is_ident("self")) return true;
-  if (tree.text().substr(0, 2) != "__") return false;
   const bool after_path_sep =
       i >= 2 && stream[i - 1].is_punct(':') && stream[i - 2].is_punct(':') &&
       stream[i - 2].spacing == syntax::Spacing::Joint;
