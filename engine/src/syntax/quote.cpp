@@ -226,11 +226,8 @@ class Bindings {
   bool movable(uint32_t slot, bool repeated) const {
     return t_.uses[slot] == 1 && (repeated || !t_.in_repeat[slot]);
   }
-  const QuoteArg& get(uint32_t slot) const {
-    const QuoteArg* arg = slots_[slot];
-    if (arg == nullptr) fault("quote: no binding for #" + t_.names[slot]);
-    return *arg;
-  }
+  // Every slot is bound: the constructor faults otherwise.
+  const QuoteArg& get(uint32_t slot) const { return *slots_[slot]; }
   const std::string& name(uint32_t slot) const { return t_.names[slot]; }
 
  private:
