@@ -357,10 +357,34 @@ char close_char(Delimiter d) {
   return d == Delimiter::Parenthesis ? ')' : d == Delimiter::Brace ? '}' : ']';
 }
 
-// Writes entries [begin, end) as source text: one space between tokens, none after a joint
-// punct, none inside delimiters. The text is written through a pointer into space reserved for
-// the longest form (every token with `r#` and a space), then trimmed: this runs over most of
-// every output.
+// What the previous token of a run was, as far as the space before the next one depends on it.
+enum class Before : uint8_t { Nothing, Ident, Literal, AlonePunct, JointPunct };
+
+// Whether lexing needs a space between a token of kind `before` and `t` to give back the same
+// two tokens. Words (identifiers, literals) need one between them; a word before `#`, `'` or
+// `"` would make a prefixed literal, a raw identifier or a reserved prefix; a literal before
+// `.` would lex as a float; an alone punct before a punct would join it (`<` `-` as `<-`).
+// Everything else sits closer without changing the tokens: the compiler lexes this text once
+// per derive, and whitespace is a token to its lexer.
+bool needs_space(Before before, const TokenTree& t) {
+  switch (before) {
+    case Before::Nothing:
+    case Before::JointPunct:
+      return false;
+    case Before::Ident:
+      return !t.is_punct() || t.ch == '#' || t.ch == '\'';
+    case Before::Literal:
+      return !t.is_punct() || t.ch == '#' || t.ch == '\'' || t.ch == '.';
+    case Before::AlonePunct:
+      return t.is_punct();
+  }
+  return true;
+}
+
+// Writes entries [begin, end) as source text, with a space only where lexing needs one (see
+// `needs_space`), none after a joint punct and none at delimiters. The text is written through
+// a pointer into space reserved for the longest form (every token with `r#` and a space), then
+// trimmed: this runs over most of every output.
 void write_text(std::string& out, const std::vector<Node>& flat, size_t begin, size_t end) {
   size_t bound = 0;
   for (size_t k = begin; k < end; ++k) {
@@ -370,21 +394,20 @@ void write_text(std::string& out, const std::vector<Node>& flat, size_t begin, s
   out.resize(start + bound);
   char* const first = out.data();
   char* p = first + start;
-  bool space = false;
+  Before before = Before::Nothing;
   for (size_t k = begin; k < end; ++k) {
     const TokenTree& t = *flat[k].tree;
     if (flat[k].role == Node::Close) {
       *p++ = close_char(t.delim);
-      space = true;
+      before = Before::Nothing;
       continue;
     }
-    if (space) *p++ = ' ';
-    space = true;
     if (flat[k].role == Node::Open) {
       *p++ = open_char(t.delim);
-      space = false;
+      before = Before::Nothing;
       continue;
     }
+    if (needs_space(before, t)) *p++ = ' ';
     switch (t.kind) {
       case TokenKind::Ident:
         if (t.raw) {
@@ -396,11 +419,12 @@ void write_text(std::string& out, const std::vector<Node>& flat, size_t begin, s
         const std::string_view text = t.text();
         std::memcpy(p, text.data(), text.size());
         p += text.size();
+        before = t.is_ident() ? Before::Ident : Before::Literal;
         break;
       }
       case TokenKind::Punct:
         *p++ = t.ch;
-        space = t.spacing == Spacing::Alone;
+        before = t.spacing == Spacing::Joint ? Before::JointPunct : Before::AlonePunct;
         break;
       case TokenKind::Group:
         break;

@@ -393,15 +393,21 @@ TEST(Bridge, SourceTextSpacing) {
   path_sep(path);
   path.push_back(id("b"));
   const TextCase cases[] = {
-      {.name = "path", .tokens = path, .text = "a :: b"},
+      {.name = "path", .tokens = path, .text = "a::b"},
       {.name = "lifetime", .tokens = {alone('&'), joint('\''), id("a"), id("T")}, .text = "& 'a T"},
       {.name = "alone puncts",
        .tokens = {alone('+'), alone('+'), joint('='), alone('>')},
        .text = "+ + =>"},
       {.name = "groups",
-       .tokens = {paren({}), brace({id("x"), bracket({lit("1")})})},
-       .text = "() {x [1]}"},
+       .tokens = {paren({}), brace({id("x"), bracket({lit("1")})}), id("y")},
+       .text = "(){x[1]}y"},
       {.name = "raw ident", .tokens = {raw("type"), lit("\"s\"")}, .text = "r#type \"s\""},
+      // Without the space: a raw string, a byte char, a float.
+      {.name = "word before #", .tokens = {id("r"), alone('#'), lit("\"s\"")}, .text = "r #\"s\""},
+      {.name = "word before quote", .tokens = {id("b"), joint('\''), id("a")}, .text = "b 'a"},
+      {.name = "literal before dot", .tokens = {lit("1"), alone('.'), id("x")}, .text = "1 .x"},
+      {.name = "punct before word", .tokens = {alone('-'), lit("1"), alone(','), id("x"), alone('=')},
+       .text = "-1,x="},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);

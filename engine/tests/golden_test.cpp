@@ -1,7 +1,7 @@
 // Golden expansions of whole items. Each engine/tests/golden/ser_*.rs and de_*.rs holds one
 // item as written in a crate; its expansion by the Serialize derive (ser_) or the Deserialize
 // derive (de_), the item's `#[derive(...)]` attributes removed as the compiler does, is kept
-// beside it in *.expanded, laid out one item, statement or field per line (syntax/pretty.h) so
+// beside it in *.expanded, laid out one item, statement or field per line (tools/pretty.h) so
 // that a change to a generator shows as a reviewable diff. WEXEL_BLESS=1 rewrites the expected
 // files.
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "harness.h"
 #include "lib.h"
 #include "syntax/lexer.h"
-#include "syntax/pretty.h"
+#include "pretty.h"
 #include "syntax/token.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "lib.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
-#include "syntax/pretty.h"
+#include "pretty.h"
 
 #ifndef WEXEL_EXPAND_VERSION
 #define WEXEL_EXPAND_VERSION "0.1.0"

@@ -1,4 +1,4 @@
-#include "syntax/pretty.h"
+#include "pretty.h"
 
 #include <algorithm>
 #include <array>
