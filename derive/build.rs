@@ -2,12 +2,14 @@
 //! into this crate, together with the C++ runtime.
 //!
 //! The engine is always optimised, whatever the cargo profile, because it runs inside every
-//! user's compiler. `-O1` expands as fast as `-O2` (measured with the engine benchmark) and
-//! compiles in two thirds of the time; `-O0` and `-Og` compile faster still but expand two to
-//! fifteen times slower.
+//! user's compiler. The sources a derive spends its time in compile at `-O1`, which expands as
+//! fast as `-O2` (measured with the engine benchmark) in two thirds of the compile time; the
+//! rest at `-Og` (see `plan::Tier`). `-O0` everywhere would compile faster still but expand
+//! about seven times slower.
 //!
-//! The sources are compiled as a few unity units (files that include several sources), one
-//! per compiler that may run, as many at once as cargo's jobserver grants. Environment, each
+//! The sources are compiled as a few unity units (files that include several sources): the
+//! hot sources as one, the others split over one per further compiler that may run, as many
+//! at once as cargo's jobserver grants. Environment, each
 //! variable also as `<VAR>_<host triple>` (dashed or underscored) and `HOST_<VAR>`: `CXX`
 //! (default `c++`, `cl.exe` for MSVC; may carry leading arguments, e.g. `ccache c++`),
 //! `CXXFLAGS` (added after the engine's flags, before the language standard, which always
@@ -88,7 +90,7 @@ fn main() {
     if let Err(e) = fs::create_dir_all(&obj_dir) {
         fail(&format!("cannot create {}: {}", obj_dir.display(), e));
     }
-    let units = write_units(&sources, count, &obj_dir, kind);
+    let units = write_units(&src, &sources, count, &obj_dir, kind);
 
     let includes = [path_str(&src), path_str(&include)];
     let includes: Vec<&str> = includes.iter().map(String::as_str).collect();
@@ -96,7 +98,7 @@ fn main() {
         &units,
         parallelism,
         client,
-        |(unit, object)| {
+        |(unit, object, tier)| {
             let invocation = command::compile_command(
                 &platform,
                 kind,
@@ -105,6 +107,7 @@ fn main() {
                 &includes,
                 &path_str(unit),
                 &path_str(object),
+                *tier,
             );
             compile(&invocation, kind, unit)
         },
@@ -119,7 +122,7 @@ fn main() {
     report_outcomes(&compiler, &host, &report.results);
 
     let library = out_dir.join(command::library_file_name(&platform, LIBRARY));
-    let objects: Vec<String> = units.iter().map(|(_, object)| path_str(object)).collect();
+    let objects: Vec<String> = units.iter().map(|(_, object, _)| path_str(object)).collect();
     archive(&host, kind, &library, &objects);
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
@@ -194,23 +197,28 @@ fn path_str(path: &Path) -> String {
         .to_string()
 }
 
-/// Splits the sources into `count` units, writes each as a file that includes its sources
-/// (only when its text changed: rewriting would only make it look newer), and returns the
-/// (unit, object) pairs, heaviest unit first.
+/// Splits the sources (under `src`) into units by tier (see `plan::plan_units`), writes each
+/// as a file that includes its sources (only when its text changed: rewriting would only make
+/// it look newer), and returns the (unit, object, tier) triples in compile order.
 fn write_units(
+    src: &Path,
     sources: &[PathBuf],
     count: usize,
     dir: &Path,
     kind: Kind,
-) -> Vec<(PathBuf, PathBuf)> {
-    let sized: Vec<(PathBuf, u64)> = sources
+) -> Vec<(PathBuf, PathBuf, plan::Tier)> {
+    let sized: Vec<(PathBuf, u64, plan::Tier)> = sources
         .iter()
-        .map(|s| (s.clone(), fs::metadata(s).map_or(0, |m| m.len())))
+        .map(|s| {
+            let relative = s.strip_prefix(src).map(path_str).unwrap_or_default();
+            let size = fs::metadata(s).map_or(0, |m| m.len());
+            (s.clone(), size, plan::tier_of(&relative))
+        })
         .collect();
-    plan::split_units(&sized, count)
+    plan::plan_units(&sized, count)
         .into_iter()
         .enumerate()
-        .map(|(i, files)| {
+        .map(|(i, (tier, files))| {
             let text: String = files
                 .iter()
                 .map(|f| format!("#include \"{}\"\n", path_str(f)))
@@ -222,7 +230,7 @@ fn write_units(
                 }
             }
             let object = unit.with_extension(command::object_extension(kind));
-            (unit, object)
+            (unit, object, tier)
         })
         .collect()
 }

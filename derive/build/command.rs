@@ -7,6 +7,8 @@
 //! macro always runs inside the compiler on the host, so the host triple and the `HOST_`
 //! prefix are used even when cargo builds for another target.
 
+use crate::plan::Tier;
+
 /// The platform the engine is compiled for, from cargo's `CARGO_CFG_TARGET_*` variables
 /// (which a proc macro's build script receives for the host).
 #[derive(Clone, Debug, Default, PartialEq, Eq)]
@@ -236,8 +238,9 @@ pub struct Invocation {
     pub args: Vec<String>,
 }
 
-/// The command compiling `source` into `object`: the engine's optimisation, include
-/// directories, then the user's `flags` (which may change the optimisation or add
+/// The command compiling `source` into `object`: the engine's optimisation for the unit's
+/// `tier` (`-O1` or `-Og`; MSVC has no light level that keeps the speed, so `/O2` for both),
+/// include directories, then the user's `flags` (which may change the optimisation or add
 /// definitions), then the language standard, which holds over any in `flags`.
 pub fn compile_command(
     platform: &Platform,
@@ -247,11 +250,15 @@ pub fn compile_command(
     includes: &[&str],
     source: &str,
     object: &str,
+    tier: Tier,
 ) -> Invocation {
     let mut args = compiler.args.clone();
     match kind {
         Kind::Gnu => {
-            args.push("-O1".to_string());
+            args.push(match tier {
+                Tier::Hot => "-O1".to_string(),
+                Tier::Cold => "-Og".to_string(),
+            });
             // Position-independent code, as the library is linked into a shared object; on
             // Windows objects need no such flag.
             if platform.family == "unix" {

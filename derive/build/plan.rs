@@ -66,6 +66,69 @@ pub fn parallelism(jobserver: Option<bool>, num_jobs: Option<usize>) -> usize {
 /// for 2 units, 2 units one at a time 28.2 s against 23.7 s for one.
 pub const MAX_UNITS: usize = 4;
 
+/// How hard a source is optimised. Nearly all of a derive's time goes to the C interface, the
+/// tokens, the quote builder, the lexer, the printer and the parser's primitives (98% of the
+/// instructions of a 10-field struct's two derives, counted with `perf`); the model, the
+/// attribute reader, the checks, the generators and the rest of the parser run little of it.
+/// Those compile at `-Og` instead of `-O1`: 11 s instead of 17 s of CPU with g++ 12, for 5%
+/// more instructions per derive (10 and 1,000 fields alike), while the hot sources alone take
+/// 6 s at `-O1`.
+#[derive(Clone, Copy, Debug, PartialEq, Eq, PartialOrd, Ord)]
+pub enum Tier {
+    /// Optimised for speed: where a derive spends its time.
+    Hot,
+    /// Optimised lightly, for a quicker build.
+    Cold,
+}
+
+/// The hot sources, relative to the engine's `src` with `/` separators.
+pub const HOT_SOURCES: &[&str] = &[
+    "bridge.cpp",
+    "syntax/error.cpp",
+    "syntax/lexer.cpp",
+    "syntax/parse.cpp",
+    "syntax/print.cpp",
+    "syntax/quote.cpp",
+    "syntax/token.cpp",
+    "syntax/utf8.cpp",
+];
+
+/// The tier of a source given by its path relative to the engine's `src` (either separator).
+pub fn tier_of(relative: &str) -> Tier {
+    let relative = relative.replace('\\', "/");
+    if HOT_SOURCES.contains(&relative.as_str()) {
+        Tier::Hot
+    } else {
+        Tier::Cold
+    }
+}
+
+/// The units to compile, each with its tier: the hot sources as one unit, the cold ones split
+/// into the rest of `count` (at least one), heaviest first within each tier, the hot unit
+/// first. Tiers never share a unit, so there are two units even when `count` is one: compiled
+/// one after the other they still take less than one unit at `-O1`.
+pub fn plan_units<T: Ord + Clone>(sources: &[(T, u64, Tier)], count: usize) -> Vec<(Tier, Vec<T>)> {
+    let of = |tier: Tier| -> Vec<(T, u64)> {
+        sources
+            .iter()
+            .filter(|s| s.2 == tier)
+            .map(|s| (s.0.clone(), s.1))
+            .collect()
+    };
+    let (hot, cold) = (of(Tier::Hot), of(Tier::Cold));
+    let cold_count = if hot.is_empty() { count } else { count.saturating_sub(1) };
+    let mut units: Vec<(Tier, Vec<T>)> = split_units(&hot, 1)
+        .into_iter()
+        .map(|files| (Tier::Hot, files))
+        .collect();
+    units.extend(
+        split_units(&cold, cold_count.max(1))
+            .into_iter()
+            .map(|files| (Tier::Cold, files)),
+    );
+    units
+}
+
 /// How many unity units to compile: one per compiler that may run (more units than
 /// compilers or cores only compile the shared headers more often), at most `MAX_UNITS` and
 /// at most one per source.

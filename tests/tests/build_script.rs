@@ -51,6 +51,10 @@ fn strings(words: &[&str]) -> Vec<String> {
 }
 
 fn compile(platform: &Platform, compiler: &str, flags: &[&str]) -> Invocation {
+    compile_tier(platform, compiler, flags, plan::Tier::Hot)
+}
+
+fn compile_tier(platform: &Platform, compiler: &str, flags: &[&str], tier: plan::Tier) -> Invocation {
     let compiler = tool(compiler);
     let kind = command::detect_kind(&compiler, platform);
     command::compile_command(
@@ -61,6 +65,7 @@ fn compile(platform: &Platform, compiler: &str, flags: &[&str]) -> Invocation {
         &["/e/src", "/e/include"],
         "/o/unit0.cpp",
         &format!("/o/unit0.{}", command::object_extension(kind)),
+        tier,
     )
 }
 
@@ -410,6 +415,61 @@ fn split_is_balanced_deterministic_and_heaviest_first() {
     );
     // Never an empty unit.
     assert_eq!(plan::split_units(&sources[..2], 4).len(), 2);
+}
+
+#[test]
+fn cold_units_compile_lightly_except_with_msvc() {
+    let level = |platform: &Platform, compiler: &str, tier| {
+        compile_tier(platform, compiler, &["-O3"], tier).args
+    };
+    let gnu = level(&linux(), "g++", plan::Tier::Cold);
+    assert_eq!(gnu[0], "-Og");
+    // The user's flags still come after, and so win.
+    assert!(gnu.iter().position(|a| a == "-O3") > Some(0));
+    assert_eq!(level(&linux(), "clang++", plan::Tier::Hot)[0], "-O1");
+    let msvc = platform("windows", "windows", "msvc", "pc");
+    for tier in [plan::Tier::Hot, plan::Tier::Cold] {
+        assert!(level(&msvc, "cl", tier).contains(&"/O2".to_string()));
+    }
+}
+
+#[test]
+fn hot_sources_by_relative_path_with_either_separator() {
+    assert_eq!(plan::tier_of("bridge.cpp"), plan::Tier::Hot);
+    assert_eq!(plan::tier_of("syntax/quote.cpp"), plan::Tier::Hot);
+    assert_eq!(plan::tier_of("syntax\\token.cpp"), plan::Tier::Hot);
+    assert_eq!(plan::tier_of("syntax/parse_item.cpp"), plan::Tier::Cold);
+    assert_eq!(plan::tier_of("de/struct.cpp"), plan::Tier::Cold);
+    assert_eq!(plan::tier_of("quote.cpp"), plan::Tier::Cold);
+}
+
+#[test]
+fn tiers_never_share_a_unit() {
+    use plan::Tier::{Cold, Hot};
+    let sources = [
+        ("a", 10, Cold),
+        ("b", 70, Hot),
+        ("c", 30, Cold),
+        ("d", 30, Cold),
+        ("e", 20, Hot),
+    ];
+    let cases: &[(usize, &[(plan::Tier, &[&str])])] = &[
+        // One compiler: still one unit per tier.
+        (1, &[(Hot, &["b", "e"]), (Cold, &["a", "c", "d"])]),
+        (2, &[(Hot, &["b", "e"]), (Cold, &["a", "c", "d"])]),
+        (3, &[(Hot, &["b", "e"]), (Cold, &["a", "c"]), (Cold, &["d"])]),
+    ];
+    for (count, expected) in cases {
+        let units = plan::plan_units(&sources, *count);
+        let units: Vec<(plan::Tier, &[&str])> =
+            units.iter().map(|(t, f)| (*t, f.as_slice())).collect();
+        assert_eq!(units, *expected, "count {}", count);
+    }
+    // One tier only: `count` units of it.
+    let cold: Vec<_> = sources.iter().filter(|s| s.2 == Cold).cloned().collect();
+    assert_eq!(plan::plan_units(&cold, 2).len(), 2);
+    let hot: Vec<_> = sources.iter().filter(|s| s.2 == Hot).cloned().collect();
+    assert_eq!(plan::plan_units(&hot, 4), [(Hot, vec!["b", "e"])]);
 }
 
 /// Jobs that record how many of them run at once.
