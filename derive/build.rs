@@ -98,18 +98,10 @@ fn main() {
         &units,
         parallelism,
         client,
-        |(unit, object, tier)| {
-            let invocation = command::compile_command(
-                &platform,
-                kind,
-                &compiler,
-                &flags,
-                &includes,
-                &path_str(unit),
-                &path_str(object),
-                *tier,
-            );
-            compile(&invocation, kind, unit)
+        |unit| {
+            let invocation =
+                command::compile_command(&platform, kind, &compiler, &flags, &includes, unit);
+            compile(&invocation, kind, &unit.source)
         },
         |outcome| outcome.failure.is_some(),
     );
@@ -122,7 +114,7 @@ fn main() {
     report_outcomes(&compiler, &host, &report.results);
 
     let library = out_dir.join(command::library_file_name(&platform, LIBRARY));
-    let objects: Vec<String> = units.iter().map(|(_, object, _)| path_str(object)).collect();
+    let objects: Vec<String> = units.iter().map(|unit| unit.object.clone()).collect();
     archive(&host, kind, &library, &objects);
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
@@ -199,14 +191,14 @@ fn path_str(path: &Path) -> String {
 
 /// Splits the sources (under `src`) into units by tier (see `plan::plan_units`), writes each
 /// as a file that includes its sources (only when its text changed: rewriting would only make
-/// it look newer), and returns the (unit, object, tier) triples in compile order.
+/// it look newer), and returns the units in compile order.
 fn write_units(
     src: &Path,
     sources: &[PathBuf],
     count: usize,
     dir: &Path,
     kind: Kind,
-) -> Vec<(PathBuf, PathBuf, plan::Tier)> {
+) -> Vec<command::Unit> {
     let sized: Vec<(PathBuf, u64, plan::Tier)> = sources
         .iter()
         .map(|s| {
@@ -230,7 +222,11 @@ fn write_units(
                 }
             }
             let object = unit.with_extension(command::object_extension(kind));
-            (unit, object, tier)
+            command::Unit {
+                source: path_str(&unit),
+                object: path_str(&object),
+                tier,
+            }
         })
         .collect()
 }
@@ -249,7 +245,7 @@ enum Failure {
     Status(String),
 }
 
-fn compile(invocation: &Invocation, kind: Kind, unit: &Path) -> Outcome {
+fn compile(invocation: &Invocation, kind: Kind, unit: &str) -> Outcome {
     match Command::new(&invocation.program)
         .args(&invocation.args)
         .output()
@@ -263,7 +259,7 @@ fn compile(invocation: &Invocation, kind: Kind, unit: &Path) -> Outcome {
                 kind,
                 &String::from_utf8_lossy(&output.stdout),
                 &String::from_utf8_lossy(&output.stderr),
-                &path_str(unit),
+                unit,
             ),
             failure: (!output.status.success()).then(|| Failure::Status(output.status.to_string())),
         },

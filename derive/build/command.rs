@@ -238,8 +238,16 @@ pub struct Invocation {
     pub args: Vec<String>,
 }
 
-/// The command compiling `source` into `object`: the engine's optimisation for the unit's
-/// `tier` (`-O1` or `-Og`; MSVC has no light level that keeps the speed, so `/O2` for both),
+/// One unity unit: its source file, the object it compiles into, and how hard it is optimised.
+#[derive(Clone, Debug, PartialEq, Eq)]
+pub struct Unit {
+    pub source: String,
+    pub object: String,
+    pub tier: Tier,
+}
+
+/// The command compiling a unit's source into its object: the engine's optimisation for the unit's
+/// tier (`-O1` or `-Og`; MSVC has no light level that keeps the speed, so `/O2` for both),
 /// include directories, then the user's `flags` (which may change the optimisation or add
 /// definitions), then the language standard, which holds over any in `flags`.
 pub fn compile_command(
@@ -248,14 +256,13 @@ pub fn compile_command(
     compiler: &Tool,
     flags: &[String],
     includes: &[&str],
-    source: &str,
-    object: &str,
-    tier: Tier,
+    unit: &Unit,
 ) -> Invocation {
+    let (source, object) = (unit.source.as_str(), unit.object.as_str());
     let mut args = compiler.args.clone();
     match kind {
         Kind::Gnu => {
-            args.push(match tier {
+            args.push(match unit.tier {
                 Tier::Hot => "-O1".to_string(),
                 Tier::Cold => "-Og".to_string(),
             });

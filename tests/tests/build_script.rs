@@ -63,9 +63,11 @@ fn compile_tier(platform: &Platform, compiler: &str, flags: &[&str], tier: plan:
         &compiler,
         &strings(flags),
         &["/e/src", "/e/include"],
-        "/o/unit0.cpp",
-        &format!("/o/unit0.{}", command::object_extension(kind)),
-        tier,
+        &command::Unit {
+            source: "/o/unit0.cpp".to_string(),
+            object: format!("/o/unit0.{}", command::object_extension(kind)),
+            tier,
+        },
     )
 }
 
@@ -453,7 +455,8 @@ fn tiers_never_share_a_unit() {
         ("d", 30, Cold),
         ("e", 20, Hot),
     ];
-    let cases: &[(usize, &[(plan::Tier, &[&str])])] = &[
+    type Units<'a> = &'a [(plan::Tier, &'a [&'a str])];
+    let cases: &[(usize, Units)] = &[
         // One compiler: still one unit per tier.
         (1, &[(Hot, &["b", "e"]), (Cold, &["a", "c", "d"])]),
         (2, &[(Hot, &["b", "e"]), (Cold, &["a", "c", "d"])]),
