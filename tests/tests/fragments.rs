@@ -249,6 +249,38 @@ fn tt_fragment() {
     round_trip(&TreesUntagged::A { a: 1 }, r#"{"a":1}"#);
 }
 
+// The fields of tuple and newtype variants come from the caller while the derive comes from
+// the macro: the variant's bindings and their uses must share one hygiene context.
+macro_rules! with_tt_fields {
+    ($($fields:tt)*) => {
+        #[derive(Serialize, Deserialize, PartialEq, Debug)]
+        enum FieldsExternal { One($($fields)*), Two($($fields)*, $($fields)*) }
+
+        #[derive(Serialize, Deserialize, PartialEq, Debug)]
+        #[wexel(tag = "t", content = "c")]
+        enum FieldsAdjacent { One($($fields)*), Two($($fields)*, $($fields)*) }
+
+        #[derive(Serialize, Deserialize, PartialEq, Debug)]
+        #[wexel(untagged)]
+        enum FieldsUntagged { Two($($fields)*, $($fields)*), One($($fields)*) }
+
+        #[derive(Serialize, Deserialize, PartialEq, Debug)]
+        struct FieldsTuple($($fields)*, $($fields)*);
+    };
+}
+with_tt_fields!(u8);
+
+#[test]
+fn tt_fields_of_tuple_variants() {
+    round_trip(&FieldsExternal::One(1), r#"{"One":1}"#);
+    round_trip(&FieldsExternal::Two(1, 2), r#"{"Two":[1,2]}"#);
+    round_trip(&FieldsAdjacent::One(1), r#"{"t":"One","c":1}"#);
+    round_trip(&FieldsAdjacent::Two(1, 2), r#"{"t":"Two","c":[1,2]}"#);
+    round_trip(&FieldsUntagged::One(1), "1");
+    round_trip(&FieldsUntagged::Two(1, 2), "[1,2]");
+    round_trip(&FieldsTuple(1, 2), "[1,2]");
+}
+
 macro_rules! whole_item {
     ($i:item) => {
         $i

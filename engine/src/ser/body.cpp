@@ -34,7 +34,11 @@ TokenStream name_literal(const attr::Container& cattrs) {
   return {syntax::string_literal(cattrs.name().serialize_name())};
 }
 
-TokenStream field_binding(size_t i) { return {syntax::make_ident("__field" + std::to_string(i))}; }
+TokenStream field_binding(size_t i, const ast::Field& field) {
+  syntax::TokenTree binding = syntax::make_ident("__field" + std::to_string(i));
+  binding.span = field_span(field);
+  return {std::move(binding)};
+}
 
 bool any_serialized(const std::vector<ast::Field>& fields) {
   for (const ast::Field& field : fields)
@@ -132,7 +136,7 @@ std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::F
     if (field.attrs.skip_serializing()) continue;
     const syntax::Span span = field_span(field);
     TokenStream field_expr =
-        at_field(is_enum ? field_binding(i) : get_member(params, field, ast::Member{i}), span);
+        at_field(is_enum ? field_binding(i, field) : get_member(params, field, ast::Member{i}), span);
     Option<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
       skip = quote("#path(#field_expr)", {{"path", *path}, {"field_expr", field_expr}});

@@ -71,8 +71,10 @@ syntax::TokenStream spanned(std::string_view path, syntax::Span span);
 syntax::TokenStream at_field(const syntax::TokenStream& value, syntax::Span span);
 // The container's serialize name as a string literal.
 syntax::TokenStream name_literal(const attr::Container& cattrs);
-// `__field#i`, the binding of the unnamed field at position `i` in a variant's pattern.
-syntax::TokenStream field_binding(size_t i);
+// `__field#i`, the binding of the unnamed field at position `i` in a variant's pattern, spanned
+// at the field like every use of it: a field written inside a declarative macro has another
+// hygiene context than the derive's call site, and a binding and its uses must share one.
+syntax::TokenStream field_binding(size_t i, const ast::Field& field);
 // At least one field is not skipped when serializing.
 bool any_serialized(const std::vector<ast::Field>& fields);
 

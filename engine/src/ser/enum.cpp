@@ -31,7 +31,7 @@ TokenStream variant_name_literal(const ast::Variant& variant) {
 // The value of a newtype variant: the pattern's binding, or the wrapper around it when the
 // field has its own serializing function.
 TokenStream newtype_value(const Parameters& params, const ast::Field& field) {
-  TokenStream value = at_field(field_binding(0), field_span(field));
+  TokenStream value = at_field(field_binding(0, field), field_span(field));
   if (const syntax::ExprPath* path = field.attrs.serialize_with())
     return wrap_serialize_field_with(params, *field.ty, *path, value);
   return value;
@@ -104,13 +104,16 @@ TokenStream serialize_variant(const Parameters& params, const ast::Variant& vari
                     {{"this_value", params.this_value}, {"variant_ident", variant.ident}});
       break;
     case ast::Style::Newtype:
-      case_ = quote("#this_value::#variant_ident(ref __field0)",
-                    {{"this_value", params.this_value}, {"variant_ident", variant.ident}});
+      case_ = quote("#this_value::#variant_ident(ref #binding)",
+                    {{"this_value", params.this_value},
+                     {"variant_ident", variant.ident},
+                     {"binding", field_binding(0, variant.fields.front())}});
       break;
     case ast::Style::Tuple: {
       std::vector<TokenStream> bindings;
       bindings.reserve(variant.fields.size());
-      for (size_t i = 0; i < variant.fields.size(); ++i) bindings.push_back(field_binding(i));
+      for (size_t i = 0; i < variant.fields.size(); ++i)
+        bindings.push_back(field_binding(i, variant.fields[i]));
       case_ = quote("#this_value::#variant_ident(#(ref #binding),*)",
                     {{"this_value", params.this_value},
                      {"variant_ident", variant.ident},
@@ -276,7 +279,8 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const ast
   switch (variant.style) {
     case ast::Style::Tuple:
     case ast::Style::Newtype:
-      for (size_t i = 0; i < variant.fields.size(); ++i) bindings.push_back(field_binding(i));
+      for (size_t i = 0; i < variant.fields.size(); ++i)
+        bindings.push_back(field_binding(i, variant.fields[i]));
       break;
     case ast::Style::Struct:
       for (const ast::Field& field : variant.fields)

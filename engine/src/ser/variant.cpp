@@ -46,7 +46,7 @@ Fragment serialize_tuple_variant(const TupleVariant& context, const Parameters& 
       fields, params, /*is_enum=*/true,
       external ? TupleTrait::SerializeTupleVariant : TupleTrait::SerializeTuple);
   TokenStream len =
-      length_fold(0, fields, [](size_t i, const ast::Field&) { return field_binding(i); });
+      length_fold(0, fields, [](size_t i, const ast::Field& field) { return field_binding(i, field); });
   TokenStream mut = mut_if(any_serialized(fields));
 
   if (external) {
