@@ -81,14 +81,22 @@ fn artifacts() -> Artifacts {
         "so"
     };
     // `wexel` may also have been built without the `derive` feature for another crate of the
-    // workspace (by `cargo test -p wexel_json`, say), and clippy builds derive libraries of its
-    // own. The pair to use is the newest `wexel` built with the feature and the derive library
-    // it was built against, which its metadata names by that library's file-name hash (the
-    // crate name alone would not do: the docs of both `wexel` builds mention it).
+    // workspace (by `cargo test -p wexel_json`, say) or from the packaged sources (by `cargo
+    // package`), and clippy builds derive libraries of its own. The pair to use is the newest
+    // `wexel` built from this workspace's sources with the feature, and the derive library it
+    // was built against, which its metadata names by that library's file-name hash (the crate
+    // name alone would not do: the docs of every `wexel` build mention it).
     let derives = candidates(&deps, "libwexel_derive-", extension);
     let wexels = candidates(&deps, "libwexel-", "rlib");
+    let source = workspace_root().join("wexel").join("src").join("lib.rs");
     let paired = wexels.iter().find_map(|wexel| {
         let bytes = fs::read(wexel).ok()?;
+        if !source
+            .to_str()
+            .map_or(true, |source| contains(&bytes, source.as_bytes()))
+        {
+            return None;
+        }
         derives
             .iter()
             .find(|derive| {
