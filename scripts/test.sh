@@ -18,12 +18,16 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./build-asan/engine
 echo "== rust: runtime, derive behaviour and compile-fail tests"
 cargo test --offline --workspace
 
+echo "== rust: the JSON crate and the behaviour tests again with insertion-ordered objects"
+cargo test --offline -p wexel_json -p wexel_tests --features wexel_json/preserve_order
+
 echo "== rust: every publishable crate packages and builds from its package alone"
 cargo package --offline --workspace --allow-dirty -q
 
 if cargo clippy --version >/dev/null 2>&1; then
   echo "== rust: clippy over every crate and test, the derive-heavy tests included"
   cargo clippy --offline --workspace --all-targets -- -D warnings
+  cargo clippy --offline -p wexel_json --all-targets --features preserve_order -- -D warnings
 fi
 
 echo "== all tests passed"

@@ -73,15 +73,6 @@ fn artifacts() -> Artifacts {
         .parent()
         .expect("the test executable lives in target/<profile>/deps")
         .to_path_buf();
-    // `wexel` may also have been built without the `derive` feature for another crate of the
-    // workspace; the build with the feature names the derive crate in its metadata.
-    let wexels = candidates(&deps, "libwexel-", "rlib");
-    let wexel = wexels
-        .iter()
-        .find(|path| fs::read(path).is_ok_and(|bytes| contains(&bytes, b"wexel_derive")))
-        .or_else(|| wexels.first())
-        .unwrap_or_else(|| panic!("no libwexel-*.rlib in {}", deps.display()))
-        .clone();
     let extension = if cfg!(target_os = "macos") {
         "dylib"
     } else if cfg!(windows) {
@@ -89,10 +80,43 @@ fn artifacts() -> Artifacts {
     } else {
         "so"
     };
-    let wexel_derive = candidates(&deps, "libwexel_derive-", extension)
-        .into_iter()
-        .next()
-        .unwrap_or_else(|| panic!("no libwexel_derive-*.{} in {}", extension, deps.display()));
+    // `wexel` may also have been built without the `derive` feature for another crate of the
+    // workspace (by `cargo test -p wexel_json`, say) or from the packaged sources (by `cargo
+    // package`), and clippy builds derive libraries of its own. The pair to use is the newest
+    // `wexel` built from this workspace's sources with the feature, and the derive library it
+    // was built against, which its metadata names by that library's file-name hash (the crate
+    // name alone would not do: the docs of every `wexel` build mention it).
+    let derives = candidates(&deps, "libwexel_derive-", extension);
+    let wexels = candidates(&deps, "libwexel-", "rlib");
+    let source = workspace_root().join("wexel").join("src").join("lib.rs");
+    let paired = wexels.iter().find_map(|wexel| {
+        let bytes = fs::read(wexel).ok()?;
+        if !source
+            .to_str()
+            .map_or(true, |source| contains(&bytes, source.as_bytes()))
+        {
+            return None;
+        }
+        derives
+            .iter()
+            .find(|derive| {
+                derive
+                    .file_stem()
+                    .and_then(|stem| stem.to_str())
+                    .and_then(|stem| stem.rsplit_once('-'))
+                    .is_some_and(|(_, hash)| contains(&bytes, format!("-{}", hash).as_bytes()))
+            })
+            .map(|derive| (wexel.clone(), derive.clone()))
+    });
+    let (wexel, wexel_derive) = paired.unwrap_or_else(|| {
+        let wexel = wexels
+            .first()
+            .unwrap_or_else(|| panic!("no libwexel-*.rlib in {}", deps.display()));
+        let derive = derives
+            .first()
+            .unwrap_or_else(|| panic!("no libwexel_derive-*.{} in {}", extension, deps.display()));
+        (wexel.clone(), derive.clone())
+    });
     Artifacts {
         deps,
         wexel,

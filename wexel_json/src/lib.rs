@@ -54,6 +54,30 @@
 //! assert_eq!(list, [1, 2]);
 //! ```
 //!
+//! [`json!`] builds a [`Value`] from JSON syntax with Rust expressions
+//! interpolated; values compare with Rust primitives and strings, index by
+//! key or position (reading what is absent gives `null`), and answer JSON
+//! Pointers:
+//!
+//! ```
+//! use wexel_json::json;
+//!
+//! let id = 7;
+//! let mut value = json!({"id": id, "tags": ["a", "b"], "owner": null});
+//! assert_eq!(value["id"], 7);
+//! assert_eq!(value.pointer("/tags/1"), Some(&json!("b")));
+//! assert!(value["nothing"][3].is_null());
+//! value["owner"]["name"] = json!("ada");
+//! assert_eq!(value["owner"], json!({"name": "ada"}));
+//! ```
+//!
+//! ## Object order
+//!
+//! Objects ([`Map`]) keep their keys sorted, so output is the same however
+//! the object was built. With the cargo feature `preserve_order` they keep
+//! insertion order instead: text read and written again comes out in its
+//! own order. Equality and hashing ignore the order in both builds.
+//!
 //! ## Errors
 //!
 //! Input must be strict RFC 8259 JSON: no comments, no trailing commas, only
@@ -73,14 +97,46 @@
 #![forbid(unsafe_code)]
 #![warn(missing_docs)]
 
+mod macros;
+
 pub mod de;
 pub mod error;
+pub mod map;
+mod number;
 pub mod ser;
 pub mod value;
 
 pub use crate::de::{from_reader, from_slice, from_str, Deserializer};
 pub use crate::error::{Error, Result};
+pub use crate::map::Map;
+pub use crate::number::Number;
 pub use crate::ser::{
     to_string, to_string_pretty, to_vec, to_vec_pretty, to_writer, to_writer_pretty, Serializer,
 };
-pub use crate::value::{from_value, to_value, Map, Number, Value};
+pub use crate::value::{from_value, to_value, Value};
+
+// What `json!` expands to, reached through `$crate` so that the macro works
+// without imports in the calling crate. Not public API.
+#[doc(hidden)]
+pub mod __private {
+    pub use std::vec;
+    pub use std::vec::Vec;
+
+    use crate::Value;
+
+    /// Converts an interpolated expression; a value that cannot be
+    /// represented is a bug at the call site.
+    #[track_caller]
+    pub fn to_value_or_panic<T: ?Sized + wexel::Serialize>(value: &T) -> Value {
+        match crate::to_value(value) {
+            Ok(value) => value,
+            Err(error) => panic!("json!: the value cannot be represented as JSON: {}", error),
+        }
+    }
+
+    /// An object key given as any expression that converts into a string.
+    #[inline]
+    pub fn object_key<K: Into<String>>(key: K) -> String {
+        key.into()
+    }
+}

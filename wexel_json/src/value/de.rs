@@ -8,8 +8,9 @@ use wexel::de::{
 };
 use wexel::Deserialize;
 
-use super::{Map, Number, Value, N};
+use super::{Map, Number, Value};
 use crate::error::{Error, Result};
+use crate::number::N;
 
 struct ValueVisitor;
 
@@ -93,17 +94,6 @@ impl<'de> Deserialize<'de> for Value {
         deserializer: D,
     ) -> std::result::Result<Value, D::Error> {
         deserializer.deserialize_any(ValueVisitor)
-    }
-}
-
-impl<'de> Deserialize<'de> for Map {
-    fn deserialize<D: de::Deserializer<'de>>(
-        deserializer: D,
-    ) -> std::result::Result<Map, D::Error> {
-        match Value::deserialize(deserializer)? {
-            Value::Object(map) => Ok(map),
-            other => Err(D::Error::invalid_type(other.unexpected(), &"a JSON object")),
-        }
     }
 }
 
@@ -332,7 +322,7 @@ impl<'de> SeqAccess<'de> for SeqDeserializer {
 }
 
 struct MapDeserializer {
-    iter: std::collections::btree_map::IntoIter<String, Value>,
+    iter: crate::map::IntoIter<String, Value>,
     value: Option<Value>,
 }
 

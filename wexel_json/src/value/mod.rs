@@ -1,278 +1,392 @@
-//! Any JSON value held in memory.
+//! [`Value`], any JSON document held in memory, with its conversions,
+//! comparisons, indexing and pointer lookups.
+//!
+//! ```
+//! use wexel_json::{json, Value};
+//!
+//! let mut doc = json!({"name": "wexel", "tags": ["json", "derive"]});
+//! assert_eq!(doc["name"], "wexel");
+//! assert_eq!(doc["tags"][1], "derive");
+//! assert_eq!(doc["missing"], Value::Null);
+//! assert_eq!(doc.pointer("/tags/0"), Some(&json!("json")));
+//!
+//! doc["stars"] = json!(5);
+//! assert_eq!(doc, json!({"name": "wexel", "stars": 5, "tags": ["json", "derive"]}));
+//! ```
 
-use std::collections::btree_map;
-use std::collections::BTreeMap;
+use std::borrow::Cow;
 use std::fmt;
-use std::ops::{Index, IndexMut};
+use std::str::FromStr;
 
 mod de;
+mod from;
+mod index;
+mod partial_eq;
 mod ser;
 
 pub use self::de::from_value;
+pub use self::index::Index;
 pub use self::ser::to_value;
+pub use crate::map::Map;
+pub use crate::number::Number;
 
 /// A JSON value.
-#[derive(Clone, Debug, Default, PartialEq)]
+///
+/// Build one with [`json!`](crate::json), with `From`/`into()` from Rust
+/// values, with [`to_value`] from any `Serialize` type, or by reading text
+/// with [`from_str`](crate::from_str). Compare it directly with Rust
+/// primitives and strings, index it with keys and positions, and print it
+/// with `{}` (compact) or `{:#}` (indented).
+///
+/// Values are `Eq` and `Hash`: numbers compare by kind and value (see
+/// [`Number`]) and objects by their entries, whatever their order.
+///
+/// ```
+/// use wexel_json::{json, Value};
+///
+/// let value: Value = wexel_json::from_str(r#"{"id": 7, "ok": true}"#).unwrap();
+/// assert_eq!(value, json!({"ok": true, "id": 7}));
+/// assert_eq!(value["id"], 7);
+/// assert!(value["ok"] == true);
+/// assert_eq!(format!("{}", value), r#"{"id":7,"ok":true}"#);
+/// ```
+#[derive(Clone, Default, PartialEq, Eq, Hash)]
 pub enum Value {
     /// `null`
+    ///
+    /// ```
+    /// assert_eq!(wexel_json::json!(null), wexel_json::Value::Null);
+    /// ```
     #[default]
     Null,
     /// `true` or `false`
+    ///
+    /// ```
+    /// assert_eq!(wexel_json::json!(true), wexel_json::Value::Bool(true));
+    /// ```
     Bool(bool),
     /// A number.
+    ///
+    /// ```
+    /// use wexel_json::{json, Number, Value};
+    ///
+    /// assert_eq!(json!(-3), Value::Number(Number::from(-3)));
+    /// ```
     Number(Number),
     /// A string.
+    ///
+    /// ```
+    /// use wexel_json::{json, Value};
+    ///
+    /// assert_eq!(json!("hi"), Value::String("hi".to_owned()));
+    /// ```
     String(String),
     /// An array.
+    ///
+    /// ```
+    /// use wexel_json::{json, Value};
+    ///
+    /// assert_eq!(json!([1, null]), Value::Array(vec![json!(1), Value::Null]));
+    /// ```
     Array(Vec<Value>),
     /// An object.
-    Object(Map),
+    ///
+    /// ```
+    /// use wexel_json::{json, Map, Value};
+    ///
+    /// let mut map = Map::new();
+    /// map.insert("a".to_owned(), json!(1));
+    /// assert_eq!(json!({"a": 1}), Value::Object(map));
+    /// ```
+    Object(Map<String, Value>),
 }
-
-/// A JSON number: an unsigned or negative 64-bit integer, or a finite float.
-#[derive(Clone, Copy, PartialEq)]
-pub struct Number {
-    n: N,
-}
-
-#[derive(Clone, Copy, PartialEq)]
-enum N {
-    PosInt(u64),
-    // Always negative.
-    NegInt(i64),
-    // Always finite.
-    Float(f64),
-}
-
-impl Number {
-    /// The number for a finite float; `None` for NaN and infinities, which
-    /// JSON cannot hold.
-    pub fn from_f64(value: f64) -> Option<Number> {
-        if value.is_finite() {
-            Some(Number { n: N::Float(value) })
-        } else {
-            None
-        }
-    }
-
-    /// Whether the number is an integer that fits in `i64`.
-    pub fn is_i64(&self) -> bool {
-        match self.n {
-            N::PosInt(v) => v <= i64::MAX as u64,
-            N::NegInt(_) => true,
-            N::Float(_) => false,
-        }
-    }
-
-    /// Whether the number is a non-negative integer.
-    pub fn is_u64(&self) -> bool {
-        matches!(self.n, N::PosInt(_))
-    }
-
-    /// Whether the number was written or built as a float.
-    pub fn is_f64(&self) -> bool {
-        matches!(self.n, N::Float(_))
-    }
-
-    /// The number as `i64`, when it is an integer in range.
-    pub fn as_i64(&self) -> Option<i64> {
-        match self.n {
-            N::PosInt(v) => i64::try_from(v).ok(),
-            N::NegInt(v) => Some(v),
-            N::Float(_) => None,
-        }
-    }
-
-    /// The number as `u64`, when it is a non-negative integer.
-    pub fn as_u64(&self) -> Option<u64> {
-        match self.n {
-            N::PosInt(v) => Some(v),
-            _ => None,
-        }
-    }
-
-    /// The number as `f64` (integers are converted, possibly rounding).
-    pub fn as_f64(&self) -> Option<f64> {
-        match self.n {
-            N::PosInt(v) => Some(v as f64),
-            N::NegInt(v) => Some(v as f64),
-            N::Float(v) => Some(v),
-        }
-    }
-}
-
-impl fmt::Debug for Number {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        match self.n {
-            N::PosInt(v) => write!(f, "Number({})", v),
-            N::NegInt(v) => write!(f, "Number({})", v),
-            N::Float(v) => write!(f, "Number({:?})", v),
-        }
-    }
-}
-
-impl fmt::Display for Number {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        match self.n {
-            N::PosInt(v) => write!(f, "{}", v),
-            N::NegInt(v) => write!(f, "{}", v),
-            N::Float(v) => write!(f, "{:?}", v),
-        }
-    }
-}
-
-macro_rules! number_from_unsigned {
-    ($($ty:ty)*) => {$(
-        impl From<$ty> for Number {
-            fn from(value: $ty) -> Number {
-                Number { n: N::PosInt(value as u64) }
-            }
-        }
-    )*};
-}
-
-macro_rules! number_from_signed {
-    ($($ty:ty)*) => {$(
-        impl From<$ty> for Number {
-            fn from(value: $ty) -> Number {
-                let value = value as i64;
-                if value < 0 {
-                    Number { n: N::NegInt(value) }
-                } else {
-                    Number { n: N::PosInt(value as u64) }
-                }
-            }
-        }
-    )*};
-}
-
-number_from_unsigned!(u8 u16 u32 u64 usize);
-number_from_signed!(i8 i16 i32 i64 isize);
-
-/// A JSON object: string keys, kept sorted, each with one value.
-#[derive(Clone, Default, PartialEq)]
-pub struct Map {
-    entries: BTreeMap<String, Value>,
-}
-
-impl Map {
-    /// An empty object.
-    pub fn new() -> Self {
-        Map {
-            entries: BTreeMap::new(),
-        }
-    }
-
-    /// Inserts an entry, returning the value it replaced.
-    pub fn insert(&mut self, key: String, value: Value) -> Option<Value> {
-        self.entries.insert(key, value)
-    }
-
-    /// The value under `key`.
-    pub fn get(&self, key: &str) -> Option<&Value> {
-        self.entries.get(key)
-    }
-
-    /// The value under `key`, mutably.
-    pub fn get_mut(&mut self, key: &str) -> Option<&mut Value> {
-        self.entries.get_mut(key)
-    }
-
-    /// Removes and returns the value under `key`.
-    pub fn remove(&mut self, key: &str) -> Option<Value> {
-        self.entries.remove(key)
-    }
-
-    /// Whether there is a value under `key`.
-    pub fn contains_key(&self, key: &str) -> bool {
-        self.entries.contains_key(key)
-    }
-
-    /// The number of entries.
-    pub fn len(&self) -> usize {
-        self.entries.len()
-    }
-
-    /// Whether the object has no entries.
-    pub fn is_empty(&self) -> bool {
-        self.entries.is_empty()
-    }
-
-    /// The entries in key order.
-    pub fn iter(&self) -> btree_map::Iter<'_, String, Value> {
-        self.entries.iter()
-    }
-
-    /// The entries in key order, values mutable.
-    pub fn iter_mut(&mut self) -> btree_map::IterMut<'_, String, Value> {
-        self.entries.iter_mut()
-    }
-
-    /// The keys in order.
-    pub fn keys(&self) -> btree_map::Keys<'_, String, Value> {
-        self.entries.keys()
-    }
-
-    /// The values in key order.
-    pub fn values(&self) -> btree_map::Values<'_, String, Value> {
-        self.entries.values()
-    }
-}
-
-impl fmt::Debug for Map {
-    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_map().entries(self.entries.iter()).finish()
-    }
-}
-
-impl FromIterator<(String, Value)> for Map {
-    fn from_iter<I: IntoIterator<Item = (String, Value)>>(iter: I) -> Self {
-        Map {
-            entries: iter.into_iter().collect(),
-        }
-    }
-}
-
-impl IntoIterator for Map {
-    type Item = (String, Value);
-    type IntoIter = btree_map::IntoIter<String, Value>;
-    fn into_iter(self) -> Self::IntoIter {
-        self.entries.into_iter()
-    }
-}
-
-impl<'a> IntoIterator for &'a Map {
-    type Item = (&'a String, &'a Value);
-    type IntoIter = btree_map::Iter<'a, String, Value>;
-    fn into_iter(self) -> Self::IntoIter {
-        self.entries.iter()
-    }
-}
-
-impl Index<&str> for Map {
-    type Output = Value;
-    fn index(&self, key: &str) -> &Value {
-        self.entries.get(key).unwrap_or(&NULL)
-    }
-}
-
-static NULL: Value = Value::Null;
 
 impl Value {
-    /// The value under `key` of an object, or `None`.
-    pub fn get(&self, key: &str) -> Option<&Value> {
+    /// The element or entry under `index`: a key (`&str`, `String`) for an
+    /// object or a position (`usize`) for an array. `None` when the value
+    /// has no such element or is of another kind.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let value = json!({"list": [10, 20]});
+    /// assert_eq!(value.get("list").and_then(|list| list.get(1)), Some(&json!(20)));
+    /// assert_eq!(value.get("nope"), None);
+    /// assert_eq!(value.get(0), None);
+    /// ```
+    #[inline]
+    pub fn get<I: Index>(&self, index: I) -> Option<&Value> {
+        index.index_into(self)
+    }
+
+    /// The element or entry under `index`, mutable; `None` as for
+    /// [`get`](Value::get). Nothing is inserted.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let mut value = json!({"list": [10, 20]});
+    /// *value.get_mut("list").unwrap().get_mut(0).unwrap() = json!(11);
+    /// assert_eq!(value, json!({"list": [11, 20]}));
+    /// assert!(value.get_mut("other").is_none());
+    /// ```
+    #[inline]
+    pub fn get_mut<I: Index>(&mut self, index: I) -> Option<&mut Value> {
+        index.index_into_mut(self)
+    }
+
+    /// Whether the value is an object.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!({}).is_object());
+    /// assert!(!json!([]).is_object());
+    /// ```
+    #[inline]
+    pub fn is_object(&self) -> bool {
+        matches!(self, Value::Object(_))
+    }
+
+    /// The entries, if the value is an object.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!({"a": 1}).as_object().map(|m| m.len()), Some(1));
+    /// assert!(json!(1).as_object().is_none());
+    /// ```
+    #[inline]
+    pub fn as_object(&self) -> Option<&Map<String, Value>> {
         match self {
-            Value::Object(map) => map.get(key),
+            Value::Object(map) => Some(map),
             _ => None,
         }
     }
 
-    /// Whether the value is `null`.
-    pub fn is_null(&self) -> bool {
-        matches!(self, Value::Null)
+    /// The entries, mutable, if the value is an object.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let mut value = json!({"a": 1});
+    /// value.as_object_mut().unwrap().insert("b".to_owned(), json!(2));
+    /// assert_eq!(value, json!({"a": 1, "b": 2}));
+    /// ```
+    #[inline]
+    pub fn as_object_mut(&mut self) -> Option<&mut Map<String, Value>> {
+        match self {
+            Value::Object(map) => Some(map),
+            _ => None,
+        }
+    }
+
+    /// Whether the value is an array.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!([1]).is_array());
+    /// assert!(!json!({}).is_array());
+    /// ```
+    #[inline]
+    pub fn is_array(&self) -> bool {
+        matches!(self, Value::Array(_))
+    }
+
+    /// The elements, if the value is an array.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!([1, 2]).as_array().map(Vec::len), Some(2));
+    /// assert!(json!("[]").as_array().is_none());
+    /// ```
+    #[inline]
+    pub fn as_array(&self) -> Option<&Vec<Value>> {
+        match self {
+            Value::Array(list) => Some(list),
+            _ => None,
+        }
+    }
+
+    /// The elements, mutable, if the value is an array.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let mut value = json!([1]);
+    /// value.as_array_mut().unwrap().push(json!(2));
+    /// assert_eq!(value, json!([1, 2]));
+    /// ```
+    #[inline]
+    pub fn as_array_mut(&mut self) -> Option<&mut Vec<Value>> {
+        match self {
+            Value::Array(list) => Some(list),
+            _ => None,
+        }
+    }
+
+    /// Whether the value is a string.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!("a").is_string());
+    /// assert!(!json!(['a']).is_string());
+    /// ```
+    #[inline]
+    pub fn is_string(&self) -> bool {
+        matches!(self, Value::String(_))
+    }
+
+    /// The string, if the value is one.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!("a").as_str(), Some("a"));
+    /// assert_eq!(json!(1).as_str(), None);
+    /// ```
+    #[inline]
+    pub fn as_str(&self) -> Option<&str> {
+        match self {
+            Value::String(text) => Some(text),
+            _ => None,
+        }
+    }
+
+    /// Whether the value is a number.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!(1.5).is_number());
+    /// assert!(!json!("1.5").is_number());
+    /// ```
+    #[inline]
+    pub fn is_number(&self) -> bool {
+        matches!(self, Value::Number(_))
+    }
+
+    /// The number, if the value is one.
+    ///
+    /// ```
+    /// use wexel_json::{json, Number};
+    ///
+    /// assert_eq!(json!(3).as_number(), Some(&Number::from(3)));
+    /// assert_eq!(json!(null).as_number(), None);
+    /// ```
+    #[inline]
+    pub fn as_number(&self) -> Option<&Number> {
+        match self {
+            Value::Number(number) => Some(number),
+            _ => None,
+        }
+    }
+
+    /// Whether the value is an integer that fits in `i64`.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!(-1).is_i64());
+    /// assert!(!json!(u64::MAX).is_i64());
+    /// assert!(!json!(1.0).is_i64());
+    /// ```
+    #[inline]
+    pub fn is_i64(&self) -> bool {
+        self.as_number().is_some_and(Number::is_i64)
+    }
+
+    /// Whether the value is a non-negative integer.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!(u64::MAX).is_u64());
+    /// assert!(!json!(-1).is_u64());
+    /// ```
+    #[inline]
+    pub fn is_u64(&self) -> bool {
+        self.as_number().is_some_and(Number::is_u64)
+    }
+
+    /// Whether the value is a number held as a float.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!(1.0).is_f64());
+    /// assert!(!json!(1).is_f64());
+    /// ```
+    #[inline]
+    pub fn is_f64(&self) -> bool {
+        self.as_number().is_some_and(Number::is_f64)
+    }
+
+    /// The number as `i64`, if the value is an integer in range.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!(i64::MIN).as_i64(), Some(i64::MIN));
+    /// assert_eq!(json!(2.5).as_i64(), None);
+    /// ```
+    #[inline]
+    pub fn as_i64(&self) -> Option<i64> {
+        self.as_number().and_then(Number::as_i64)
+    }
+
+    /// The number as `u64`, if the value is a non-negative integer.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!(u64::MAX).as_u64(), Some(u64::MAX));
+    /// assert_eq!(json!(-1).as_u64(), None);
+    /// ```
+    #[inline]
+    pub fn as_u64(&self) -> Option<u64> {
+        self.as_number().and_then(Number::as_u64)
+    }
+
+    /// The number as `f64`, if the value is a number (integers converted).
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!(2.5).as_f64(), Some(2.5));
+    /// assert_eq!(json!(2).as_f64(), Some(2.0));
+    /// assert_eq!(json!("2").as_f64(), None);
+    /// ```
+    #[inline]
+    pub fn as_f64(&self) -> Option<f64> {
+        self.as_number().and_then(Number::as_f64)
+    }
+
+    /// Whether the value is `true` or `false`.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!(false).is_boolean());
+    /// assert!(!json!(0).is_boolean());
+    /// ```
+    #[inline]
+    pub fn is_boolean(&self) -> bool {
+        matches!(self, Value::Bool(_))
     }
 
     /// The boolean, if the value is one.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!(true).as_bool(), Some(true));
+    /// assert_eq!(json!("true").as_bool(), None);
+    /// ```
+    #[inline]
     pub fn as_bool(&self) -> Option<bool> {
         match self {
             Value::Bool(b) => Some(*b),
@@ -280,135 +394,150 @@ impl Value {
         }
     }
 
-    /// The number, if the value is one.
-    pub fn as_number(&self) -> Option<&Number> {
+    /// Whether the value is `null`.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert!(json!(null).is_null());
+    /// assert!(!json!(false).is_null());
+    /// ```
+    #[inline]
+    pub fn is_null(&self) -> bool {
+        matches!(self, Value::Null)
+    }
+
+    /// `Some(())` if the value is `null`.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// assert_eq!(json!(null).as_null(), Some(()));
+    /// assert_eq!(json!(0).as_null(), None);
+    /// ```
+    #[inline]
+    pub fn as_null(&self) -> Option<()> {
         match self {
-            Value::Number(n) => Some(n),
+            Value::Null => Some(()),
             _ => None,
         }
     }
 
-    /// The number as `i64`, if the value is an integer in range.
-    pub fn as_i64(&self) -> Option<i64> {
-        self.as_number().and_then(Number::as_i64)
-    }
-
-    /// The number as `u64`, if the value is a non-negative integer.
-    pub fn as_u64(&self) -> Option<u64> {
-        self.as_number().and_then(Number::as_u64)
-    }
-
-    /// The number as `f64`, if the value is a number.
-    pub fn as_f64(&self) -> Option<f64> {
-        self.as_number().and_then(Number::as_f64)
-    }
-
-    /// The string, if the value is one.
-    pub fn as_str(&self) -> Option<&str> {
-        match self {
-            Value::String(s) => Some(s),
-            _ => None,
+    /// The value that a JSON Pointer (RFC 6901) names, or `None` when there
+    /// is none.
+    ///
+    /// The pointer is empty (the whole value) or a sequence of `/`-prefixed
+    /// reference tokens, in which `~1` stands for `/` and `~0` for `~`. A
+    /// token selects an object entry by key or an array element by its
+    /// decimal position (no sign, no leading zeros). A `~` followed by
+    /// anything else makes the pointer invalid, and so `None`.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let value = json!({"a/b": {"m~n": [0, {"": "deep"}]}});
+    /// assert_eq!(value.pointer(""), Some(&value));
+    /// assert_eq!(value.pointer("/a~1b/m~0n/1/"), Some(&json!("deep")));
+    /// assert_eq!(value.pointer("/a~1b/m~0n/01"), None);
+    /// assert_eq!(value.pointer("a~1b"), None);
+    /// ```
+    pub fn pointer(&self, pointer: &str) -> Option<&Value> {
+        if pointer.is_empty() {
+            return Some(self);
         }
-    }
-
-    /// The elements, if the value is an array.
-    pub fn as_array(&self) -> Option<&Vec<Value>> {
-        match self {
-            Value::Array(v) => Some(v),
-            _ => None,
+        let tokens = pointer.strip_prefix('/')?;
+        let mut target = self;
+        for token in tokens.split('/') {
+            let token = unescape_token(token)?;
+            target = match target {
+                Value::Object(map) => map.get(&*token)?,
+                Value::Array(list) => list.get(array_position(&token)?)?,
+                _ => return None,
+            };
         }
+        Some(target)
     }
 
-    /// The elements, mutably, if the value is an array.
-    pub fn as_array_mut(&mut self) -> Option<&mut Vec<Value>> {
-        match self {
-            Value::Array(v) => Some(v),
-            _ => None,
+    /// The value that a JSON Pointer names, mutable; `None` as for
+    /// [`pointer`](Value::pointer). Nothing is inserted.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let mut value = json!({"list": [{"n": 1}]});
+    /// *value.pointer_mut("/list/0/n").unwrap() = json!(2);
+    /// assert_eq!(value, json!({"list": [{"n": 2}]}));
+    /// assert!(value.pointer_mut("/list/1").is_none());
+    /// ```
+    pub fn pointer_mut(&mut self, pointer: &str) -> Option<&mut Value> {
+        if pointer.is_empty() {
+            return Some(self);
         }
-    }
-
-    /// The entries, if the value is an object.
-    pub fn as_object(&self) -> Option<&Map> {
-        match self {
-            Value::Object(m) => Some(m),
-            _ => None,
+        let tokens = pointer.strip_prefix('/')?;
+        let mut target = self;
+        for token in tokens.split('/') {
+            let token = unescape_token(token)?;
+            target = match target {
+                Value::Object(map) => map.get_mut(&*token)?,
+                Value::Array(list) => list.get_mut(array_position(&token)?)?,
+                _ => return None,
+            };
         }
+        Some(target)
     }
 
-    /// The entries, mutably, if the value is an object.
-    pub fn as_object_mut(&mut self) -> Option<&mut Map> {
-        match self {
-            Value::Object(m) => Some(m),
-            _ => None,
-        }
-    }
-
-    /// Replaces the value with `null`, returning it.
+    /// Replaces the value with `null` and returns what it was.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let mut value = json!({"a": [1]});
+    /// assert_eq!(value["a"].take(), json!([1]));
+    /// assert_eq!(value, json!({"a": null}));
+    /// ```
+    #[inline]
     pub fn take(&mut self) -> Value {
         std::mem::take(self)
     }
 }
 
-/// `value["key"]`: the entry of an object, or `null` when there is none.
-impl Index<&str> for Value {
-    type Output = Value;
-    fn index(&self, key: &str) -> &Value {
-        self.get(key).unwrap_or(&NULL)
+// A pointer's reference token with `~1` and `~0` decoded; `None` for a `~`
+// that starts neither.
+fn unescape_token(token: &str) -> Option<Cow<'_, str>> {
+    if !token.contains('~') {
+        return Some(Cow::Borrowed(token));
     }
-}
-
-/// `value[i]`: the element of an array, or `null` when there is none.
-impl Index<usize> for Value {
-    type Output = Value;
-    fn index(&self, index: usize) -> &Value {
-        match self {
-            Value::Array(v) => v.get(index).unwrap_or(&NULL),
-            _ => &NULL,
-        }
-    }
-}
-
-/// `value["key"] = ...`: `null` becomes an empty object first; the entry is
-/// created as `null` when absent.
-///
-/// # Panics
-///
-/// When the value is neither `null` nor an object.
-impl IndexMut<&str> for Value {
-    fn index_mut(&mut self, key: &str) -> &mut Value {
-        if self.is_null() {
-            *self = Value::Object(Map::new());
-        }
-        match self {
-            Value::Object(map) => map.entries.entry(key.to_owned()).or_insert(Value::Null),
-            other => panic!("cannot index into a JSON {} with a key", kind(other)),
-        }
-    }
-}
-
-/// `value[i] = ...` on an array.
-///
-/// # Panics
-///
-/// When the value is not an array or the index is out of bounds.
-impl IndexMut<usize> for Value {
-    fn index_mut(&mut self, index: usize) -> &mut Value {
-        match self {
-            Value::Array(v) => {
-                let len = v.len();
-                v.get_mut(index).unwrap_or_else(|| {
-                    panic!(
-                        "index {} out of bounds for a JSON array of length {}",
-                        index, len
-                    )
-                })
+    let mut decoded = String::with_capacity(token.len());
+    let mut chars = token.chars();
+    while let Some(c) = chars.next() {
+        if c == '~' {
+            match chars.next() {
+                Some('0') => decoded.push('~'),
+                Some('1') => decoded.push('/'),
+                _ => return None,
             }
-            other => panic!("cannot index into a JSON {} with a number", kind(other)),
+        } else {
+            decoded.push(c);
         }
     }
+    Some(Cow::Owned(decoded))
 }
 
-fn kind(value: &Value) -> &'static str {
+// An array position as a pointer writes it: `0`, or digits without a
+// leading zero.
+fn array_position(token: &str) -> Option<usize> {
+    let digits = token.as_bytes();
+    if digits.is_empty()
+        || !digits.iter().all(u8::is_ascii_digit)
+        || (digits.len() > 1 && digits[0] == b'0')
+    {
+        return None;
+    }
+    token.parse().ok()
+}
+
+// The kind of a value as messages name it.
+pub(crate) fn kind(value: &Value) -> &'static str {
     match value {
         Value::Null => "null",
         Value::Bool(_) => "boolean",
@@ -419,8 +548,49 @@ fn kind(value: &Value) -> &'static str {
     }
 }
 
-/// Compact JSON text; `{:#}` gives indented text.
+impl fmt::Debug for Value {
+    /// The variant around its content, numbers and nested values in their
+    /// own debug form; `{:#?}` spreads arrays and objects over lines.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let value = json!({"a": [1, "x", null]});
+    /// assert_eq!(
+    ///     format!("{:?}", value),
+    ///     r#"Object {"a": Array [Number(1), String("x"), Null]}"#
+    /// );
+    /// ```
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        match self {
+            Value::Null => f.write_str("Null"),
+            Value::Bool(b) => write!(f, "Bool({})", b),
+            Value::Number(n) => fmt::Debug::fmt(n, f),
+            Value::String(s) => write!(f, "String({:?})", s),
+            Value::Array(list) => {
+                f.write_str("Array ")?;
+                fmt::Debug::fmt(list, f)
+            }
+            Value::Object(map) => {
+                f.write_str("Object ")?;
+                fmt::Debug::fmt(map, f)
+            }
+        }
+    }
+}
+
 impl fmt::Display for Value {
+    /// The value as compact JSON text, the same text as
+    /// [`to_string`](crate::to_string); with `{:#}`, indented text as
+    /// [`to_string_pretty`](crate::to_string_pretty) writes it.
+    ///
+    /// ```
+    /// use wexel_json::json;
+    ///
+    /// let value = json!({"a": [1, "x"]});
+    /// assert_eq!(format!("{}", value), r#"{"a":[1,"x"]}"#);
+    /// assert_eq!(format!("{:#}", value), "{\n  \"a\": [\n    1,\n    \"x\"\n  ]\n}");
+    /// ```
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         let text = if f.alternate() {
             crate::to_string_pretty(self)
@@ -434,76 +604,19 @@ impl fmt::Display for Value {
     }
 }
 
-impl From<bool> for Value {
-    fn from(value: bool) -> Value {
-        Value::Bool(value)
-    }
-}
+impl FromStr for Value {
+    type Err = crate::Error;
 
-impl From<String> for Value {
-    fn from(value: String) -> Value {
-        Value::String(value)
-    }
-}
-
-impl From<&str> for Value {
-    fn from(value: &str) -> Value {
-        Value::String(value.to_owned())
-    }
-}
-
-impl From<Number> for Value {
-    fn from(value: Number) -> Value {
-        Value::Number(value)
-    }
-}
-
-impl From<Map> for Value {
-    fn from(value: Map) -> Value {
-        Value::Object(value)
-    }
-}
-
-impl<T: Into<Value>> From<Vec<T>> for Value {
-    fn from(value: Vec<T>) -> Value {
-        Value::Array(value.into_iter().map(Into::into).collect())
-    }
-}
-
-impl<T: Into<Value>> From<Option<T>> for Value {
-    fn from(value: Option<T>) -> Value {
-        value.map_or(Value::Null, Into::into)
-    }
-}
-
-/// Non-finite floats become `null`.
-impl From<f64> for Value {
-    fn from(value: f64) -> Value {
-        Number::from_f64(value).map_or(Value::Null, Value::Number)
-    }
-}
-
-/// Non-finite floats become `null`.
-impl From<f32> for Value {
-    fn from(value: f32) -> Value {
-        Value::from(f64::from(value))
-    }
-}
-
-macro_rules! value_from_integer {
-    ($($ty:ty)*) => {$(
-        impl From<$ty> for Value {
-            fn from(value: $ty) -> Value {
-                Value::Number(Number::from(value))
-            }
-        }
-    )*};
-}
-
-value_from_integer!(u8 u16 u32 u64 usize i8 i16 i32 i64 isize);
-
-impl FromIterator<Value> for Value {
-    fn from_iter<I: IntoIterator<Item = Value>>(iter: I) -> Self {
-        Value::Array(iter.into_iter().collect())
+    /// Reads JSON text, as [`from_str`](crate::from_str) does.
+    ///
+    /// ```
+    /// use wexel_json::{json, Value};
+    ///
+    /// let value: Value = r#"{"a": [true]}"#.parse().unwrap();
+    /// assert_eq!(value, json!({"a": [true]}));
+    /// assert!("{".parse::<Value>().is_err());
+    /// ```
+    fn from_str(text: &str) -> Result<Value, crate::Error> {
+        crate::from_str(text)
     }
 }

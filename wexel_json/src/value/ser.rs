@@ -2,8 +2,9 @@
 
 use wexel::ser::{self, Impossible, Serialize, SerializeMap as _};
 
-use super::{Map, Number, Value, N};
+use super::{Map, Number, Value};
 use crate::error::{Error, Result};
+use crate::number::N;
 use crate::ser::key_must_be_a_string;
 
 impl Serialize for Value {
@@ -35,24 +36,34 @@ impl Serialize for Number {
     }
 }
 
-impl Serialize for Map {
-    fn serialize<S: ser::Serializer>(&self, serializer: S) -> std::result::Result<S::Ok, S::Error> {
-        let mut map = serializer.serialize_map(Some(self.len()))?;
-        for (key, value) in self {
-            map.serialize_entry(key, value)?;
-        }
-        map.end()
-    }
-}
-
 /// Converts any `Serialize` value into a [`Value`], with the same
-/// conventions as the JSON text writer.
+/// conventions as the JSON text writer: structs and maps become objects,
+/// sequences and tuples arrays, unit and `None` `null`, enum variants the
+/// externally tagged shapes.
+///
+/// The value is taken by value; since a reference to a `Serialize` type is
+/// itself `Serialize`, `to_value(&x)` converts without consuming `x`.
+///
+/// # Errors
+///
+/// When the value's `Serialize` impl fails, or a map has keys that are
+/// not strings, integers, booleans, chars or unit variants.
 ///
 /// ```
-/// let v = wexel_json::to_value(&vec![Some(1u8), None]).unwrap();
-/// assert_eq!(v.to_string(), "[1,null]");
+/// use std::collections::BTreeMap;
+/// use wexel_json::json;
+///
+/// let list = vec![Some(1u8), None];
+/// assert_eq!(wexel_json::to_value(&list).unwrap(), json!([1, null]));
+/// assert_eq!(wexel_json::to_value(list).unwrap().to_string(), "[1,null]");
+///
+/// let by_number = BTreeMap::from([(2, "b"), (1, "a")]);
+/// assert_eq!(wexel_json::to_value(by_number).unwrap(), json!({"1": "a", "2": "b"}));
+///
+/// let by_pair = BTreeMap::from([((1, 2), "a")]);
+/// assert!(wexel_json::to_value(by_pair).is_err());
 /// ```
-pub fn to_value<T: ?Sized + Serialize>(value: &T) -> Result<Value> {
+pub fn to_value<T: Serialize>(value: T) -> Result<Value> {
     value.serialize(ValueSerializer)
 }
 
