@@ -15,7 +15,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWEXEL_SANITIZE=ON -DWEXEL_BE
 cmake --build build-asan -j "$jobs" --target engine_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./build-asan/engine_tests --gtest_brief=1
 
-echo "== rust: runtime, derive behaviour and compile-fail tests"
+echo "== rust: runtime, derive behaviour and compile-fail tests, and the no_std crate in tests/no_std"
 cargo test --offline --workspace
 
 echo "== rust: the JSON crate and the behaviour tests again with insertion-ordered objects"
@@ -28,6 +28,14 @@ if cargo clippy --version >/dev/null 2>&1; then
   echo "== rust: clippy over every crate and test, the derive-heavy tests included"
   cargo clippy --offline --workspace --all-targets -- -D warnings
   cargo clippy --offline -p wexel_json --all-targets --features preserve_order -- -D warnings
+  echo "== rust: clippy over wexel without std, with and without alloc"
+  # In a target directory of its own: the compile-fail runner takes the newest wexel library
+  # in target/debug, which must be the one built with std.
+  for features in "" "--features alloc"; do
+    # shellcheck disable=SC2086
+    CARGO_TARGET_DIR=target/no_std-clippy \
+      cargo clippy --offline -p wexel --lib --no-default-features $features -- -D warnings
+  done
 fi
 
 echo "== all tests passed"

@@ -70,6 +70,11 @@
 //!
 //! Failed assertions panic with the expected and the actual tokens side by
 //! side and the position of the first difference.
+//!
+//! The assertions serialize and deserialize as a human-readable format does.
+//! For types whose form depends on `is_human_readable`, [`Configure`] wraps a
+//! value so that it, and everything inside it, sees a compact format instead
+//! (`assert_tokens(&value.compact(), ...)`), or explicitly a readable one.
 
 #![forbid(unsafe_code)]
 #![warn(missing_docs)]
@@ -78,11 +83,13 @@ use std::fmt::{Debug, Write as _};
 
 use wexel::{Deserialize, Serialize};
 
+mod configure;
 mod de;
 mod error;
 mod ser;
 mod token;
 
+pub use crate::configure::{Compact, Configure, Readable};
 pub use crate::error::Error;
 pub use crate::token::Token;
 

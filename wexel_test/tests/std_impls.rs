@@ -5,6 +5,7 @@ use std::collections::{BTreeMap, BTreeSet, HashMap, VecDeque};
 use std::marker::PhantomData;
 use std::net::{Ipv4Addr, SocketAddr};
 use std::num::{NonZeroU32, Wrapping};
+use std::ops::Bound;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::path::PathBuf;
 use std::rc::Rc;
@@ -58,6 +59,31 @@ fn integers_accept_other_widths_when_the_value_fits() {
         &[Token::Str("1")],
         "invalid type: string \"1\", expected u8",
     );
+}
+
+#[test]
+fn the_widest_integers_are_written_in_full_in_errors() {
+    const I128_MIN: &str = "-170141183460469231731687303715884105728";
+    const U128_MAX: &str = "340282366920938463463374607431768211455";
+    let out_of_range = [
+        (Token::I128(i128::MIN), I128_MIN),
+        (Token::U128(u128::MAX), U128_MAX),
+    ];
+    for (token, text) in out_of_range {
+        let message = format!("invalid value: integer `{}`, expected u8", text);
+        assert_de_tokens_error::<u8>(&[token], &message);
+    }
+    let wrong_type = [
+        (Token::I128(i128::MIN), I128_MIN, "i128"),
+        (Token::U128(u128::MAX), U128_MAX, "u128"),
+    ];
+    for (token, text, width) in wrong_type {
+        let message = format!(
+            "invalid type: integer `{}` as {}, expected a boolean",
+            text, width
+        );
+        assert_de_tokens_error::<bool>(&[token], &message);
+    }
 }
 
 #[test]
@@ -393,4 +419,124 @@ fn serialization_errors_are_reported_with_the_tokens_before_them() {
             "path contains invalid UTF-8 characters",
         );
     }
+}
+
+#[test]
+fn bounds_are_an_enum_of_three_variants() {
+    assert_tokens(
+        &Bound::<u8>::Unbounded,
+        &[Token::UnitVariant {
+            name: "Bound",
+            variant: "Unbounded",
+        }],
+    );
+    for (bound, variant) in [
+        (Bound::Included(3u8), "Included"),
+        (Bound::Excluded(3u8), "Excluded"),
+    ] {
+        assert_tokens(
+            &bound,
+            &[
+                Token::NewtypeVariant {
+                    name: "Bound",
+                    variant,
+                },
+                Token::U8(3),
+            ],
+        );
+    }
+    assert_de_tokens(
+        &Bound::Excluded(3u8),
+        &[Token::Enum { name: "Bound" }, Token::U32(2), Token::U8(3)],
+    );
+    assert_de_tokens_error::<Bound<u8>>(
+        &[Token::UnitVariant {
+            name: "Bound",
+            variant: "Open",
+        }],
+        "unknown variant `Open`, expected one of `Unbounded`, `Included`, `Excluded`",
+    );
+}
+
+#[test]
+fn atomics_are_their_value() {
+    use std::sync::atomic::{
+        AtomicBool, AtomicI16, AtomicI32, AtomicI64, AtomicI8, AtomicIsize, AtomicU16, AtomicU32,
+        AtomicU64, AtomicU8, AtomicUsize, Ordering,
+    };
+    use wexel::de::{value, IntoDeserializer};
+
+    assert_ser_tokens(&AtomicBool::new(true), &[Token::Bool(true)]);
+    assert_ser_tokens(&AtomicI8::new(-8), &[Token::I8(-8)]);
+    assert_ser_tokens(&AtomicI16::new(-16), &[Token::I16(-16)]);
+    assert_ser_tokens(&AtomicI32::new(-32), &[Token::I32(-32)]);
+    assert_ser_tokens(&AtomicI64::new(-64), &[Token::I64(-64)]);
+    assert_ser_tokens(&AtomicIsize::new(-1), &[Token::I64(-1)]);
+    assert_ser_tokens(&AtomicU8::new(8), &[Token::U8(8)]);
+    assert_ser_tokens(&AtomicU16::new(16), &[Token::U16(16)]);
+    assert_ser_tokens(&AtomicU32::new(32), &[Token::U32(32)]);
+    assert_ser_tokens(&AtomicU64::new(64), &[Token::U64(64)]);
+    assert_ser_tokens(&AtomicUsize::new(1), &[Token::U64(1)]);
+
+    // Atomics have no `PartialEq`: read back through a value deserializer and loaded.
+    fn read<'de, T: Deserialize<'de>>(value: u64) -> Result<T, value::Error> {
+        T::deserialize(value.into_deserializer())
+    }
+    assert!(read::<AtomicBool>(1).is_err());
+    assert_eq!(read::<AtomicU8>(200).unwrap().load(Ordering::Relaxed), 200);
+    assert_eq!(read::<AtomicI16>(300).unwrap().load(Ordering::Relaxed), 300);
+    assert_eq!(read::<AtomicU32>(7).unwrap().load(Ordering::Relaxed), 7);
+    assert_eq!(read::<AtomicI64>(9).unwrap().load(Ordering::Relaxed), 9);
+    assert_eq!(read::<AtomicUsize>(5).unwrap().load(Ordering::Relaxed), 5);
+    assert_eq!(
+        read::<AtomicU8>(300).unwrap_err().to_string(),
+        "invalid value: integer `300`, expected u8"
+    );
+    let flag = AtomicBool::deserialize(true.into_deserializer()).map_err(|e: value::Error| e);
+    assert!(flag.unwrap().load(Ordering::Relaxed));
+}
+
+#[cfg(unix)]
+#[test]
+fn os_strings_name_their_platform() {
+    use std::ffi::{OsStr, OsString};
+    use std::os::unix::ffi::OsStringExt;
+
+    let unix = |bytes: &[u8]| {
+        let mut tokens = vec![
+            Token::NewtypeVariant {
+                name: "OsString",
+                variant: "Unix",
+            },
+            Token::Seq {
+                len: Some(bytes.len()),
+            },
+        ];
+        tokens.extend(bytes.iter().map(|&b| Token::U8(b)));
+        tokens.push(Token::SeqEnd);
+        tokens
+    };
+    // Text, and bytes that are not UTF-8.
+    for bytes in [&b"hi"[..], &[0x66, 0xff][..], &[][..]] {
+        let value = OsString::from_vec(bytes.to_vec());
+        assert_tokens(&value, &unix(bytes));
+        let boxed: Box<OsStr> = value.into_boxed_os_str();
+        assert_tokens(&boxed, &unix(bytes));
+    }
+    assert_de_tokens_error::<OsString>(
+        &[
+            Token::NewtypeVariant {
+                name: "OsString",
+                variant: "Windows",
+            },
+            Token::Seq { len: Some(1) },
+            Token::U16(104),
+            Token::SeqEnd,
+        ],
+        "cannot deserialize a Windows OS string on a Unix platform",
+    );
+    assert_de_tokens_error::<OsString>(
+        &[Token::Str("hi")],
+        "invalid type: string \"hi\", expected os string",
+    );
 }

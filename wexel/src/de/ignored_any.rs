@@ -1,6 +1,6 @@
 //! A value that accepts and discards any input.
 
-use std::fmt;
+use core::fmt;
 
 use super::{
     Deserialize, Deserializer, EnumAccess, Error, MapAccess, SeqAccess, VariantAccess, Visitor,

@@ -1,29 +1,55 @@
 //! `Deserialize` for the standard library's types.
 
-use std::borrow::{Cow, ToOwned};
-use std::cell::{Cell, RefCell};
-use std::cmp::Reverse;
-use std::collections::{BTreeMap, BTreeSet, BinaryHeap, HashMap, HashSet, LinkedList, VecDeque};
-use std::ffi::CString;
-use std::fmt;
-use std::hash::{BuildHasher, Hash};
-use std::marker::PhantomData;
-use std::net::{IpAddr, Ipv4Addr, Ipv6Addr, SocketAddr, SocketAddrV4, SocketAddrV6};
-use std::num::{
+use core::cell::{Cell, RefCell};
+use core::cmp::Reverse;
+use core::fmt::{self, Write as _};
+use core::marker::PhantomData;
+use core::num::{
     NonZeroI128, NonZeroI16, NonZeroI32, NonZeroI64, NonZeroI8, NonZeroIsize, NonZeroU128,
     NonZeroU16, NonZeroU32, NonZeroU64, NonZeroU8, NonZeroUsize, Saturating, Wrapping,
 };
-use std::ops::{Range, RangeInclusive};
-use std::path::PathBuf;
-use std::rc::Rc;
-use std::str::FromStr;
-use std::sync::{Arc, Mutex, RwLock};
-use std::time::{Duration, SystemTime};
+use core::ops::{Bound, Range, RangeInclusive};
+use core::time::Duration;
 
+#[cfg(feature = "alloc")]
+use alloc::borrow::{Cow, ToOwned};
+#[cfg(feature = "alloc")]
+use alloc::boxed::Box;
+#[cfg(feature = "alloc")]
+use alloc::collections::{BTreeMap, BTreeSet, BinaryHeap, LinkedList, VecDeque};
+#[cfg(feature = "alloc")]
+use alloc::ffi::CString;
+#[cfg(feature = "alloc")]
+use alloc::rc::Rc;
+#[cfg(feature = "alloc")]
+use alloc::string::String;
+#[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
+use alloc::sync::Arc;
+#[cfg(feature = "alloc")]
+use alloc::vec::Vec;
+
+#[cfg(feature = "std")]
+use core::str::FromStr;
+#[cfg(feature = "std")]
+use std::collections::{HashMap, HashSet};
+#[cfg(feature = "std")]
+use std::hash::{BuildHasher, Hash};
+#[cfg(feature = "std")]
+use std::net::{IpAddr, Ipv4Addr, Ipv6Addr, SocketAddr, SocketAddrV4, SocketAddrV6};
+#[cfg(feature = "std")]
+use std::path::PathBuf;
+#[cfg(feature = "std")]
+use std::sync::{Mutex, RwLock};
+#[cfg(feature = "std")]
+use std::time::SystemTime;
+
+#[cfg(feature = "alloc")]
+use super::cautious_size_hint;
 use super::{
-    cautious_size_hint, Deserialize, Deserializer, EnumAccess, Error, MapAccess, SeqAccess,
-    Unexpected, VariantAccess, Visitor,
+    Deserialize, Deserializer, EnumAccess, Error, MapAccess, SeqAccess, Unexpected, VariantAccess,
+    Visitor,
 };
+use crate::format::Buf;
 
 // ---------------------------------------------------------------------------
 // Unit, bool
@@ -93,15 +119,17 @@ macro_rules! integer_impl {
 
                     fn visit_i128<E: Error>(self, v: i128) -> Result<$ty, E> {
                         <$ty>::try_from(v).map_err(|_| {
-                            let text = format!("integer `{}`", v);
-                            Error::invalid_value(Unexpected::Other(&text), &self)
+                            let mut text = Buf::<64>::new();
+                            let _ = write!(text, "integer `{}`", v);
+                            Error::invalid_value(Unexpected::Other(text.as_str()), &self)
                         })
                     }
 
                     fn visit_u128<E: Error>(self, v: u128) -> Result<$ty, E> {
                         <$ty>::try_from(v).map_err(|_| {
-                            let text = format!("integer `{}`", v);
-                            Error::invalid_value(Unexpected::Other(&text), &self)
+                            let mut text = Buf::<64>::new();
+                            let _ = write!(text, "integer `{}`", v);
+                            Error::invalid_value(Unexpected::Other(text.as_str()), &self)
                         })
                     }
                 }
@@ -229,8 +257,10 @@ impl<'de> Deserialize<'de> for char {
     }
 }
 
+#[cfg(feature = "alloc")]
 struct StringVisitor;
 
+#[cfg(feature = "alloc")]
 impl<'de> Visitor<'de> for StringVisitor {
     type Value = String;
     fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
@@ -243,7 +273,7 @@ impl<'de> Visitor<'de> for StringVisitor {
         Ok(v)
     }
     fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<String, E> {
-        match std::str::from_utf8(v) {
+        match core::str::from_utf8(v) {
             Ok(text) => Ok(text.to_owned()),
             Err(_) => Err(Error::invalid_value(Unexpected::Bytes(v), &self)),
         }
@@ -254,6 +284,7 @@ impl<'de> Visitor<'de> for StringVisitor {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de> Deserialize<'de> for String {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<String, D::Error> {
         deserializer.deserialize_string(StringVisitor)
@@ -271,7 +302,7 @@ impl<'de> Visitor<'de> for BorrowedStrVisitor {
         Ok(v)
     }
     fn visit_borrowed_bytes<E: Error>(self, v: &'de [u8]) -> Result<&'de str, E> {
-        std::str::from_utf8(v).map_err(|_| Error::invalid_value(Unexpected::Bytes(v), &self))
+        core::str::from_utf8(v).map_err(|_| Error::invalid_value(Unexpected::Bytes(v), &self))
     }
 }
 
@@ -305,26 +336,31 @@ impl<'de: 'a, 'a> Deserialize<'de> for &'a [u8] {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de> Deserialize<'de> for Box<str> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Box<str>, D::Error> {
         String::deserialize(deserializer).map(String::into_boxed_str)
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de> Deserialize<'de> for Rc<str> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Rc<str>, D::Error> {
         String::deserialize(deserializer).map(Rc::from)
     }
 }
 
+#[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
 impl<'de> Deserialize<'de> for Arc<str> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Arc<str>, D::Error> {
         String::deserialize(deserializer).map(Arc::from)
     }
 }
 
+#[cfg(feature = "alloc")]
 struct ByteBufVisitor;
 
+#[cfg(feature = "alloc")]
 impl<'de> Visitor<'de> for ByteBufVisitor {
     type Value = Vec<u8>;
     fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
@@ -348,6 +384,7 @@ impl<'de> Visitor<'de> for ByteBufVisitor {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de> Deserialize<'de> for CString {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<CString, D::Error> {
         let bytes = deserializer.deserialize_byte_buf(ByteBufVisitor)?;
@@ -355,6 +392,7 @@ impl<'de> Deserialize<'de> for CString {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for PathBuf {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<PathBuf, D::Error> {
         struct PathBufVisitor;
@@ -371,7 +409,7 @@ impl<'de> Deserialize<'de> for PathBuf {
                 Ok(PathBuf::from(v))
             }
             fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<PathBuf, E> {
-                std::str::from_utf8(v)
+                core::str::from_utf8(v)
                     .map(PathBuf::from)
                     .map_err(|_| Error::invalid_value(Unexpected::Bytes(v), &self))
             }
@@ -381,6 +419,7 @@ impl<'de> Deserialize<'de> for PathBuf {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for Box<std::path::Path> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         PathBuf::deserialize(deserializer).map(PathBuf::into_boxed_path)
@@ -450,7 +489,8 @@ impl<'de, T: ?Sized> Deserialize<'de> for PhantomData<T> {
 }
 
 macro_rules! wrapper_impl {
-    ($(<$($gen:ident),*> $ty:ty => $wrap:expr,)*) => {$(
+    ($($(#[$cfg:meta])* <$($gen:ident),*> $ty:ty => $wrap:expr,)*) => {$(
+        $(#[$cfg])*
         impl<'de, $($gen: Deserialize<'de>),*> Deserialize<'de> for $ty {
             fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
                 Deserialize::deserialize(deserializer).map($wrap)
@@ -460,18 +500,24 @@ macro_rules! wrapper_impl {
 }
 
 wrapper_impl! {
+    #[cfg(feature = "alloc")]
     <T> Box<T> => Box::new,
+    #[cfg(feature = "alloc")]
     <T> Rc<T> => Rc::new,
+    #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
     <T> Arc<T> => Arc::new,
     <T> Cell<T> => Cell::new,
     <T> RefCell<T> => RefCell::new,
+    #[cfg(feature = "std")]
     <T> Mutex<T> => Mutex::new,
+    #[cfg(feature = "std")]
     <T> RwLock<T> => RwLock::new,
     <T> Wrapping<T> => Wrapping,
     <T> Saturating<T> => Saturating,
     <T> Reverse<T> => Reverse,
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, T: Deserialize<'de>> Deserialize<'de> for Box<[T]> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         Vec::<T>::deserialize(deserializer).map(Vec::into_boxed_slice)
@@ -480,6 +526,7 @@ impl<'de, T: Deserialize<'de>> Deserialize<'de> for Box<[T]> {
 
 /// Always owned: borrowing a `Cow` field takes `#[borrow]`-style support from
 /// generated code.
+#[cfg(feature = "alloc")]
 impl<'de, 'a, T> Deserialize<'de> for Cow<'a, T>
 where
     T: ?Sized + ToOwned,
@@ -500,6 +547,7 @@ macro_rules! seq_impl {
         $with_capacity:expr,
         $insert:expr
     ) => {
+        #[cfg(feature = "alloc")]
         impl<'de, T> Deserialize<'de> for $ty<T>
         where
             T: Deserialize<'de> $(+ $tbound1 $(+ $tbound2)*)*,
@@ -557,10 +605,12 @@ seq_impl!(
 seq_impl!(BTreeSet<T: Eq + Ord>, seq, BTreeSet::new(), |set: &mut BTreeSet<T>, v| {
     set.insert(v);
 });
+#[cfg(feature = "std")]
 struct HashSetVisitor<T, S> {
     marker: PhantomData<HashSet<T, S>>,
 }
 
+#[cfg(feature = "std")]
 impl<'de, T, S> Visitor<'de> for HashSetVisitor<T, S>
 where
     T: Deserialize<'de> + Eq + Hash,
@@ -580,6 +630,7 @@ where
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de, T, S> Deserialize<'de> for HashSet<T, S>
 where
     T: Deserialize<'de> + Eq + Hash,
@@ -606,17 +657,20 @@ impl<'de, T: Deserialize<'de>, const N: usize> Visitor<'de> for ArrayVisitor<T, 
         }
     }
     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<[T; N], A::Error> {
-        let mut values = Vec::with_capacity(N);
-        for index in 0..N {
+        // Filled in place, so that no allocator is needed; every slot is
+        // `Some` once the loop has run to its end.
+        let mut slots: [Option<T>; N] = core::array::from_fn(|_| None);
+        for (index, slot) in slots.iter_mut().enumerate() {
             match seq.next_element()? {
-                Some(value) => values.push(value),
+                Some(value) => *slot = Some(value),
                 None => return Err(Error::invalid_length(index, &self)),
             }
         }
-        match values.try_into() {
-            Ok(array) => Ok(array),
-            Err(_) => Err(Error::custom("array length mismatch")),
-        }
+        let mut values = slots.into_iter().flatten();
+        Ok(core::array::from_fn(|_| match values.next() {
+            Some(value) => value,
+            None => unreachable!("every slot of the array was filled"),
+        }))
     }
 }
 
@@ -689,10 +743,12 @@ tuple_impl! {
 // ---------------------------------------------------------------------------
 // Maps
 
+#[cfg(feature = "alloc")]
 struct BTreeMapVisitor<K, V> {
     marker: PhantomData<BTreeMap<K, V>>,
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, K: Deserialize<'de> + Ord, V: Deserialize<'de>> Visitor<'de> for BTreeMapVisitor<K, V> {
     type Value = BTreeMap<K, V>;
     fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
@@ -707,6 +763,7 @@ impl<'de, K: Deserialize<'de> + Ord, V: Deserialize<'de>> Visitor<'de> for BTree
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, K: Deserialize<'de> + Ord, V: Deserialize<'de>> Deserialize<'de> for BTreeMap<K, V> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         deserializer.deserialize_map(BTreeMapVisitor {
@@ -715,10 +772,12 @@ impl<'de, K: Deserialize<'de> + Ord, V: Deserialize<'de>> Deserialize<'de> for B
     }
 }
 
+#[cfg(feature = "std")]
 struct HashMapVisitor<K, V, S> {
     marker: PhantomData<HashMap<K, V, S>>,
 }
 
+#[cfg(feature = "std")]
 impl<'de, K, V, S> Visitor<'de> for HashMapVisitor<K, V, S>
 where
     K: Deserialize<'de> + Eq + Hash,
@@ -739,6 +798,7 @@ where
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de, K, V, S> Deserialize<'de> for HashMap<K, V, S>
 where
     K: Deserialize<'de> + Eq + Hash,
@@ -781,7 +841,7 @@ impl<'de> Visitor<'de> for FieldIndex {
         match self.fields.iter().position(|f| f.as_bytes() == v) {
             Some(index) => Ok(index),
             None => Err(Error::unknown_field(
-                &String::from_utf8_lossy(v),
+                &crate::__private::from_utf8_lossy(v),
                 self.fields,
             )),
         }
@@ -880,6 +940,7 @@ impl<'de> Deserialize<'de> for Duration {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for SystemTime {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<SystemTime, D::Error> {
         let (secs, nanos): (u64, u32) = deserialize_pair(
@@ -919,7 +980,7 @@ impl<'de, Idx: Deserialize<'de>> Deserialize<'de> for RangeInclusive<Idx> {
     }
 }
 
-// Reads the variant identifier of a two-variant enum.
+// Reads the variant identifier of an enum with known variant names.
 struct VariantIndex {
     variants: &'static [&'static str],
 }
@@ -945,7 +1006,7 @@ impl<'de> Visitor<'de> for VariantIndex {
         match self.variants.iter().position(|f| f.as_bytes() == v) {
             Some(index) => Ok(index),
             None => Err(Error::unknown_variant(
-                &String::from_utf8_lossy(v),
+                &crate::__private::from_utf8_lossy(v),
                 self.variants,
             )),
         }
@@ -1021,12 +1082,16 @@ impl<'de, T: Deserialize<'de>, E: Deserialize<'de>> Deserialize<'de> for Result<
 
 // ---------------------------------------------------------------------------
 // Network addresses: text in human-readable formats, octets otherwise.
+// (`core::net` is newer than the oldest toolchain the crate builds with, so
+// they come with `std`.)
 
+#[cfg(feature = "std")]
 struct FromStrVisitor<T> {
     expecting: &'static str,
     marker: PhantomData<T>,
 }
 
+#[cfg(feature = "std")]
 impl<'de, T: FromStr> Visitor<'de> for FromStrVisitor<T> {
     type Value = T;
     fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
@@ -1038,6 +1103,7 @@ impl<'de, T: FromStr> Visitor<'de> for FromStrVisitor<T> {
     }
 }
 
+#[cfg(feature = "std")]
 fn deserialize_from_str<'de, D: Deserializer<'de>, T: FromStr>(
     deserializer: D,
     expecting: &'static str,
@@ -1048,6 +1114,7 @@ fn deserialize_from_str<'de, D: Deserializer<'de>, T: FromStr>(
     })
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for Ipv4Addr {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
@@ -1058,6 +1125,7 @@ impl<'de> Deserialize<'de> for Ipv4Addr {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for Ipv6Addr {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
@@ -1068,6 +1136,7 @@ impl<'de> Deserialize<'de> for Ipv6Addr {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for IpAddr {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
@@ -1080,6 +1149,7 @@ impl<'de> Deserialize<'de> for IpAddr {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for SocketAddrV4 {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
@@ -1091,6 +1161,7 @@ impl<'de> Deserialize<'de> for SocketAddrV4 {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for SocketAddrV6 {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
@@ -1102,6 +1173,7 @@ impl<'de> Deserialize<'de> for SocketAddrV6 {
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de> Deserialize<'de> for SocketAddr {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
@@ -1111,5 +1183,115 @@ impl<'de> Deserialize<'de> for SocketAddr {
             Either::First(v4) => Ok(SocketAddr::V4(v4)),
             Either::Second(v6) => Ok(SocketAddr::V6(v6)),
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bounds of a range: an enum of a unit and two newtype variants.
+
+impl<'de, T: Deserialize<'de>> Deserialize<'de> for Bound<T> {
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        const VARIANTS: &[&str] = &["Unbounded", "Included", "Excluded"];
+
+        struct BoundVisitor<T>(PhantomData<T>);
+
+        impl<'de, T: Deserialize<'de>> Visitor<'de> for BoundVisitor<T> {
+            type Value = Bound<T>;
+            fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+                formatter.write_str("enum Bound")
+            }
+            fn visit_enum<A: EnumAccess<'de>>(self, data: A) -> Result<Bound<T>, A::Error> {
+                let (index, variant) = data.variant_seed(VariantIndex { variants: VARIANTS })?;
+                match index {
+                    0 => variant.unit_variant().map(|()| Bound::Unbounded),
+                    1 => variant.newtype_variant().map(Bound::Included),
+                    _ => variant.newtype_variant().map(Bound::Excluded),
+                }
+            }
+        }
+
+        deserializer.deserialize_enum("Bound", VARIANTS, BoundVisitor(PhantomData))
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Atomics: built from the plain value.
+
+macro_rules! atomic_impl {
+    ($($ty:ident($prim:ident) if $width:literal,)*) => {$(
+        #[cfg(target_has_atomic = $width)]
+        impl<'de> Deserialize<'de> for core::sync::atomic::$ty {
+            fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+                $prim::deserialize(deserializer).map(Self::new)
+            }
+        }
+    )*};
+}
+
+atomic_impl! {
+    AtomicBool(bool) if "8",
+    AtomicI8(i8) if "8",
+    AtomicI16(i16) if "16",
+    AtomicI32(i32) if "32",
+    AtomicI64(i64) if "64",
+    AtomicIsize(isize) if "ptr",
+    AtomicU8(u8) if "8",
+    AtomicU16(u16) if "16",
+    AtomicU32(u32) if "32",
+    AtomicU64(u64) if "64",
+    AtomicUsize(usize) if "ptr",
+}
+
+// ---------------------------------------------------------------------------
+// OS strings: their content differs by platform (bytes on Unix, UTF-16 code
+// units on Windows), so they travel as an enum naming the platform, and only
+// the current platform's variant can be read back.
+
+#[cfg(all(feature = "std", any(unix, windows)))]
+impl<'de> Deserialize<'de> for std::ffi::OsString {
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        const VARIANTS: &[&str] = &["Unix", "Windows"];
+
+        struct OsStringVisitor;
+
+        impl<'de> Visitor<'de> for OsStringVisitor {
+            type Value = std::ffi::OsString;
+            fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+                formatter.write_str("os string")
+            }
+
+            #[cfg(unix)]
+            fn visit_enum<A: EnumAccess<'de>>(self, data: A) -> Result<Self::Value, A::Error> {
+                use std::os::unix::ffi::OsStringExt;
+                match data.variant_seed(VariantIndex { variants: VARIANTS })? {
+                    (0, variant) => variant.newtype_variant().map(std::ffi::OsString::from_vec),
+                    _ => Err(Error::custom(
+                        "cannot deserialize a Windows OS string on a Unix platform",
+                    )),
+                }
+            }
+
+            #[cfg(windows)]
+            fn visit_enum<A: EnumAccess<'de>>(self, data: A) -> Result<Self::Value, A::Error> {
+                use std::os::windows::ffi::OsStringExt;
+                match data.variant_seed(VariantIndex { variants: VARIANTS })? {
+                    (1, variant) => variant
+                        .newtype_variant::<Vec<u16>>()
+                        .map(|wide| std::ffi::OsString::from_wide(&wide)),
+                    _ => Err(Error::custom(
+                        "cannot deserialize a Unix OS string on a Windows platform",
+                    )),
+                }
+            }
+        }
+
+        deserializer.deserialize_enum("OsString", VARIANTS, OsStringVisitor)
+    }
+}
+
+#[cfg(all(feature = "std", any(unix, windows)))]
+impl<'de> Deserialize<'de> for Box<std::ffi::OsStr> {
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        std::ffi::OsString::deserialize(deserializer).map(std::ffi::OsString::into_boxed_os_str)
     }
 }

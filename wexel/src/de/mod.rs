@@ -10,20 +10,28 @@
 //! The lifetime `'de` is the lifetime of the input: data borrowed from it
 //! (`visit_borrowed_str`) may outlive the deserializer.
 
-use std::fmt::{self, Display};
-use std::marker::PhantomData;
+use core::fmt::{self, Display, Write as _};
+use core::marker::PhantomData;
+
+#[cfg(feature = "alloc")]
+use alloc::{string::String, vec::Vec};
+
+use crate::format::Buf;
 
 mod ignored_any;
 mod impls;
 pub mod value;
 
 pub use self::ignored_any::IgnoredAny;
+#[doc(no_inline)]
+pub use crate::std_error::StdError;
 
 /// The error type of a [`Deserializer`].
 ///
 /// Besides [`custom`](Error::custom), every method has a default that builds
-/// the framework's standard message through `custom`.
-pub trait Error: Sized + std::error::Error {
+/// the framework's standard message through `custom`. The supertrait
+/// [`StdError`] is `std::error::Error` with the `std` feature.
+pub trait Error: Sized + StdError {
     /// Builds an error from a message.
     fn custom<T: Display>(msg: T) -> Self;
 
@@ -451,8 +459,9 @@ pub trait Visitor<'de>: Sized {
         match i64::try_from(v) {
             Ok(small) => self.visit_i64(small),
             Err(_) => {
-                let text = format!("integer `{}` as i128", v);
-                Err(Error::invalid_type(Unexpected::Other(&text), &self))
+                let mut text = Buf::<64>::new();
+                let _ = write!(text, "integer `{}` as i128", v);
+                Err(Error::invalid_type(Unexpected::Other(text.as_str()), &self))
             }
         }
     }
@@ -477,8 +486,9 @@ pub trait Visitor<'de>: Sized {
         match u64::try_from(v) {
             Ok(small) => self.visit_u64(small),
             Err(_) => {
-                let text = format!("integer `{}` as u128", v);
-                Err(Error::invalid_type(Unexpected::Other(&text), &self))
+                let mut text = Buf::<64>::new();
+                let _ = write!(text, "integer `{}` as u128", v);
+                Err(Error::invalid_type(Unexpected::Other(text.as_str()), &self))
             }
         }
     }
@@ -503,6 +513,8 @@ pub trait Visitor<'de>: Sized {
         self.visit_str(v)
     }
     /// The input holds a string the visitor may keep.
+    #[cfg(feature = "alloc")]
+    #[cfg_attr(docsrs, doc(cfg(feature = "alloc")))]
     fn visit_string<E: Error>(self, v: String) -> Result<Self::Value, E> {
         self.visit_str(&v)
     }
@@ -515,6 +527,8 @@ pub trait Visitor<'de>: Sized {
         self.visit_bytes(v)
     }
     /// The input holds bytes the visitor may keep.
+    #[cfg(feature = "alloc")]
+    #[cfg_attr(docsrs, doc(cfg(feature = "alloc")))]
     fn visit_byte_buf<E: Error>(self, v: Vec<u8>) -> Result<Self::Value, E> {
         self.visit_bytes(&v)
     }
@@ -785,8 +799,9 @@ pub trait IntoDeserializer<'de, E: Error = value::Error> {
 }
 
 // Bounds the capacity reserved from an untrusted length hint.
+#[cfg(feature = "alloc")]
 pub(crate) fn cautious_size_hint<T>(hint: Option<usize>) -> usize {
     const MAX_PREALLOCATED_BYTES: usize = 1024 * 1024;
-    let element = std::mem::size_of::<T>().max(1);
+    let element = core::mem::size_of::<T>().max(1);
     hint.unwrap_or(0).min(MAX_PREALLOCATED_BYTES / element)
 }

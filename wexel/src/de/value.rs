@@ -8,11 +8,24 @@
 //! assert_eq!(n.unwrap(), 7);
 //! ```
 
-use std::borrow::Cow;
-use std::collections::{BTreeMap, BTreeSet, HashMap, HashSet};
-use std::fmt::{self, Display};
+use core::fmt::{self, Display};
+use core::marker::PhantomData;
+
+#[cfg(feature = "alloc")]
+use alloc::borrow::Cow;
+#[cfg(feature = "alloc")]
+use alloc::boxed::Box;
+#[cfg(feature = "alloc")]
+use alloc::collections::{BTreeMap, BTreeSet};
+#[cfg(feature = "alloc")]
+use alloc::string::{String, ToString};
+#[cfg(feature = "alloc")]
+use alloc::vec::Vec;
+
+#[cfg(feature = "std")]
+use std::collections::{HashMap, HashSet};
+#[cfg(feature = "std")]
 use std::hash::{BuildHasher, Hash};
-use std::marker::PhantomData;
 
 use super::{
     DeserializeSeed, Deserializer, EnumAccess, Error as DeError, Expected, IntoDeserializer,
@@ -21,40 +34,68 @@ use super::{
 use crate::ser;
 
 /// The error of the deserializers in this module: a message.
+///
+/// Without the `alloc` feature there is nowhere to keep the message, and the
+/// error only says that deserialization failed.
 #[derive(Clone, PartialEq, Eq)]
 pub struct Error {
+    #[cfg(feature = "alloc")]
     message: Box<str>,
+}
+
+impl Error {
+    #[cfg(feature = "alloc")]
+    fn from_message<T: Display>(msg: T) -> Self {
+        Error {
+            message: msg.to_string().into_boxed_str(),
+        }
+    }
+
+    #[cfg(not(feature = "alloc"))]
+    fn from_message<T: Display>(msg: T) -> Self {
+        let _ = msg;
+        Error {}
+    }
+
+    #[cfg(feature = "alloc")]
+    fn message(&self) -> &str {
+        &self.message
+    }
+
+    #[cfg(not(feature = "alloc"))]
+    fn message(&self) -> &str {
+        "deserialization failed (the message needs the `alloc` feature)"
+    }
 }
 
 impl DeError for Error {
     fn custom<T: Display>(msg: T) -> Self {
-        Error {
-            message: msg.to_string().into_boxed_str(),
-        }
+        Error::from_message(msg)
     }
 }
 
 impl ser::Error for Error {
     fn custom<T: Display>(msg: T) -> Self {
-        Error {
-            message: msg.to_string().into_boxed_str(),
-        }
+        Error::from_message(msg)
     }
 }
 
 impl Display for Error {
     fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        formatter.write_str(&self.message)
+        formatter.write_str(self.message())
     }
 }
 
 impl fmt::Debug for Error {
     fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        formatter.debug_tuple("Error").field(&self.message).finish()
+        formatter
+            .debug_tuple("Error")
+            .field(&self.message())
+            .finish()
     }
 }
 
-impl std::error::Error for Error {}
+impl super::StdError for Error {}
 
 /// The variant content of an enum given only by its name or index: only
 /// [`unit_variant`](VariantAccess::unit_variant) succeeds.
@@ -339,11 +380,14 @@ impl<'de, E: DeError> EnumAccess<'de> for BorrowedStrDeserializer<'de, E> {
 }
 
 /// A deserializer holding an owned string.
+#[cfg(feature = "alloc")]
+#[cfg_attr(docsrs, doc(cfg(feature = "alloc")))]
 pub struct StringDeserializer<E> {
     value: String,
     marker: PhantomData<E>,
 }
 
+#[cfg(feature = "alloc")]
 impl<E> StringDeserializer<E> {
     /// Creates the deserializer.
     pub fn new(value: String) -> Self {
@@ -354,6 +398,7 @@ impl<E> StringDeserializer<E> {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, E: DeError> Deserializer<'de> for StringDeserializer<E> {
     type Error = E;
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
@@ -374,6 +419,7 @@ impl<'de, E: DeError> Deserializer<'de> for StringDeserializer<E> {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, E: DeError> EnumAccess<'de> for StringDeserializer<E> {
     type Error = E;
     type Variant = UnitOnly<E>;
@@ -382,6 +428,7 @@ impl<'de, E: DeError> EnumAccess<'de> for StringDeserializer<E> {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, E: DeError> IntoDeserializer<'de, E> for String {
     type Deserializer = StringDeserializer<E>;
     fn into_deserializer(self) -> StringDeserializer<E> {
@@ -390,11 +437,14 @@ impl<'de, E: DeError> IntoDeserializer<'de, E> for String {
 }
 
 /// A deserializer holding a string that may be borrowed for `'a` or owned.
+#[cfg(feature = "alloc")]
+#[cfg_attr(docsrs, doc(cfg(feature = "alloc")))]
 pub struct CowStrDeserializer<'a, E> {
     value: Cow<'a, str>,
     marker: PhantomData<E>,
 }
 
+#[cfg(feature = "alloc")]
 impl<'a, E> CowStrDeserializer<'a, E> {
     /// Creates the deserializer.
     pub fn new(value: Cow<'a, str>) -> Self {
@@ -405,6 +455,7 @@ impl<'a, E> CowStrDeserializer<'a, E> {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, 'a, E: DeError> Deserializer<'de> for CowStrDeserializer<'a, E> {
     type Error = E;
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
@@ -428,6 +479,7 @@ impl<'de, 'a, E: DeError> Deserializer<'de> for CowStrDeserializer<'a, E> {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, 'a, E: DeError> EnumAccess<'de> for CowStrDeserializer<'a, E> {
     type Error = E;
     type Variant = UnitOnly<E>;
@@ -436,6 +488,7 @@ impl<'de, 'a, E: DeError> EnumAccess<'de> for CowStrDeserializer<'a, E> {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, 'a, E: DeError> IntoDeserializer<'de, E> for Cow<'a, str> {
     type Deserializer = CowStrDeserializer<'a, E>;
     fn into_deserializer(self) -> CowStrDeserializer<'a, E> {
@@ -521,7 +574,7 @@ impl Expected for ExpectedInSeq {
 
 /// A deserializer over an iterator of values, read as a sequence.
 pub struct SeqDeserializer<I, E> {
-    iter: std::iter::Fuse<I>,
+    iter: core::iter::Fuse<I>,
     count: usize,
     marker: PhantomData<E>,
 }
@@ -598,24 +651,27 @@ where
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, T: IntoDeserializer<'de, E>, E: DeError> IntoDeserializer<'de, E> for Vec<T> {
-    type Deserializer = SeqDeserializer<std::vec::IntoIter<T>, E>;
+    type Deserializer = SeqDeserializer<alloc::vec::IntoIter<T>, E>;
     fn into_deserializer(self) -> Self::Deserializer {
         SeqDeserializer::new(self.into_iter())
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, T, E> IntoDeserializer<'de, E> for BTreeSet<T>
 where
     T: IntoDeserializer<'de, E> + Eq + Ord,
     E: DeError,
 {
-    type Deserializer = SeqDeserializer<std::collections::btree_set::IntoIter<T>, E>;
+    type Deserializer = SeqDeserializer<alloc::collections::btree_set::IntoIter<T>, E>;
     fn into_deserializer(self) -> Self::Deserializer {
         SeqDeserializer::new(self.into_iter())
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de, T, S, E> IntoDeserializer<'de, E> for HashSet<T, S>
 where
     T: IntoDeserializer<'de, E> + Eq + Hash,
@@ -647,7 +703,7 @@ where
     I: Iterator,
     I::Item: Pair,
 {
-    iter: std::iter::Fuse<I>,
+    iter: core::iter::Fuse<I>,
     pending: Option<<I::Item as Pair>::Second>,
     count: usize,
     lifetime: PhantomData<&'de ()>,
@@ -763,18 +819,20 @@ where
     }
 }
 
+#[cfg(feature = "alloc")]
 impl<'de, K, V, E> IntoDeserializer<'de, E> for BTreeMap<K, V>
 where
     K: IntoDeserializer<'de, E> + Eq + Ord,
     V: IntoDeserializer<'de, E>,
     E: DeError,
 {
-    type Deserializer = MapDeserializer<'de, std::collections::btree_map::IntoIter<K, V>, E>;
+    type Deserializer = MapDeserializer<'de, alloc::collections::btree_map::IntoIter<K, V>, E>;
     fn into_deserializer(self) -> Self::Deserializer {
         MapDeserializer::new(self.into_iter())
     }
 }
 
+#[cfg(feature = "std")]
 impl<'de, K, V, S, E> IntoDeserializer<'de, E> for HashMap<K, V, S>
 where
     K: IntoDeserializer<'de, E> + Eq + Hash,

@@ -1,12 +1,22 @@
 //! Serialization support for derived code: remote field typing, internally
 //! tagged newtype variants and flattened fields.
+//!
+//! Both need a buffer (`Content`) only for an inner enum's tuple or struct
+//! variant, whose fields become the value of a map entry; without the `alloc`
+//! feature that one case is an error and everything else works.
 
-use std::fmt::{self, Display};
+use core::fmt::{self, Display};
 
-use crate::ser::{
-    self, Error, Impossible, Serialize, SerializeMap, SerializeSeq, SerializeStruct,
-    SerializeStructVariant, SerializeTuple, SerializeTupleStruct, SerializeTupleVariant,
-    Serializer,
+use crate::ser::{Error, Impossible, Serialize, SerializeMap, SerializeStruct, Serializer};
+
+#[cfg(feature = "alloc")]
+mod content;
+
+#[cfg(feature = "alloc")]
+pub use self::content::{
+    Content, ContentSerializer, FlatMapSerializeStructVariantAsMapValue,
+    FlatMapSerializeTupleVariantAsMapValue, SerializeContentMap, SerializeContentSeq,
+    SerializeContentStruct, StructVariantAsMapValue, TupleVariantAsMapValue,
 };
 
 /// Pins the type of a field read through a remote definition.
@@ -51,6 +61,10 @@ enum Unsupported {
     Sequence,
     Tuple,
     TupleStruct,
+    #[cfg(not(feature = "alloc"))]
+    TupleVariant,
+    #[cfg(not(feature = "alloc"))]
+    StructVariant,
 }
 
 impl Display for Unsupported {
@@ -66,6 +80,10 @@ impl Display for Unsupported {
             Unsupported::Sequence => "a sequence",
             Unsupported::Tuple => "a tuple",
             Unsupported::TupleStruct => "a tuple struct",
+            #[cfg(not(feature = "alloc"))]
+            Unsupported::TupleVariant => "a tuple variant, which needs the `alloc` feature",
+            #[cfg(not(feature = "alloc"))]
+            Unsupported::StructVariant => "a struct variant, which needs the `alloc` feature",
         })
     }
 }
@@ -99,10 +117,16 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
     type SerializeSeq = Impossible<S::Ok, S::Error>;
     type SerializeTuple = Impossible<S::Ok, S::Error>;
     type SerializeTupleStruct = Impossible<S::Ok, S::Error>;
+    #[cfg(feature = "alloc")]
     type SerializeTupleVariant = TupleVariantAsMapValue<S::SerializeMap>;
+    #[cfg(not(feature = "alloc"))]
+    type SerializeTupleVariant = Impossible<S::Ok, S::Error>;
     type SerializeMap = S::SerializeMap;
     type SerializeStruct = S::SerializeStruct;
+    #[cfg(feature = "alloc")]
     type SerializeStructVariant = StructVariantAsMapValue<S::SerializeMap>;
+    #[cfg(not(feature = "alloc"))]
+    type SerializeStructVariant = Impossible<S::Ok, S::Error>;
 
     fn serialize_bool(self, _: bool) -> Result<S::Ok, S::Error> {
         Err(self.bad_type(Unsupported::Boolean))
@@ -147,6 +171,9 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
         Err(self.bad_type(Unsupported::Char))
     }
     fn serialize_str(self, _: &str) -> Result<S::Ok, S::Error> {
+        Err(self.bad_type(Unsupported::String))
+    }
+    fn collect_str<T: ?Sized + Display>(self, _: &T) -> Result<S::Ok, S::Error> {
         Err(self.bad_type(Unsupported::String))
     }
     fn serialize_bytes(self, _: &[u8]) -> Result<S::Ok, S::Error> {
@@ -207,6 +234,7 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
     ) -> Result<Self::SerializeTupleStruct, S::Error> {
         Err(self.bad_type(Unsupported::TupleStruct))
     }
+    #[cfg(feature = "alloc")]
     fn serialize_tuple_variant(
         self,
         _: &'static str,
@@ -217,6 +245,16 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
         let mut map = self.tagged_map(Some(2))?;
         map.serialize_key(inner_variant)?;
         Ok(TupleVariantAsMapValue::new(map, inner_variant, len))
+    }
+    #[cfg(not(feature = "alloc"))]
+    fn serialize_tuple_variant(
+        self,
+        _: &'static str,
+        _: u32,
+        _: &'static str,
+        _: usize,
+    ) -> Result<Self::SerializeTupleVariant, S::Error> {
+        Err(self.bad_type(Unsupported::TupleVariant))
     }
     fn serialize_map(self, len: Option<usize>) -> Result<S::SerializeMap, S::Error> {
         self.tagged_map(len.map(|len| len + 1))
@@ -230,6 +268,7 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
         state.serialize_field(self.tag, self.variant_name)?;
         Ok(state)
     }
+    #[cfg(feature = "alloc")]
     fn serialize_struct_variant(
         self,
         _: &'static str,
@@ -241,582 +280,18 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
         map.serialize_key(inner_variant)?;
         Ok(StructVariantAsMapValue::new(map, inner_variant, len))
     }
-    fn is_human_readable(&self) -> bool {
-        self.delegate.is_human_readable()
-    }
-}
-
-/// Collects the fields of a tuple variant and writes them, at the end, as the
-/// value of the map entry whose key (the variant name) was already written.
-pub struct TupleVariantAsMapValue<M> {
-    map: M,
-    name: &'static str,
-    fields: Vec<Content>,
-}
-
-impl<M> TupleVariantAsMapValue<M> {
-    fn new(map: M, name: &'static str, len: usize) -> Self {
-        TupleVariantAsMapValue {
-            map,
-            name,
-            fields: Vec::with_capacity(len.min(4096)),
-        }
-    }
-}
-
-impl<M: SerializeMap> SerializeTupleVariant for TupleVariantAsMapValue<M> {
-    type Ok = M::Ok;
-    type Error = M::Error;
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
-        self.fields.push(value);
-        Ok(())
-    }
-    fn end(mut self) -> Result<M::Ok, M::Error> {
-        self.map
-            .serialize_value(&Content::TupleStruct(self.name, self.fields))?;
-        self.map.end()
-    }
-}
-
-/// Collects the fields of a struct variant and writes them, at the end, as
-/// the value of the map entry whose key (the variant name) was already written.
-pub struct StructVariantAsMapValue<M> {
-    map: M,
-    name: &'static str,
-    fields: Vec<(&'static str, Content)>,
-}
-
-impl<M> StructVariantAsMapValue<M> {
-    fn new(map: M, name: &'static str, len: usize) -> Self {
-        StructVariantAsMapValue {
-            map,
-            name,
-            fields: Vec::with_capacity(len.min(4096)),
-        }
-    }
-}
-
-impl<M: SerializeMap> SerializeStructVariant for StructVariantAsMapValue<M> {
-    type Ok = M::Ok;
-    type Error = M::Error;
-    fn serialize_field<T: ?Sized + Serialize>(
-        &mut self,
-        key: &'static str,
-        value: &T,
-    ) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
-        self.fields.push((key, value));
-        Ok(())
-    }
-    fn end(mut self) -> Result<M::Ok, M::Error> {
-        self.map
-            .serialize_value(&Content::Struct(self.name, self.fields))?;
-        self.map.end()
-    }
-}
-
-/// A serialized value held in memory, replayed later into another
-/// serializer exactly as it was produced.
-#[derive(Debug)]
-pub enum Content {
-    /// `serialize_bool`
-    Bool(bool),
-    /// `serialize_u8`
-    U8(u8),
-    /// `serialize_u16`
-    U16(u16),
-    /// `serialize_u32`
-    U32(u32),
-    /// `serialize_u64`
-    U64(u64),
-    /// `serialize_u128`
-    U128(u128),
-    /// `serialize_i8`
-    I8(i8),
-    /// `serialize_i16`
-    I16(i16),
-    /// `serialize_i32`
-    I32(i32),
-    /// `serialize_i64`
-    I64(i64),
-    /// `serialize_i128`
-    I128(i128),
-    /// `serialize_f32`
-    F32(f32),
-    /// `serialize_f64`
-    F64(f64),
-    /// `serialize_char`
-    Char(char),
-    /// `serialize_str`
-    String(String),
-    /// `serialize_bytes`
-    Bytes(Vec<u8>),
-    /// `serialize_none`
-    None,
-    /// `serialize_some`
-    Some(Box<Content>),
-    /// `serialize_unit`
-    Unit,
-    /// `serialize_unit_struct`
-    UnitStruct(&'static str),
-    /// `serialize_unit_variant`
-    UnitVariant(&'static str, u32, &'static str),
-    /// `serialize_newtype_struct`
-    NewtypeStruct(&'static str, Box<Content>),
-    /// `serialize_newtype_variant`
-    NewtypeVariant(&'static str, u32, &'static str, Box<Content>),
-    /// `serialize_seq`
-    Seq(Vec<Content>),
-    /// `serialize_tuple`
-    Tuple(Vec<Content>),
-    /// `serialize_tuple_struct`
-    TupleStruct(&'static str, Vec<Content>),
-    /// `serialize_tuple_variant`
-    TupleVariant(&'static str, u32, &'static str, Vec<Content>),
-    /// `serialize_map`
-    Map(Vec<(Content, Content)>),
-    /// `serialize_struct`
-    Struct(&'static str, Vec<(&'static str, Content)>),
-    /// `serialize_struct_variant`
-    StructVariant(
-        &'static str,
-        u32,
-        &'static str,
-        Vec<(&'static str, Content)>,
-    ),
-}
-
-impl Serialize for Content {
-    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
-        match self {
-            Content::Bool(v) => serializer.serialize_bool(*v),
-            Content::U8(v) => serializer.serialize_u8(*v),
-            Content::U16(v) => serializer.serialize_u16(*v),
-            Content::U32(v) => serializer.serialize_u32(*v),
-            Content::U64(v) => serializer.serialize_u64(*v),
-            Content::U128(v) => serializer.serialize_u128(*v),
-            Content::I8(v) => serializer.serialize_i8(*v),
-            Content::I16(v) => serializer.serialize_i16(*v),
-            Content::I32(v) => serializer.serialize_i32(*v),
-            Content::I64(v) => serializer.serialize_i64(*v),
-            Content::I128(v) => serializer.serialize_i128(*v),
-            Content::F32(v) => serializer.serialize_f32(*v),
-            Content::F64(v) => serializer.serialize_f64(*v),
-            Content::Char(v) => serializer.serialize_char(*v),
-            Content::String(v) => serializer.serialize_str(v),
-            Content::Bytes(v) => serializer.serialize_bytes(v),
-            Content::None => serializer.serialize_none(),
-            Content::Some(v) => serializer.serialize_some(&**v),
-            Content::Unit => serializer.serialize_unit(),
-            Content::UnitStruct(name) => serializer.serialize_unit_struct(name),
-            Content::UnitVariant(name, index, variant) => {
-                serializer.serialize_unit_variant(name, *index, variant)
-            }
-            Content::NewtypeStruct(name, v) => serializer.serialize_newtype_struct(name, &**v),
-            Content::NewtypeVariant(name, index, variant, v) => {
-                serializer.serialize_newtype_variant(name, *index, variant, &**v)
-            }
-            Content::Seq(elements) => serializer.collect_seq(elements),
-            Content::Tuple(elements) => {
-                let mut tuple = serializer.serialize_tuple(elements.len())?;
-                for element in elements {
-                    tuple.serialize_element(element)?;
-                }
-                tuple.end()
-            }
-            Content::TupleStruct(name, fields) => {
-                let mut state = serializer.serialize_tuple_struct(name, fields.len())?;
-                for field in fields {
-                    state.serialize_field(field)?;
-                }
-                state.end()
-            }
-            Content::TupleVariant(name, index, variant, fields) => {
-                let mut state =
-                    serializer.serialize_tuple_variant(name, *index, variant, fields.len())?;
-                for field in fields {
-                    state.serialize_field(field)?;
-                }
-                state.end()
-            }
-            Content::Map(entries) => {
-                let mut map = serializer.serialize_map(Some(entries.len()))?;
-                for (key, value) in entries {
-                    map.serialize_entry(key, value)?;
-                }
-                map.end()
-            }
-            Content::Struct(name, fields) => {
-                let mut state = serializer.serialize_struct(name, fields.len())?;
-                for (key, value) in fields {
-                    state.serialize_field(key, value)?;
-                }
-                state.end()
-            }
-            Content::StructVariant(name, index, variant, fields) => {
-                let mut state =
-                    serializer.serialize_struct_variant(name, *index, variant, fields.len())?;
-                for (key, value) in fields {
-                    state.serialize_field(key, value)?;
-                }
-                state.end()
-            }
-        }
-    }
-}
-
-/// A serializer that produces [`Content`], with the error type `E`.
-pub struct ContentSerializer<E> {
-    error: std::marker::PhantomData<E>,
-}
-
-impl<E> ContentSerializer<E> {
-    /// Creates the serializer.
-    pub fn new() -> Self {
-        ContentSerializer {
-            error: std::marker::PhantomData,
-        }
-    }
-}
-
-impl<E> Default for ContentSerializer<E> {
-    fn default() -> Self {
-        Self::new()
-    }
-}
-
-impl<E: ser::Error> Serializer for ContentSerializer<E> {
-    type Ok = Content;
-    type Error = E;
-    type SerializeSeq = SerializeContentSeq<E>;
-    type SerializeTuple = SerializeContentSeq<E>;
-    type SerializeTupleStruct = SerializeContentSeq<E>;
-    type SerializeTupleVariant = SerializeContentSeq<E>;
-    type SerializeMap = SerializeContentMap<E>;
-    type SerializeStruct = SerializeContentStruct<E>;
-    type SerializeStructVariant = SerializeContentStruct<E>;
-
-    fn serialize_bool(self, v: bool) -> Result<Content, E> {
-        Ok(Content::Bool(v))
-    }
-    fn serialize_i8(self, v: i8) -> Result<Content, E> {
-        Ok(Content::I8(v))
-    }
-    fn serialize_i16(self, v: i16) -> Result<Content, E> {
-        Ok(Content::I16(v))
-    }
-    fn serialize_i32(self, v: i32) -> Result<Content, E> {
-        Ok(Content::I32(v))
-    }
-    fn serialize_i64(self, v: i64) -> Result<Content, E> {
-        Ok(Content::I64(v))
-    }
-    fn serialize_i128(self, v: i128) -> Result<Content, E> {
-        Ok(Content::I128(v))
-    }
-    fn serialize_u8(self, v: u8) -> Result<Content, E> {
-        Ok(Content::U8(v))
-    }
-    fn serialize_u16(self, v: u16) -> Result<Content, E> {
-        Ok(Content::U16(v))
-    }
-    fn serialize_u32(self, v: u32) -> Result<Content, E> {
-        Ok(Content::U32(v))
-    }
-    fn serialize_u64(self, v: u64) -> Result<Content, E> {
-        Ok(Content::U64(v))
-    }
-    fn serialize_u128(self, v: u128) -> Result<Content, E> {
-        Ok(Content::U128(v))
-    }
-    fn serialize_f32(self, v: f32) -> Result<Content, E> {
-        Ok(Content::F32(v))
-    }
-    fn serialize_f64(self, v: f64) -> Result<Content, E> {
-        Ok(Content::F64(v))
-    }
-    fn serialize_char(self, v: char) -> Result<Content, E> {
-        Ok(Content::Char(v))
-    }
-    fn serialize_str(self, v: &str) -> Result<Content, E> {
-        Ok(Content::String(v.to_owned()))
-    }
-    fn serialize_bytes(self, v: &[u8]) -> Result<Content, E> {
-        Ok(Content::Bytes(v.to_vec()))
-    }
-    fn serialize_none(self) -> Result<Content, E> {
-        Ok(Content::None)
-    }
-    fn serialize_some<T: ?Sized + Serialize>(self, value: &T) -> Result<Content, E> {
-        Ok(Content::Some(Box::new(value.serialize(self)?)))
-    }
-    fn serialize_unit(self) -> Result<Content, E> {
-        Ok(Content::Unit)
-    }
-    fn serialize_unit_struct(self, name: &'static str) -> Result<Content, E> {
-        Ok(Content::UnitStruct(name))
-    }
-    fn serialize_unit_variant(
-        self,
-        name: &'static str,
-        index: u32,
-        variant: &'static str,
-    ) -> Result<Content, E> {
-        Ok(Content::UnitVariant(name, index, variant))
-    }
-    fn serialize_newtype_struct<T: ?Sized + Serialize>(
-        self,
-        name: &'static str,
-        value: &T,
-    ) -> Result<Content, E> {
-        Ok(Content::NewtypeStruct(
-            name,
-            Box::new(value.serialize(self)?),
-        ))
-    }
-    fn serialize_newtype_variant<T: ?Sized + Serialize>(
-        self,
-        name: &'static str,
-        index: u32,
-        variant: &'static str,
-        value: &T,
-    ) -> Result<Content, E> {
-        Ok(Content::NewtypeVariant(
-            name,
-            index,
-            variant,
-            Box::new(value.serialize(self)?),
-        ))
-    }
-    fn serialize_seq(self, len: Option<usize>) -> Result<SerializeContentSeq<E>, E> {
-        Ok(SerializeContentSeq::new(SeqKind::Seq, len.unwrap_or(0)))
-    }
-    fn serialize_tuple(self, len: usize) -> Result<SerializeContentSeq<E>, E> {
-        Ok(SerializeContentSeq::new(SeqKind::Tuple, len))
-    }
-    fn serialize_tuple_struct(
-        self,
-        name: &'static str,
-        len: usize,
-    ) -> Result<SerializeContentSeq<E>, E> {
-        Ok(SerializeContentSeq::new(SeqKind::TupleStruct(name), len))
-    }
-    fn serialize_tuple_variant(
-        self,
-        name: &'static str,
-        index: u32,
-        variant: &'static str,
-        len: usize,
-    ) -> Result<SerializeContentSeq<E>, E> {
-        Ok(SerializeContentSeq::new(
-            SeqKind::TupleVariant(name, index, variant),
-            len,
-        ))
-    }
-    fn serialize_map(self, len: Option<usize>) -> Result<SerializeContentMap<E>, E> {
-        Ok(SerializeContentMap {
-            entries: Vec::with_capacity(len.unwrap_or(0).min(4096)),
-            key: None,
-            error: std::marker::PhantomData,
-        })
-    }
-    fn serialize_struct(
-        self,
-        name: &'static str,
-        len: usize,
-    ) -> Result<SerializeContentStruct<E>, E> {
-        Ok(SerializeContentStruct::new(None, name, len))
-    }
+    #[cfg(not(feature = "alloc"))]
     fn serialize_struct_variant(
         self,
-        name: &'static str,
-        index: u32,
-        variant: &'static str,
-        len: usize,
-    ) -> Result<SerializeContentStruct<E>, E> {
-        Ok(SerializeContentStruct::new(
-            Some((index, variant)),
-            name,
-            len,
-        ))
+        _: &'static str,
+        _: u32,
+        _: &'static str,
+        _: usize,
+    ) -> Result<Self::SerializeStructVariant, S::Error> {
+        Err(self.bad_type(Unsupported::StructVariant))
     }
-}
-
-enum SeqKind {
-    Seq,
-    Tuple,
-    TupleStruct(&'static str),
-    TupleVariant(&'static str, u32, &'static str),
-}
-
-/// Sequence-like state of [`ContentSerializer`].
-pub struct SerializeContentSeq<E> {
-    kind: SeqKind,
-    elements: Vec<Content>,
-    error: std::marker::PhantomData<E>,
-}
-
-impl<E: ser::Error> SerializeContentSeq<E> {
-    fn new(kind: SeqKind, len: usize) -> Self {
-        SerializeContentSeq {
-            kind,
-            elements: Vec::with_capacity(len.min(4096)),
-            error: std::marker::PhantomData,
-        }
-    }
-
-    fn push<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
-        self.elements
-            .push(value.serialize(ContentSerializer::<E>::new())?);
-        Ok(())
-    }
-
-    fn finish(self) -> Content {
-        match self.kind {
-            SeqKind::Seq => Content::Seq(self.elements),
-            SeqKind::Tuple => Content::Tuple(self.elements),
-            SeqKind::TupleStruct(name) => Content::TupleStruct(name, self.elements),
-            SeqKind::TupleVariant(name, index, variant) => {
-                Content::TupleVariant(name, index, variant, self.elements)
-            }
-        }
-    }
-}
-
-impl<E: ser::Error> SerializeSeq for SerializeContentSeq<E> {
-    type Ok = Content;
-    type Error = E;
-    fn serialize_element<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
-        self.push(value)
-    }
-    fn end(self) -> Result<Content, E> {
-        Ok(self.finish())
-    }
-}
-
-impl<E: ser::Error> SerializeTuple for SerializeContentSeq<E> {
-    type Ok = Content;
-    type Error = E;
-    fn serialize_element<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
-        self.push(value)
-    }
-    fn end(self) -> Result<Content, E> {
-        Ok(self.finish())
-    }
-}
-
-impl<E: ser::Error> SerializeTupleStruct for SerializeContentSeq<E> {
-    type Ok = Content;
-    type Error = E;
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
-        self.push(value)
-    }
-    fn end(self) -> Result<Content, E> {
-        Ok(self.finish())
-    }
-}
-
-impl<E: ser::Error> SerializeTupleVariant for SerializeContentSeq<E> {
-    type Ok = Content;
-    type Error = E;
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
-        self.push(value)
-    }
-    fn end(self) -> Result<Content, E> {
-        Ok(self.finish())
-    }
-}
-
-/// Map state of [`ContentSerializer`].
-pub struct SerializeContentMap<E> {
-    entries: Vec<(Content, Content)>,
-    key: Option<Content>,
-    error: std::marker::PhantomData<E>,
-}
-
-impl<E: ser::Error> SerializeMap for SerializeContentMap<E> {
-    type Ok = Content;
-    type Error = E;
-    fn serialize_key<T: ?Sized + Serialize>(&mut self, key: &T) -> Result<(), E> {
-        self.key = Some(key.serialize(ContentSerializer::<E>::new())?);
-        Ok(())
-    }
-    fn serialize_value<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
-        let key = match self.key.take() {
-            Some(key) => key,
-            None => return Err(E::custom("serialize_value called before serialize_key")),
-        };
-        let value = value.serialize(ContentSerializer::<E>::new())?;
-        self.entries.push((key, value));
-        Ok(())
-    }
-    fn end(self) -> Result<Content, E> {
-        Ok(Content::Map(self.entries))
-    }
-}
-
-/// Struct state of [`ContentSerializer`].
-pub struct SerializeContentStruct<E> {
-    variant: Option<(u32, &'static str)>,
-    name: &'static str,
-    fields: Vec<(&'static str, Content)>,
-    error: std::marker::PhantomData<E>,
-}
-
-impl<E: ser::Error> SerializeContentStruct<E> {
-    fn new(variant: Option<(u32, &'static str)>, name: &'static str, len: usize) -> Self {
-        SerializeContentStruct {
-            variant,
-            name,
-            fields: Vec::with_capacity(len.min(4096)),
-            error: std::marker::PhantomData,
-        }
-    }
-
-    fn push<T: ?Sized + Serialize>(&mut self, key: &'static str, value: &T) -> Result<(), E> {
-        let value = value.serialize(ContentSerializer::<E>::new())?;
-        self.fields.push((key, value));
-        Ok(())
-    }
-
-    fn finish(self) -> Content {
-        match self.variant {
-            None => Content::Struct(self.name, self.fields),
-            Some((index, variant)) => {
-                Content::StructVariant(self.name, index, variant, self.fields)
-            }
-        }
-    }
-}
-
-impl<E: ser::Error> SerializeStruct for SerializeContentStruct<E> {
-    type Ok = Content;
-    type Error = E;
-    fn serialize_field<T: ?Sized + Serialize>(
-        &mut self,
-        key: &'static str,
-        value: &T,
-    ) -> Result<(), E> {
-        self.push(key, value)
-    }
-    fn end(self) -> Result<Content, E> {
-        Ok(self.finish())
-    }
-}
-
-impl<E: ser::Error> SerializeStructVariant for SerializeContentStruct<E> {
-    type Ok = Content;
-    type Error = E;
-    fn serialize_field<T: ?Sized + Serialize>(
-        &mut self,
-        key: &'static str,
-        value: &T,
-    ) -> Result<(), E> {
-        self.push(key, value)
-    }
-    fn end(self) -> Result<Content, E> {
-        Ok(self.finish())
+    fn is_human_readable(&self) -> bool {
+        self.delegate.is_human_readable()
     }
 }
 
@@ -841,10 +316,16 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
     type SerializeSeq = Impossible<(), M::Error>;
     type SerializeTuple = Impossible<(), M::Error>;
     type SerializeTupleStruct = Impossible<(), M::Error>;
+    #[cfg(feature = "alloc")]
     type SerializeTupleVariant = FlatMapSerializeTupleVariantAsMapValue<'a, M>;
+    #[cfg(not(feature = "alloc"))]
+    type SerializeTupleVariant = Impossible<(), M::Error>;
     type SerializeMap = FlatMapSerializeMap<'a, M>;
     type SerializeStruct = FlatMapSerializeStruct<'a, M>;
+    #[cfg(feature = "alloc")]
     type SerializeStructVariant = FlatMapSerializeStructVariantAsMapValue<'a, M>;
+    #[cfg(not(feature = "alloc"))]
+    type SerializeStructVariant = Impossible<(), M::Error>;
 
     fn serialize_bool(self, _: bool) -> Result<(), M::Error> {
         Err(Self::bad_type(Unsupported::Boolean))
@@ -889,6 +370,9 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
         Err(Self::bad_type(Unsupported::Char))
     }
     fn serialize_str(self, _: &str) -> Result<(), M::Error> {
+        Err(Self::bad_type(Unsupported::String))
+    }
+    fn collect_str<T: ?Sized + Display>(self, _: &T) -> Result<(), M::Error> {
         Err(Self::bad_type(Unsupported::String))
     }
     fn serialize_bytes(self, _: &[u8]) -> Result<(), M::Error> {
@@ -943,6 +427,7 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
     ) -> Result<Self::SerializeTupleStruct, M::Error> {
         Err(Self::bad_type(Unsupported::TupleStruct))
     }
+    #[cfg(feature = "alloc")]
     fn serialize_tuple_variant(
         self,
         _: &'static str,
@@ -951,10 +436,17 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
         len: usize,
     ) -> Result<Self::SerializeTupleVariant, M::Error> {
         self.0.serialize_key(variant)?;
-        Ok(FlatMapSerializeTupleVariantAsMapValue {
-            map: self.0,
-            fields: Vec::with_capacity(len.min(4096)),
-        })
+        Ok(FlatMapSerializeTupleVariantAsMapValue::new(self.0, len))
+    }
+    #[cfg(not(feature = "alloc"))]
+    fn serialize_tuple_variant(
+        self,
+        _: &'static str,
+        _: u32,
+        _: &'static str,
+        _: usize,
+    ) -> Result<Self::SerializeTupleVariant, M::Error> {
+        Err(Self::bad_type(Unsupported::TupleVariant))
     }
     fn serialize_map(self, _: Option<usize>) -> Result<Self::SerializeMap, M::Error> {
         Ok(FlatMapSerializeMap(self.0))
@@ -966,6 +458,7 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
     ) -> Result<Self::SerializeStruct, M::Error> {
         Ok(FlatMapSerializeStruct(self.0))
     }
+    #[cfg(feature = "alloc")]
     fn serialize_struct_variant(
         self,
         _: &'static str,
@@ -974,11 +467,19 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
         len: usize,
     ) -> Result<Self::SerializeStructVariant, M::Error> {
         self.0.serialize_key(variant)?;
-        Ok(FlatMapSerializeStructVariantAsMapValue {
-            map: self.0,
-            name: variant,
-            fields: Vec::with_capacity(len.min(4096)),
-        })
+        Ok(FlatMapSerializeStructVariantAsMapValue::new(
+            self.0, variant, len,
+        ))
+    }
+    #[cfg(not(feature = "alloc"))]
+    fn serialize_struct_variant(
+        self,
+        _: &'static str,
+        _: u32,
+        _: &'static str,
+        _: usize,
+    ) -> Result<Self::SerializeStructVariant, M::Error> {
+        Err(Self::bad_type(Unsupported::StructVariant))
     }
 }
 
@@ -1021,55 +522,5 @@ impl<'a, M: SerializeMap + 'a> SerializeStruct for FlatMapSerializeStruct<'a, M>
     }
     fn end(self) -> Result<(), M::Error> {
         Ok(())
-    }
-}
-
-/// Tuple variant state of [`FlatMapSerializer`]: the fields become the value
-/// of the entry named after the variant.
-pub struct FlatMapSerializeTupleVariantAsMapValue<'a, M: 'a> {
-    map: &'a mut M,
-    fields: Vec<Content>,
-}
-
-impl<'a, M: SerializeMap + 'a> SerializeTupleVariant
-    for FlatMapSerializeTupleVariantAsMapValue<'a, M>
-{
-    type Ok = ();
-    type Error = M::Error;
-    fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
-        self.fields.push(value);
-        Ok(())
-    }
-    fn end(self) -> Result<(), M::Error> {
-        self.map.serialize_value(&Content::Seq(self.fields))
-    }
-}
-
-/// Struct variant state of [`FlatMapSerializer`]: the fields become the value
-/// of the entry named after the variant.
-pub struct FlatMapSerializeStructVariantAsMapValue<'a, M: 'a> {
-    map: &'a mut M,
-    name: &'static str,
-    fields: Vec<(&'static str, Content)>,
-}
-
-impl<'a, M: SerializeMap + 'a> SerializeStructVariant
-    for FlatMapSerializeStructVariantAsMapValue<'a, M>
-{
-    type Ok = ();
-    type Error = M::Error;
-    fn serialize_field<T: ?Sized + Serialize>(
-        &mut self,
-        key: &'static str,
-        value: &T,
-    ) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
-        self.fields.push((key, value));
-        Ok(())
-    }
-    fn end(self) -> Result<(), M::Error> {
-        self.map
-            .serialize_value(&Content::Struct(self.name, self.fields))
     }
 }

@@ -1,22 +1,45 @@
 //! `Serialize` for the standard library's types.
 
-use std::borrow::Cow;
-use std::cell::{Cell, RefCell};
-use std::cmp::Reverse;
-use std::collections::{BTreeMap, BTreeSet, BinaryHeap, HashMap, HashSet, LinkedList, VecDeque};
-use std::ffi::{CStr, CString};
-use std::hash::BuildHasher;
-use std::marker::PhantomData;
-use std::net::{IpAddr, Ipv4Addr, Ipv6Addr, SocketAddr, SocketAddrV4, SocketAddrV6};
-use std::num::{
+use core::cell::{Cell, RefCell};
+use core::cmp::Reverse;
+use core::ffi::CStr;
+use core::marker::PhantomData;
+use core::num::{
     NonZeroI128, NonZeroI16, NonZeroI32, NonZeroI64, NonZeroI8, NonZeroIsize, NonZeroU128,
     NonZeroU16, NonZeroU32, NonZeroU64, NonZeroU8, NonZeroUsize, Saturating, Wrapping,
 };
-use std::ops::{Range, RangeInclusive};
+use core::ops::{Bound, Range, RangeInclusive};
+use core::time::Duration;
+
+#[cfg(feature = "alloc")]
+use alloc::borrow::{Cow, ToOwned};
+#[cfg(feature = "alloc")]
+use alloc::boxed::Box;
+#[cfg(feature = "alloc")]
+use alloc::collections::{BTreeMap, BTreeSet, BinaryHeap, LinkedList, VecDeque};
+#[cfg(feature = "alloc")]
+use alloc::ffi::CString;
+#[cfg(feature = "alloc")]
+use alloc::rc::Rc;
+#[cfg(feature = "alloc")]
+use alloc::string::String;
+#[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
+use alloc::sync::Arc;
+#[cfg(feature = "alloc")]
+use alloc::vec::Vec;
+
+#[cfg(feature = "std")]
+use std::collections::{HashMap, HashSet};
+#[cfg(feature = "std")]
+use std::hash::BuildHasher;
+#[cfg(feature = "std")]
+use std::net::{IpAddr, Ipv4Addr, Ipv6Addr, SocketAddr, SocketAddrV4, SocketAddrV6};
+#[cfg(feature = "std")]
 use std::path::{Path, PathBuf};
-use std::rc::Rc;
-use std::sync::{Arc, Mutex, RwLock};
-use std::time::{Duration, SystemTime};
+#[cfg(feature = "std")]
+use std::sync::{Mutex, RwLock};
+#[cfg(feature = "std")]
+use std::time::SystemTime;
 
 use super::{Error, Serialize, SerializeStruct, SerializeTuple, Serializer};
 
@@ -67,6 +90,7 @@ impl Serialize for str {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl Serialize for String {
     #[inline]
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
@@ -74,7 +98,7 @@ impl Serialize for String {
     }
 }
 
-impl Serialize for std::fmt::Arguments<'_> {
+impl Serialize for core::fmt::Arguments<'_> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         serializer.collect_str(self)
     }
@@ -86,6 +110,7 @@ impl Serialize for CStr {
     }
 }
 
+#[cfg(feature = "alloc")]
 impl Serialize for CString {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         serializer.serialize_bytes(self.to_bytes())
@@ -125,7 +150,8 @@ impl<T: Serialize, E: Serialize> Serialize for Result<T, E> {
 
 // Smart pointers and references serialize as the value they point to.
 macro_rules! deref_impl {
-    ($([$($gen:tt)*] $ty:ty,)*) => {$(
+    ($($(#[$cfg:meta])* [$($gen:tt)*] $ty:ty,)*) => {$(
+        $(#[$cfg])*
         impl<$($gen)*> Serialize for $ty {
             #[inline]
             fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
@@ -138,9 +164,13 @@ macro_rules! deref_impl {
 deref_impl! {
     ['a, T: ?Sized + Serialize] &'a T,
     ['a, T: ?Sized + Serialize] &'a mut T,
+    #[cfg(feature = "alloc")]
     [T: ?Sized + Serialize] Box<T>,
+    #[cfg(feature = "alloc")]
     [T: ?Sized + Serialize] Rc<T>,
+    #[cfg(all(feature = "alloc", target_has_atomic = "ptr"))]
     [T: ?Sized + Serialize] Arc<T>,
+    #[cfg(feature = "alloc")]
     ['a, T: ?Sized + Serialize + ToOwned] Cow<'a, T>,
 }
 
@@ -159,6 +189,7 @@ impl<T: ?Sized + Serialize> Serialize for RefCell<T> {
     }
 }
 
+#[cfg(feature = "std")]
 impl<T: ?Sized + Serialize> Serialize for Mutex<T> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         match self.lock() {
@@ -168,6 +199,7 @@ impl<T: ?Sized + Serialize> Serialize for Mutex<T> {
     }
 }
 
+#[cfg(feature = "std")]
 impl<T: ?Sized + Serialize> Serialize for RwLock<T> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         match self.read() {
@@ -196,7 +228,8 @@ impl<T: Serialize, const N: usize> Serialize for [T; N] {
 }
 
 macro_rules! seq_impl {
-    ($([$($gen:tt)*] $ty:ty,)*) => {$(
+    ($($(#[$cfg:meta])* [$($gen:tt)*] $ty:ty,)*) => {$(
+        $(#[$cfg])*
         impl<$($gen)*> Serialize for $ty {
             #[inline]
             fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
@@ -207,20 +240,28 @@ macro_rules! seq_impl {
 }
 
 seq_impl! {
+    #[cfg(feature = "alloc")]
     [T: Serialize] Vec<T>,
+    #[cfg(feature = "alloc")]
     [T: Serialize] VecDeque<T>,
+    #[cfg(feature = "alloc")]
     [T: Serialize] LinkedList<T>,
+    #[cfg(feature = "alloc")]
     [T: Serialize + Ord] BinaryHeap<T>,
+    #[cfg(feature = "alloc")]
     [T: Serialize] BTreeSet<T>,
+    #[cfg(feature = "std")]
     [T: Serialize, H: BuildHasher] HashSet<T, H>,
 }
 
+#[cfg(feature = "alloc")]
 impl<K: Serialize, V: Serialize> Serialize for BTreeMap<K, V> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         serializer.collect_map(self)
     }
 }
 
+#[cfg(feature = "std")]
 impl<K: Serialize, V: Serialize, H: BuildHasher> Serialize for HashMap<K, V, H> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         serializer.collect_map(self)
@@ -300,6 +341,7 @@ impl Serialize for Duration {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for SystemTime {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         let since_epoch = self
@@ -330,6 +372,7 @@ impl<Idx: Serialize> Serialize for RangeInclusive<Idx> {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for Path {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         match self.to_str() {
@@ -339,6 +382,7 @@ impl Serialize for Path {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for PathBuf {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         self.as_path().serialize(serializer)
@@ -347,6 +391,7 @@ impl Serialize for PathBuf {
 
 // Network addresses: text for human-readable formats, octets otherwise.
 
+#[cfg(feature = "std")]
 impl Serialize for Ipv4Addr {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {
@@ -357,6 +402,7 @@ impl Serialize for Ipv4Addr {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for Ipv6Addr {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {
@@ -367,6 +413,7 @@ impl Serialize for Ipv6Addr {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for IpAddr {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {
@@ -379,6 +426,7 @@ impl Serialize for IpAddr {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for SocketAddrV4 {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {
@@ -389,6 +437,7 @@ impl Serialize for SocketAddrV4 {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for SocketAddrV6 {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {
@@ -399,6 +448,7 @@ impl Serialize for SocketAddrV6 {
     }
 }
 
+#[cfg(feature = "std")]
 impl Serialize for SocketAddr {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {
@@ -412,5 +462,77 @@ impl Serialize for SocketAddr {
                 serializer.serialize_newtype_variant("SocketAddr", 1, "V6", addr)
             }
         }
+    }
+}
+
+impl<T: Serialize> Serialize for Bound<T> {
+    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        match self {
+            Bound::Unbounded => serializer.serialize_unit_variant("Bound", 0, "Unbounded"),
+            Bound::Included(value) => {
+                serializer.serialize_newtype_variant("Bound", 1, "Included", value)
+            }
+            Bound::Excluded(value) => {
+                serializer.serialize_newtype_variant("Bound", 2, "Excluded", value)
+            }
+        }
+    }
+}
+
+// Atomics serialize the value they hold, read with `Ordering::Relaxed`: the
+// read is atomic, but orders nothing else. Serializing a value that other
+// threads change gives a snapshot of each atomic on its own, never of the
+// whole value; a caller that needs the writes of another thread to be seen
+// synchronizes with it first (a lock, a join, an acquire load), as it would
+// for any other read.
+macro_rules! atomic_impl {
+    ($($ty:ident if $width:literal,)*) => {$(
+        #[cfg(target_has_atomic = $width)]
+        impl Serialize for core::sync::atomic::$ty {
+            fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+                self.load(core::sync::atomic::Ordering::Relaxed).serialize(serializer)
+            }
+        }
+    )*};
+}
+
+atomic_impl! {
+    AtomicBool if "8",
+    AtomicI8 if "8",
+    AtomicI16 if "16",
+    AtomicI32 if "32",
+    AtomicI64 if "64",
+    AtomicIsize if "ptr",
+    AtomicU8 if "8",
+    AtomicU16 if "16",
+    AtomicU32 if "32",
+    AtomicU64 if "64",
+    AtomicUsize if "ptr",
+}
+
+// OS strings travel as an enum naming the platform whose form they hold:
+// `Unix` with the bytes, `Windows` with the UTF-16 code units.
+
+#[cfg(all(feature = "std", unix))]
+impl Serialize for std::ffi::OsStr {
+    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        use std::os::unix::ffi::OsStrExt;
+        serializer.serialize_newtype_variant("OsString", 0, "Unix", self.as_bytes())
+    }
+}
+
+#[cfg(all(feature = "std", windows))]
+impl Serialize for std::ffi::OsStr {
+    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        use std::os::windows::ffi::OsStrExt;
+        let wide: Vec<u16> = self.encode_wide().collect();
+        serializer.serialize_newtype_variant("OsString", 1, "Windows", &wide)
+    }
+}
+
+#[cfg(all(feature = "std", any(unix, windows)))]
+impl Serialize for std::ffi::OsString {
+    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        self.as_os_str().serialize(serializer)
     }
 }

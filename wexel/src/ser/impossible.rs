@@ -1,6 +1,6 @@
 //! A state type for the compound kinds a serializer does not support.
 
-use std::marker::PhantomData;
+use core::marker::PhantomData;
 
 use super::{
     Error, Serialize, SerializeMap, SerializeSeq, SerializeStruct, SerializeStructVariant,

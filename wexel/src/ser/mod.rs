@@ -5,18 +5,23 @@
 //! the state object that method returns ([`SerializeSeq`], [`SerializeMap`],
 //! [`SerializeStruct`], ...), finishing with `end`.
 
-use std::fmt::Display;
+use core::fmt::Display;
+
+#[cfg(feature = "alloc")]
+use alloc::string::ToString;
 
 mod impls;
 mod impossible;
 
 pub use self::impossible::Impossible;
+#[doc(no_inline)]
+pub use crate::std_error::StdError;
 
 /// The error type of a [`Serializer`].
 ///
 /// Every serializer error can be built from a message, so that `Serialize`
 /// implementations can report problems of their own.
-pub trait Error: Sized + std::error::Error {
+pub trait Error: Sized + StdError {
     /// Builds an error from a message, for example "path contains invalid UTF-8 characters".
     fn custom<T: Display>(msg: T) -> Self;
 }
@@ -198,12 +203,29 @@ pub trait Serializer: Sized {
     }
 
     /// Serializes the `Display` form of a value as a string.
+    ///
+    /// The default formats the value into a `String` and passes it to
+    /// [`serialize_str`](Serializer::serialize_str). Without the `alloc`
+    /// feature there is no default: a format then writes the text as it
+    /// comes, piece by piece, or reports that it cannot.
+    #[cfg(feature = "alloc")]
     fn collect_str<T>(self, value: &T) -> Result<Self::Ok, Self::Error>
     where
         T: ?Sized + Display,
     {
         self.serialize_str(&value.to_string())
     }
+
+    /// Serializes the `Display` form of a value as a string.
+    ///
+    /// The default formats the value into a `String` and passes it to
+    /// [`serialize_str`](Serializer::serialize_str). Without the `alloc`
+    /// feature there is no default: a format then writes the text as it
+    /// comes, piece by piece, or reports that it cannot.
+    #[cfg(not(feature = "alloc"))]
+    fn collect_str<T>(self, value: &T) -> Result<Self::Ok, Self::Error>
+    where
+        T: ?Sized + Display;
 
     /// Whether the format is meant for people (text such as JSON) rather
     /// than for compactness. Types with two natural forms, such as IP

@@ -1,6 +1,6 @@
 //! Adjacently tagged enums: the keys of the tag and the content.
 
-use std::fmt;
+use core::fmt;
 
 use crate::de::{DeserializeSeed, Deserializer, Error, Unexpected, Visitor};
 

@@ -1,8 +1,12 @@
 //! [`Content`]: any input, read through `deserialize_any` and buffered in
 //! memory.
 
-use std::fmt;
-use std::marker::PhantomData;
+use alloc::borrow::ToOwned;
+use alloc::boxed::Box;
+use alloc::string::String;
+use alloc::vec::Vec;
+use core::fmt;
+use core::marker::PhantomData;
 
 use crate::de::{
     self, Deserialize, Deserializer, EnumAccess, Error, MapAccess, SeqAccess, Unexpected, Visitor,
@@ -69,8 +73,8 @@ impl<'de> Content<'de> {
         match self {
             Content::Str(text) => Some(text),
             Content::String(text) => Some(text),
-            Content::Bytes(bytes) => std::str::from_utf8(bytes).ok(),
-            Content::ByteBuf(bytes) => std::str::from_utf8(bytes).ok(),
+            Content::Bytes(bytes) => core::str::from_utf8(bytes).ok(),
+            Content::ByteBuf(bytes) => core::str::from_utf8(bytes).ok(),
             _ => None,
         }
     }

@@ -6,8 +6,9 @@
 //! only in how they take what the content holds, which the `owned` and
 //! `borrowed` rules of the macro say.
 
-use std::fmt;
-use std::marker::PhantomData;
+use alloc::vec::Vec;
+use core::fmt;
+use core::marker::PhantomData;
 
 use super::content::Content;
 use crate::de::{

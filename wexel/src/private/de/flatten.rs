@@ -1,7 +1,8 @@
 //! Flattened fields: deserializing a field from the entries of its struct's
 //! map that no other field claimed.
 
-use std::marker::PhantomData;
+use alloc::vec::Vec;
+use core::marker::PhantomData;
 
 use super::content::Content;
 use super::content_de::{ContentDeserializer, ContentEnumAccess, ContentRefDeserializer};
@@ -142,7 +143,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
 }
 
 struct FlatMapAccess<'a, 'de: 'a, E> {
-    iter: std::slice::Iter<'a, Option<(Content<'de>, Content<'de>)>>,
+    iter: core::slice::Iter<'a, Option<(Content<'de>, Content<'de>)>>,
     pending_content: Option<&'a Content<'de>>,
     err: PhantomData<E>,
 }
@@ -167,7 +168,7 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
 }
 
 struct FlatStructAccess<'a, 'de: 'a, E> {
-    iter: std::slice::IterMut<'a, Option<(Content<'de>, Content<'de>)>>,
+    iter: core::slice::IterMut<'a, Option<(Content<'de>, Content<'de>)>>,
     pending_content: Option<Content<'de>>,
     fields: &'static [&'static str],
     err: PhantomData<E>,

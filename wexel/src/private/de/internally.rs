@@ -2,8 +2,11 @@
 //! first in a sequence) and buffering the rest, and the unit variants of
 //! internally tagged and untagged enums.
 
-use std::fmt;
-use std::marker::PhantomData;
+use alloc::borrow::ToOwned;
+use alloc::string::String;
+use alloc::vec::Vec;
+use core::fmt;
+use core::marker::PhantomData;
 
 use super::content::{Content, ContentVisitor};
 use crate::de::{

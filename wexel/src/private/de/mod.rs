@@ -1,32 +1,52 @@
 //! Deserialization support for derived code: buffering any input into
-//! [`Content`] and replaying it, tag search for internally and adjacently
+//! `Content` and replaying it, tag search for internally and adjacently
 //! tagged enums, flattened fields, missing fields and borrowed `Cow`s.
 //!
 //! The items live in one file per concern and are re-exported here, at the
-//! paths that derived code names.
+//! paths that derived code names. Everything that buffers input needs the
+//! `alloc` feature; missing fields, identifiers and the keys of adjacently
+//! tagged enums do not.
 
-use std::borrow::Cow;
-use std::fmt;
-use std::marker::PhantomData;
+use core::marker::PhantomData;
+
+#[cfg(feature = "alloc")]
+use alloc::borrow::{Cow, ToOwned};
+#[cfg(feature = "alloc")]
+use alloc::string::String;
+#[cfg(feature = "alloc")]
+use alloc::vec::Vec;
 
 use crate::de::value::{
     BorrowedBytesDeserializer, BorrowedStrDeserializer, BytesDeserializer, StrDeserializer,
     U64Deserializer,
 };
-use crate::de::{Deserialize, Deserializer, Error, Unexpected, Visitor};
+use crate::de::{Deserialize, Deserializer, Error, Visitor};
+
+#[cfg(feature = "alloc")]
+use crate::de::Unexpected;
+#[cfg(feature = "alloc")]
+use core::fmt;
 
 mod adjacently;
+#[cfg(feature = "alloc")]
 mod content;
+#[cfg(feature = "alloc")]
 mod content_de;
+#[cfg(feature = "alloc")]
 mod flatten;
+#[cfg(feature = "alloc")]
 mod internally;
 
 pub use self::adjacently::{
     TagContentOtherField, TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor,
 };
+#[cfg(feature = "alloc")]
 pub use self::content::Content;
+#[cfg(feature = "alloc")]
 pub use self::content_de::{ContentDeserializer, ContentRefDeserializer};
+#[cfg(feature = "alloc")]
 pub use self::flatten::FlatMapDeserializer;
+#[cfg(feature = "alloc")]
 pub use self::internally::{
     InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor, UntaggedUnitVisitor,
 };
@@ -60,6 +80,7 @@ where
 
 /// Deserializes a `Cow<str>` field marked for borrowing: borrowed when the
 /// input can lend the string, owned otherwise.
+#[cfg(feature = "alloc")]
 pub fn borrow_cow_str<'de: 'a, 'a, D, R>(deserializer: D) -> Result<R, D::Error>
 where
     D: Deserializer<'de>,
@@ -82,13 +103,13 @@ where
             Ok(Cow::Owned(v))
         }
         fn visit_bytes<E: Error>(self, v: &[u8]) -> Result<Self::Value, E> {
-            match std::str::from_utf8(v) {
+            match core::str::from_utf8(v) {
                 Ok(text) => Ok(Cow::Owned(text.to_owned())),
                 Err(_) => Err(Error::invalid_value(Unexpected::Bytes(v), &self)),
             }
         }
         fn visit_borrowed_bytes<E: Error>(self, v: &'a [u8]) -> Result<Self::Value, E> {
-            match std::str::from_utf8(v) {
+            match core::str::from_utf8(v) {
                 Ok(text) => Ok(Cow::Borrowed(text)),
                 Err(_) => Err(Error::invalid_value(Unexpected::Bytes(v), &self)),
             }
@@ -105,6 +126,7 @@ where
 
 /// Deserializes a `Cow<[u8]>` field marked for borrowing: borrowed when the
 /// input can lend the bytes, owned otherwise.
+#[cfg(feature = "alloc")]
 pub fn borrow_cow_bytes<'de: 'a, 'a, D, R>(deserializer: D) -> Result<R, D::Error>
 where
     D: Deserializer<'de>,
