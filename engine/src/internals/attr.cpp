@@ -1,7 +1,8 @@
 // Reading of the `#[wexel(...)]` attribute language into the container, variant and field
-// records. Each reader handles the meta items in source order by its table of forms; every
-// problem is recorded and reading goes on, so a record always comes out (holding defaults
-// where an attribute was rejected).
+// records. Each site has a table giving, for every word, the forms it accepts, the value it
+// reads and the slots that value fills; one loop reads the meta items in source order by it.
+// Every problem is recorded and reading goes on, so a record always comes out (holding
+// defaults where an attribute was rejected).
 #include "internals/attr.h"
 
 #include <algorithm>
@@ -22,8 +23,7 @@ using syntax::NestedMeta;
 using syntax::TokenStream;
 
 Name Name::from_attrs(std::string source_name, Option<std::string> ser_name,
-                      Option<std::string> de_name,
-                      Option<std::set<std::string>> de_aliases) {
+                      Option<std::string> de_name, Option<std::set<std::string>> de_aliases) {
   Name name;
   name.serialize_renamed_ = ser_name.has_value();
   name.deserialize_renamed_ = de_name.has_value();
@@ -92,10 +92,6 @@ TokenStream keyword_tokens(std::string_view word, syntax::Span span) {
   return TokenStream{syntax::TokenTree::ident(word, span)};
 }
 
-std::string unknown_message(std::string_view kind, const syntax::Path& path) {
-  return "unknown wexel " + std::string(kind) + " attribute `" + path_text(path) + "`";
-}
-
 // Records an unknown rule name at its literal; the rule when known.
 Option<RenameRule> rename_rule(const Ctxt& cx, const Lit& lit) {
   case_::FromStrResult result = case_::from_str(lit.value);
@@ -152,10 +148,376 @@ Option<TokenStream> not_enum(const syntax::DeriveInput& item) {
   return std::nullopt;
 }
 
-using Slot = Option<std::pair<TokenStream, syntax::Empty>>;
+// clang-format off
+// Every value the three sites read. A slot's group (the array of `Slots` that holds it, by
+// value type) is its high four bits, its place in that array the low four.
+enum class Slot : uint8_t {
+  SerName = 0x00, DeName, Tag, Content, Expecting,
+  Transparent = 0x10, DenyUnknownFields, Untagged, FieldIdentifier, VariantIdentifier,
+      SkipSerializing, SkipDeserializing, Other, Flatten,
+  SerRule = 0x20, DeRule,
+  SerBound = 0x30, DeBound,
+  SkipSerializingIf = 0x40, SerializeWith, DeserializeWith, Getter,
+  From = 0x50, TryFrom, Into,
+  Remote = 0x60, Crate,
+  Default = 0x70, Borrowed = 0x80, Borrow = 0x90, Aliases = 0xa0,
+  None = 0xff,
+};
+// clang-format on
+constexpr unsigned place(Slot slot) { return unsigned(slot) & 0xf; }
+constexpr unsigned count(Slot last) { return place(last) + 1; }
+
+// The slots of one site being read, with the names duplicate messages use, each array as long
+// as its group. Every site has all of them and fills those its table names.
+struct Slots {
+  explicit Slots(const Ctxt& cx) : cx(cx) {}
+  const Ctxt& cx;
+  // clang-format off
+  Attr<std::string> texts[count(Slot::Expecting)] = {
+      {cx, RENAME}, {cx, RENAME}, {cx, TAG}, {cx, CONTENT}, {cx, EXPECTING}};
+  BoolAttr flags[count(Slot::Flatten)] = {
+      {cx, TRANSPARENT}, {cx, DENY_UNKNOWN_FIELDS}, {cx, UNTAGGED}, {cx, FIELD_IDENTIFIER},
+      {cx, VARIANT_IDENTIFIER}, {cx, SKIP_SERIALIZING}, {cx, SKIP_DESERIALIZING}, {cx, OTHER},
+      {cx, FLATTEN}};
+  Attr<RenameRule> rules[count(Slot::DeRule)] = {{cx, RENAME_ALL}, {cx, RENAME_ALL}};
+  Attr<WherePredicates> bounds[count(Slot::DeBound)] = {{cx, BOUND}, {cx, BOUND}};
+  Attr<syntax::ExprPath> exprs[count(Slot::Getter)] = {
+      {cx, SKIP_SERIALIZING_IF}, {cx, SERIALIZE_WITH}, {cx, DESERIALIZE_WITH}, {cx, GETTER}};
+  Attr<syntax::Type> types[count(Slot::Into)] = {{cx, FROM}, {cx, TRY_FROM}, {cx, INTO}};
+  Attr<syntax::Path> paths[count(Slot::Crate)] = {{cx, REMOTE}, {cx, CRATE}};
+  Attr<Default> default_value{cx, DEFAULT};
+  Attr<Lifetimes> borrowed{cx, BORROW};
+  Attr<Meta> borrow{cx, BORROW};
+  VecAttr<std::string> aliases{cx, RENAME};
+  // clang-format on
+
+  Attr<std::string>& text(Slot s) { return texts[place(s)]; }
+  BoolAttr& flag(Slot s) { return flags[place(s)]; }
+  Attr<RenameRule>& rule(Slot s) { return rules[place(s)]; }
+  Attr<WherePredicates>& bound(Slot s) { return bounds[place(s)]; }
+  Attr<syntax::ExprPath>& expr(Slot s) { return exprs[place(s)]; }
+  Attr<syntax::Type>& type(Slot s) { return types[place(s)]; }
+  Attr<syntax::Path>& path(Slot s) { return paths[place(s)]; }
+
+  // The record values every site takes the same way.
+  Name name(std::string source) {
+    std::vector<std::string> list = std::move(aliases).get();
+    return Name::from_attrs(std::move(source), std::move(text(Slot::SerName)).get(),
+                            std::move(text(Slot::DeName)).get(),
+                            std::set<std::string>(std::make_move_iterator(list.begin()),
+                                                  std::make_move_iterator(list.end())));
+  }
+  RenameAllRules rename_all_rules() {
+    return {std::move(rule(Slot::SerRule)).get().value_or(RenameRule::None),
+            std::move(rule(Slot::DeRule)).get().value_or(RenameRule::None)};
+  }
+};
+
+// The forms of a meta item a row accepts.
+enum Form : uint8_t {
+  WORD = 1,    // `word`
+  VALUE = 2,   // `word = "..."`
+  SER_DE = 4,  // `word(serialize = "...", deserialize = "...")`, each side optional
+  LIST = 8,    // `word(...)`, taken whole
+};
+
+// What a row reads and how it fills its slots `a` and `b`; the high four bits are the group
+// of the slots it fills, as in `Slot`.
+enum class Value : uint8_t {
+  Text = 0x00,       // string: into a and b; split: serialize into a, deserialize into b
+  Name = 0x01,       // as `Text`, but b only while empty; deserialization names are aliases
+  Flag = 0x10,       // word: sets a and b
+  Rule = 0x20,       // as `Text`, each a rename rule
+  Where = 0x30,      // as `Text`, each a where-predicate list
+  ExprPath = 0x40,   // string: a function path
+  With = 0x41,       // string: a module; a gets `module::serialize`, b `module::deserialize`
+  Type = 0x50,       // string: a type
+  Path = 0x60,       // string: a path
+  Default = 0x70,    // word: the type's `Default`; string: the function path
+  Lifetimes = 0x80,  // word: all of the field type's; string: `'a + 'b`, each checked in it
+  Meta = 0x90,       // any form: the meta item itself
+  Alias = 0xa0,      // string: an alias
+};
+
+struct Site;
+// Where an attribute is rejected at this site (with the row's message), or nothing.
+using Misplaced = Option<TokenStream> (*)(const Site&);
+
+// One attribute word in the forms that read it alike.
+struct Row {
+  Symbol word;
+  uint8_t forms;
+  Value value;
+  Slot a;
+  Slot b = Slot::None;
+  Misplaced misplaced = nullptr;
+  const char* message = nullptr;
+};
+
+constexpr unsigned group(Slot slot) { return unsigned(slot) >> 4; }
+constexpr unsigned group(Value value) { return unsigned(value) >> 4; }
+
+// Every row fills slots of its value's group; a row whose value fills two slots names both.
+template <size_t N>
+constexpr bool well_formed(const Row (&rows)[N]) {
+  for (const Row& row : rows) {
+    bool pair = (row.forms & SER_DE) || row.value == Value::Name || row.value == Value::Rule ||
+                row.value == Value::Where || row.value == Value::With;
+    if (group(row.a) != group(row.value) || (pair && row.b == Slot::None) ||
+        (row.b != Slot::None && group(row.b) != group(row.value)))
+      return false;
+  }
+  return true;
+}
+
+// The site being read: its table, the name its messages use, and the node it belongs to.
+struct Site {
+  const Ctxt& cx;
+  std::string_view kind;
+  const Row* rows;
+  size_t size;
+  const syntax::DeriveInput* item = nullptr;
+  const syntax::Variant* variant = nullptr;
+  const syntax::Field* field = nullptr;
+  std::string_view ident = {};  // the field's source name
+};
+
+Option<TokenStream> named_struct_only(const Site& site) {
+  return not_named_struct(*site.item, /*allow_enum=*/false);
+}
+Option<TokenStream> enum_or_named_struct(const Site& site) {
+  return not_named_struct(*site.item, /*allow_enum=*/true);
+}
+Option<TokenStream> enum_only(const Site& site) { return not_enum(*site.item); }
+Option<TokenStream> newtype_only(const Site& site) {
+  const syntax::Fields& fields = site.variant->fields;
+  if (fields.kind == syntax::FieldsKind::Unnamed && fields.fields.size() == 1) return std::nullopt;
+  return syntax::tokens_of(*site.variant);
+}
+
+// Records the row's message where the row is misplaced; whether it may be set.
+bool placed(const Site& site, const Row& row) {
+  if (row.misplaced == nullptr) return true;
+  Option<TokenStream> at = row.misplaced(site);
+  if (at) site.cx.error_spanned_by(*at, row.message);
+  return !at;
+}
+
+// Reads one meta item by its row into the slots.
+void read_item(const Site& site, const Row& row, const Meta& meta, Slots& s) {
+  const Ctxt& cx = site.cx;
+  const syntax::Path& path = meta.path();
+  const auto* nv = syntax::get_if<MetaNameValue>(&meta.value);
+  const auto* list = syntax::get_if<MetaList>(&meta.value);
+  switch (row.value) {
+    case Value::Flag:
+      if (!placed(site, row)) return;
+      s.flag(row.a).set_true(path);
+      if (row.b != Slot::None) s.flag(row.b).set_true(path);
+      return;
+    case Value::Text:
+      if (list) {
+        if (auto renames = get_renames(cx, list->nested)) {
+          if (renames->ser) s.text(row.a).set(path, (*renames->ser)->value);
+          if (renames->de) s.text(row.b).set(path, (*renames->de)->value);
+        }
+      } else if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
+        if (!placed(site, row)) return;
+        s.text(row.a).set(path, str->value);
+        if (row.b != Slot::None) s.text(row.b).set(path, str->value);
+      }
+      return;
+    case Value::Name:
+      if (list) {
+        if (auto renames = get_multiple_renames(cx, list->nested)) {
+          if (renames->ser) s.text(row.a).set(path, (*renames->ser)->value);
+          for (const Lit* de : renames->de) {
+            s.text(row.b).set_if_none(de->value);
+            s.aliases.insert(path, de->value);
+          }
+        }
+      } else if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
+        s.text(row.a).set(path, str->value);
+        s.text(row.b).set_if_none(str->value);
+        s.aliases.insert(path, str->value);
+      }
+      return;
+    case Value::Alias:
+      if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) s.aliases.insert(path, str->value);
+      return;
+    case Value::Rule:
+      if (list) {
+        if (auto renames = get_renames(cx, list->nested)) {
+          if (renames->ser) s.rule(row.a).set_opt(path, rename_rule(cx, **renames->ser));
+          if (renames->de) s.rule(row.b).set_opt(path, rename_rule(cx, **renames->de));
+        }
+      } else if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
+        if (auto rule = rename_rule(cx, *str)) {
+          s.rule(row.a).set(path, *rule);
+          s.rule(row.b).set(path, *rule);
+        }
+      }
+      return;
+    case Value::Where:
+      if (list) {
+        if (auto where = get_where_predicates(cx, list->nested)) {
+          s.bound(row.a).set_opt(path, std::move(where->ser));
+          s.bound(row.b).set_opt(path, std::move(where->de));
+        }
+      } else if (auto where = parse_lit_into_where(cx, row.word, row.word, nv->lit)) {
+        s.bound(row.a).set(path, *where);
+        s.bound(row.b).set(path, std::move(*where));
+      }
+      return;
+    case Value::ExprPath:
+      s.expr(row.a).set_opt(path, parse_lit_into_expr_path(cx, row.word, nv->lit));
+      return;
+    case Value::With:
+      if (auto module = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
+        s.expr(row.a).set(path, append_segment(*module, "serialize"));
+        s.expr(row.b).set(path, append_segment(std::move(*module), "deserialize"));
+      }
+      return;
+    case Value::Default:
+      if (!nv) {
+        if (placed(site, row))
+          s.default_value.set(path, Default{Default::Kind::Default, std::nullopt,
+                                            syntax::first_span(syntax::tokens_of(path))});
+      } else if (auto function = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
+        if (placed(site, row))
+          s.default_value.set(path, Default{Default::Kind::Path, std::move(*function), {}});
+      }
+      return;
+    case Value::Type:
+      s.type(row.a).set_opt(path, parse_lit_into_ty(cx, row.word, nv->lit));
+      return;
+    case Value::Path:
+      s.path(row.a).set_opt(path, parse_lit_into_path(cx, row.word, nv->lit));
+      return;
+    case Value::Lifetimes:
+      if (!nv) {
+        s.borrowed.set_opt(path, borrowable_lifetimes(cx, site.ident, *site.field));
+      } else if (auto requested = parse_lit_into_lifetimes(cx, row.word, nv->lit)) {
+        if (auto borrowable = borrowable_lifetimes(cx, site.ident, *site.field)) {
+          for (const syntax::Lifetime& lifetime : *requested) {
+            if (!borrowable->count(lifetime))
+              cx.error_spanned_by(*site.field, "field `" + std::string(site.ident) +
+                                                   "` does not have lifetime '" +
+                                                   lifetime.ident.text);
+          }
+          s.borrowed.set(path, std::move(*requested));
+        }
+      }
+      return;
+    case Value::Meta:
+      if (placed(site, row)) s.borrow.set(path, meta);
+      return;
+  }
+}
+
+// Reads the meta items in order, each by the first row that has its word and accepts its
+// form; an item no row takes is unknown at this site.
+void read_items(const Site& site, const std::vector<NestedMeta>& items, Slots& slots) {
+  for (const NestedMeta& item : items) {
+    if (const Lit* lit = syntax::get_if<Lit>(&item.value)) {
+      site.cx.error_spanned_by(
+          *lit, "unexpected literal in wexel " + std::string(site.kind) + " attribute");
+      continue;
+    }
+    const Meta& meta = *syntax::get<syntax::Box<Meta>>(item.value);
+    const syntax::Path& path = meta.path();
+    uint8_t form = syntax::holds_alternative<syntax::Path>(meta.value)    ? WORD
+                   : syntax::holds_alternative<MetaNameValue>(meta.value) ? VALUE
+                                                                          : SER_DE | LIST;
+    const Row* row = site.rows;
+    const Row* end = site.rows + site.size;
+    while (row != end && !((row->forms & form) && path == row->word)) ++row;
+    if (row == end) {
+      site.cx.error_spanned_by(
+          path, "unknown wexel " + std::string(site.kind) + " attribute `" + path_text(path) + "`");
+    } else {
+      read_item(site, *row, meta, slots);
+    }
+  }
+}
+
+// clang-format off
+// Each site's table: word, forms, value, slots, and for an attribute allowed only on some
+// items, where it is rejected and the message. The first row with the item's word and form
+// reads it.
+constexpr Row container_rows[] = {
+    {RENAME,              VALUE | SER_DE, Value::Text,    Slot::SerName, Slot::DeName},
+    {RENAME_ALL,          VALUE | SER_DE, Value::Rule,    Slot::SerRule, Slot::DeRule},
+    {DEFAULT,             VALUE,          Value::Default, Slot::Default, Slot::None,
+     named_struct_only,
+     "#[wexel(default = \"...\")] can only be used on structs with named fields"},
+    {DEFAULT,             WORD,           Value::Default, Slot::Default, Slot::None,
+     named_struct_only, "#[wexel(default)] can only be used on structs with named fields"},
+    {BOUND,               VALUE | SER_DE, Value::Where,   Slot::SerBound, Slot::DeBound},
+    {TAG,                 VALUE,          Value::Text,    Slot::Tag, Slot::None,
+     enum_or_named_struct,
+     "#[wexel(tag = \"...\")] can only be used on enums and structs with named fields"},
+    {CONTENT,             VALUE,          Value::Text,    Slot::Content, Slot::None, enum_only,
+     "#[wexel(content = \"...\")] can only be used on enums"},
+    {FROM,                VALUE,          Value::Type,    Slot::From},
+    {TRY_FROM,            VALUE,          Value::Type,    Slot::TryFrom},
+    {INTO,                VALUE,          Value::Type,    Slot::Into},
+    {REMOTE,              VALUE,          Value::Path,    Slot::Remote},
+    {CRATE,               VALUE,          Value::Path,    Slot::Crate},
+    {EXPECTING,           VALUE,          Value::Text,    Slot::Expecting},
+    {TRANSPARENT,         WORD,           Value::Flag,    Slot::Transparent},
+    {DENY_UNKNOWN_FIELDS, WORD,           Value::Flag,    Slot::DenyUnknownFields},
+    {UNTAGGED,            WORD,           Value::Flag,    Slot::Untagged, Slot::None, enum_only,
+     "#[wexel(untagged)] can only be used on enums"},
+    {FIELD_IDENTIFIER,    WORD,           Value::Flag,    Slot::FieldIdentifier},
+    {VARIANT_IDENTIFIER,  WORD,           Value::Flag,    Slot::VariantIdentifier},
+};
+
+constexpr Row variant_rows[] = {
+    {RENAME,             VALUE | SER_DE,      Value::Name,     Slot::SerName, Slot::DeName},
+    {ALIAS,              VALUE,               Value::Alias,    Slot::Aliases},
+    {RENAME_ALL,         VALUE | SER_DE,      Value::Rule,     Slot::SerRule, Slot::DeRule},
+    {BOUND,              VALUE | SER_DE,      Value::Where,    Slot::SerBound, Slot::DeBound},
+    {WITH,               VALUE,               Value::With,     Slot::SerializeWith,
+                                                               Slot::DeserializeWith},
+    {SERIALIZE_WITH,     VALUE,               Value::ExprPath, Slot::SerializeWith},
+    {DESERIALIZE_WITH,   VALUE,               Value::ExprPath, Slot::DeserializeWith},
+    {SKIP,               WORD,                Value::Flag,     Slot::SkipSerializing,
+                                                               Slot::SkipDeserializing},
+    {SKIP_DESERIALIZING, WORD,                Value::Flag,     Slot::SkipDeserializing},
+    {SKIP_SERIALIZING,   WORD,                Value::Flag,     Slot::SkipSerializing},
+    {OTHER,              WORD,                Value::Flag,     Slot::Other},
+    {UNTAGGED,           WORD,                Value::Flag,     Slot::Untagged},
+    {BORROW,             WORD | VALUE | LIST, Value::Meta,     Slot::Borrow, Slot::None,
+     newtype_only, "#[wexel(borrow)] may only be used on newtype variants"},
+};
+
+constexpr Row field_rows[] = {
+    {RENAME,              VALUE | SER_DE, Value::Name,      Slot::SerName, Slot::DeName},
+    {ALIAS,               VALUE,          Value::Alias,     Slot::Aliases},
+    {BOUND,               VALUE | SER_DE, Value::Where,     Slot::SerBound, Slot::DeBound},
+    {DEFAULT,             WORD | VALUE,   Value::Default,   Slot::Default},
+    {SKIP_SERIALIZING_IF, VALUE,          Value::ExprPath,  Slot::SkipSerializingIf},
+    {SERIALIZE_WITH,      VALUE,          Value::ExprPath,  Slot::SerializeWith},
+    {DESERIALIZE_WITH,    VALUE,          Value::ExprPath,  Slot::DeserializeWith},
+    {WITH,                VALUE,          Value::With,      Slot::SerializeWith,
+                                                            Slot::DeserializeWith},
+    {BORROW,              WORD | VALUE,   Value::Lifetimes, Slot::Borrowed},
+    {GETTER,              VALUE,          Value::ExprPath,  Slot::Getter},
+    {SKIP_SERIALIZING,    WORD,           Value::Flag,      Slot::SkipSerializing},
+    {SKIP_DESERIALIZING,  WORD,           Value::Flag,      Slot::SkipDeserializing},
+    {SKIP,                WORD,           Value::Flag,      Slot::SkipSerializing,
+                                                            Slot::SkipDeserializing},
+    {FLATTEN,             WORD,           Value::Flag,      Slot::Flatten},
+};
+// clang-format on
+
+static_assert(well_formed(container_rows) && well_formed(variant_rows) && well_formed(field_rows));
+
+using FlagSlot = Option<std::pair<TokenStream, syntax::Empty>>;
 using TextSlot = Option<std::pair<TokenStream, std::string>>;
 
-TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& untagged,
+TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const FlagSlot& untagged,
                    const TextSlot& tag, const TextSlot& content) {
   TagType out;
   if (!untagged && !tag && !content) return out;
@@ -202,8 +564,8 @@ TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& 
   return out;
 }
 
-Identifier decide_identifier(const Ctxt& cx, const syntax::DeriveInput& item, const Slot& field,
-                             const Slot& variant) {
+Identifier decide_identifier(const Ctxt& cx, const syntax::DeriveInput& item, const FlagSlot& field,
+                             const FlagSlot& variant) {
   if (field && variant) {
     const char* msg =
         "#[wexel(field_identifier)] and #[wexel(variant_identifier)] cannot both be set";
@@ -224,441 +586,98 @@ Identifier decide_identifier(const Ctxt& cx, const syntax::DeriveInput& item, co
 }  // namespace
 
 Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
-  auto ser_name = Attr<std::string>::none(cx, RENAME);
-  auto de_name = Attr<std::string>::none(cx, RENAME);
-  auto transparent = BoolAttr::none(cx, TRANSPARENT);
-  auto deny_unknown_fields = BoolAttr::none(cx, DENY_UNKNOWN_FIELDS);
-  auto default_ = Attr<Default>::none(cx, DEFAULT);
-  auto rename_all_ser_rule = Attr<RenameRule>::none(cx, RENAME_ALL);
-  auto rename_all_de_rule = Attr<RenameRule>::none(cx, RENAME_ALL);
-  auto ser_bound = Attr<WherePredicates>::none(cx, BOUND);
-  auto de_bound = Attr<WherePredicates>::none(cx, BOUND);
-  auto untagged = BoolAttr::none(cx, UNTAGGED);
-  auto internal_tag = Attr<std::string>::none(cx, TAG);
-  auto content = Attr<std::string>::none(cx, CONTENT);
-  auto type_from = Attr<syntax::Type>::none(cx, FROM);
-  auto type_try_from = Attr<syntax::Type>::none(cx, TRY_FROM);
-  auto type_into = Attr<syntax::Type>::none(cx, INTO);
-  auto remote = Attr<syntax::Path>::none(cx, REMOTE);
-  auto field_identifier = BoolAttr::none(cx, FIELD_IDENTIFIER);
-  auto variant_identifier = BoolAttr::none(cx, VARIANT_IDENTIFIER);
-  auto wexel_path = Attr<syntax::Path>::none(cx, CRATE);
-  auto expecting = Attr<std::string>::none(cx, EXPECTING);
-
-  for (const NestedMeta& item_meta : wexel_meta_items(cx, item.attrs)) {
-    if (const Lit* lit = syntax::get_if<Lit>(&item_meta.value)) {
-      cx.error_spanned_by(*lit, "unexpected literal in wexel container attribute");
-      continue;
-    }
-    const Meta& meta = *syntax::get<syntax::Box<Meta>>(item_meta.value);
-    const syntax::Path& path = meta.path();
-
-    if (const auto* nv = syntax::get_if<MetaNameValue>(&meta.value)) {
-      if (path == RENAME) {
-        if (const Lit* s = get_lit_str(cx, RENAME, nv->lit)) {
-          ser_name.set(path, s->value);
-          de_name.set(path, s->value);
-        }
-      } else if (path == RENAME_ALL) {
-        if (const Lit* s = get_lit_str(cx, RENAME_ALL, nv->lit)) {
-          if (auto rule = rename_rule(cx, *s)) {
-            rename_all_ser_rule.set(path, *rule);
-            rename_all_de_rule.set(path, *rule);
-          }
-        }
-      } else if (path == DEFAULT) {
-        if (auto p = parse_lit_into_expr_path(cx, DEFAULT, nv->lit)) {
-          if (auto at = not_named_struct(item, /*allow_enum=*/false)) {
-            cx.error_spanned_by(
-                *at, "#[wexel(default = \"...\")] can only be used on structs with named fields");
-          } else {
-            default_.set(path, Default{Default::Kind::Path, std::move(*p), {}});
-          }
-        }
-      } else if (path == BOUND) {
-        if (auto where = parse_lit_into_where(cx, BOUND, BOUND, nv->lit)) {
-          ser_bound.set(path, *where);
-          de_bound.set(path, std::move(*where));
-        }
-      } else if (path == TAG) {
-        if (const Lit* s = get_lit_str(cx, TAG, nv->lit)) {
-          if (auto at = not_named_struct(item, /*allow_enum=*/true)) {
-            cx.error_spanned_by(
-                *at,
-                "#[wexel(tag = \"...\")] can only be used on enums and structs with named fields");
-          } else {
-            internal_tag.set(path, s->value);
-          }
-        }
-      } else if (path == CONTENT) {
-        if (const Lit* s = get_lit_str(cx, CONTENT, nv->lit)) {
-          if (auto at = not_enum(item)) {
-            cx.error_spanned_by(*at, "#[wexel(content = \"...\")] can only be used on enums");
-          } else {
-            content.set(path, s->value);
-          }
-        }
-      } else if (path == FROM) {
-        type_from.set_opt(path, parse_lit_into_ty(cx, FROM, nv->lit));
-      } else if (path == TRY_FROM) {
-        type_try_from.set_opt(path, parse_lit_into_ty(cx, TRY_FROM, nv->lit));
-      } else if (path == INTO) {
-        type_into.set_opt(path, parse_lit_into_ty(cx, INTO, nv->lit));
-      } else if (path == REMOTE) {
-        if (auto p = parse_lit_into_path(cx, REMOTE, nv->lit)) {
-          remote.set(path, p->is_ident("Self") ? ident_path(item.ident) : std::move(*p));
-        }
-      } else if (path == CRATE) {
-        wexel_path.set_opt(path, parse_lit_into_path(cx, CRATE, nv->lit));
-      } else if (path == EXPECTING) {
-        if (const Lit* s = get_lit_str(cx, EXPECTING, nv->lit)) expecting.set(path, s->value);
-      } else {
-        cx.error_spanned_by(path, unknown_message("container", path));
-      }
-    } else if (const auto* list = syntax::get_if<MetaList>(&meta.value)) {
-      if (path == RENAME) {
-        if (auto renames = get_renames(cx, list->nested)) {
-          if (renames->ser) ser_name.set(path, (*renames->ser)->value);
-          if (renames->de) de_name.set(path, (*renames->de)->value);
-        }
-      } else if (path == RENAME_ALL) {
-        if (auto renames = get_renames(cx, list->nested)) {
-          if (renames->ser) rename_all_ser_rule.set_opt(path, rename_rule(cx, **renames->ser));
-          if (renames->de) rename_all_de_rule.set_opt(path, rename_rule(cx, **renames->de));
-        }
-      } else if (path == BOUND) {
-        if (auto where = get_where_predicates(cx, list->nested)) {
-          ser_bound.set_opt(path, std::move(where->ser));
-          de_bound.set_opt(path, std::move(where->de));
-        }
-      } else {
-        cx.error_spanned_by(path, unknown_message("container", path));
-      }
-    } else {
-      if (path == TRANSPARENT) {
-        transparent.set_true(path);
-      } else if (path == DENY_UNKNOWN_FIELDS) {
-        deny_unknown_fields.set_true(path);
-      } else if (path == DEFAULT) {
-        if (auto at = not_named_struct(item, /*allow_enum=*/false)) {
-          cx.error_spanned_by(*at,
-                              "#[wexel(default)] can only be used on structs with named fields");
-        } else {
-          default_.set(path, Default{Default::Kind::Default, std::nullopt,
-                                     syntax::first_span(syntax::tokens_of(path))});
-        }
-      } else if (path == UNTAGGED) {
-        if (auto at = not_enum(item)) {
-          cx.error_spanned_by(*at, "#[wexel(untagged)] can only be used on enums");
-        } else {
-          untagged.set_true(path);
-        }
-      } else if (path == FIELD_IDENTIFIER) {
-        field_identifier.set_true(path);
-      } else if (path == VARIANT_IDENTIFIER) {
-        variant_identifier.set_true(path);
-      } else {
-        cx.error_spanned_by(path, unknown_message("container", path));
-      }
-    }
-  }
+  Slots s(cx);
+  read_items(Site{cx, "container", container_rows, std::size(container_rows), &item},
+             wexel_meta_items(cx, item.attrs), s);
 
   Container attrs;
   // An identifier's text never holds `r#` (the raw flag is apart): `r#type` is named "type".
-  attrs.name_ =
-      Name::from_attrs(item.ident.text, std::move(ser_name).get(), std::move(de_name).get());
-  attrs.transparent_ = std::move(transparent).get();
-  attrs.deny_unknown_fields_ = std::move(deny_unknown_fields).get();
-  attrs.default_value_ = std::move(default_).get().value_or(Default{});
-  attrs.rename_all_rules_.serialize =
-      std::move(rename_all_ser_rule).get().value_or(RenameRule::None);
-  attrs.rename_all_rules_.deserialize =
-      std::move(rename_all_de_rule).get().value_or(RenameRule::None);
-  attrs.ser_bound_ = std::move(ser_bound).get();
-  attrs.de_bound_ = std::move(de_bound).get();
-  {
-    Slot untagged_slot = std::move(untagged).get_with_tokens();
-    TextSlot tag_slot = std::move(internal_tag).get_with_tokens();
-    TextSlot content_slot = std::move(content).get_with_tokens();
-    attrs.tag_ = decide_tag(cx, item, untagged_slot, tag_slot, content_slot);
-  }
-  attrs.type_from_ = std::move(type_from).get();
-  attrs.type_try_from_ = std::move(type_try_from).get();
-  attrs.type_into_ = std::move(type_into).get();
-  attrs.remote_ = std::move(remote).get();
+  attrs.name_ = s.name(item.ident.text);
+  attrs.transparent_ = std::move(s.flag(Slot::Transparent)).get();
+  attrs.deny_unknown_fields_ = std::move(s.flag(Slot::DenyUnknownFields)).get();
+  attrs.default_value_ = std::move(s.default_value).get().value_or(Default{});
+  attrs.rename_all_rules_ = s.rename_all_rules();
+  attrs.ser_bound_ = std::move(s.bound(Slot::SerBound)).get();
+  attrs.de_bound_ = std::move(s.bound(Slot::DeBound)).get();
+  attrs.tag_ = decide_tag(cx, item, std::move(s.flag(Slot::Untagged)).get_with_tokens(),
+                          std::move(s.text(Slot::Tag)).get_with_tokens(),
+                          std::move(s.text(Slot::Content)).get_with_tokens());
+  attrs.type_from_ = std::move(s.type(Slot::From)).get();
+  attrs.type_try_from_ = std::move(s.type(Slot::TryFrom)).get();
+  attrs.type_into_ = std::move(s.type(Slot::Into)).get();
+  attrs.remote_ = std::move(s.path(Slot::Remote)).get();
+  // `remote = "Self"` names the item itself.
+  if (attrs.remote_ && attrs.remote_->is_ident("Self")) attrs.remote_ = ident_path(item.ident);
   attrs.is_packed_ = std::any_of(item.attrs.begin(), item.attrs.end(), is_packed_repr);
-  {
-    Slot field_slot = std::move(field_identifier).get_with_tokens();
-    Slot variant_slot = std::move(variant_identifier).get_with_tokens();
-    attrs.identifier_ = decide_identifier(cx, item, field_slot, variant_slot);
-  }
-  attrs.wexel_path_ = std::move(wexel_path).get();
-  attrs.expecting_ = std::move(expecting).get();
+  attrs.identifier_ =
+      decide_identifier(cx, item, std::move(s.flag(Slot::FieldIdentifier)).get_with_tokens(),
+                        std::move(s.flag(Slot::VariantIdentifier)).get_with_tokens());
+  attrs.wexel_path_ = std::move(s.path(Slot::Crate)).get();
+  attrs.expecting_ = std::move(s.text(Slot::Expecting)).get();
   return attrs;
 }
 
-namespace {
-
-Option<std::set<std::string>> alias_set(std::vector<std::string> aliases) {
-  return std::set<std::string>(std::make_move_iterator(aliases.begin()),
-                               std::make_move_iterator(aliases.end()));
-}
-
-bool is_newtype(const syntax::Fields& fields) {
-  return fields.kind == syntax::FieldsKind::Unnamed && fields.fields.size() == 1;
-}
-
-}  // namespace
-
 Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
-  auto ser_name = Attr<std::string>::none(cx, RENAME);
-  auto de_name = Attr<std::string>::none(cx, RENAME);
-  auto de_aliases = VecAttr<std::string>::none(cx, RENAME);
-  auto skip_deserializing = BoolAttr::none(cx, SKIP_DESERIALIZING);
-  auto skip_serializing = BoolAttr::none(cx, SKIP_SERIALIZING);
-  auto rename_all_ser_rule = Attr<RenameRule>::none(cx, RENAME_ALL);
-  auto rename_all_de_rule = Attr<RenameRule>::none(cx, RENAME_ALL);
-  auto ser_bound = Attr<WherePredicates>::none(cx, BOUND);
-  auto de_bound = Attr<WherePredicates>::none(cx, BOUND);
-  auto other = BoolAttr::none(cx, OTHER);
-  auto untagged = BoolAttr::none(cx, UNTAGGED);
-  auto serialize_with = Attr<syntax::ExprPath>::none(cx, SERIALIZE_WITH);
-  auto deserialize_with = Attr<syntax::ExprPath>::none(cx, DESERIALIZE_WITH);
-  auto borrow = Attr<Meta>::none(cx, BORROW);
-  // The first `rename` or `alias` path, which an untagged variant rejects.
-  Option<std::pair<TokenStream, Symbol>> naming;
-
-  for (const NestedMeta& item_meta : wexel_meta_items(cx, variant.attrs)) {
-    if (const Lit* lit = syntax::get_if<Lit>(&item_meta.value)) {
-      cx.error_spanned_by(*lit, "unexpected literal in wexel variant attribute");
-      continue;
-    }
-    const Meta& meta = *syntax::get<syntax::Box<Meta>>(item_meta.value);
-    const syntax::Path& path = meta.path();
-    const auto* list = syntax::get_if<MetaList>(&meta.value);
-    const auto* nv = syntax::get_if<MetaNameValue>(&meta.value);
-    const bool word = syntax::holds_alternative<syntax::Path>(meta.value);
-    if (!naming && (path == RENAME || path == ALIAS) && (list || nv))
-      naming.emplace(syntax::tokens_of(path), path == RENAME ? RENAME : ALIAS);
-
-    if (list && path == RENAME) {
-      if (auto renames = get_multiple_renames(cx, list->nested)) {
-        if (renames->ser) ser_name.set(path, (*renames->ser)->value);
-        for (const Lit* de : renames->de) {
-          de_name.set_if_none(de->value);
-          de_aliases.insert(path, de->value);
-        }
-      }
-    } else if (list && path == RENAME_ALL) {
-      if (auto renames = get_renames(cx, list->nested)) {
-        if (renames->ser) rename_all_ser_rule.set_opt(path, rename_rule(cx, **renames->ser));
-        if (renames->de) rename_all_de_rule.set_opt(path, rename_rule(cx, **renames->de));
-      }
-    } else if (list && path == BOUND) {
-      if (auto where = get_where_predicates(cx, list->nested)) {
-        ser_bound.set_opt(path, std::move(where->ser));
-        de_bound.set_opt(path, std::move(where->de));
-      }
-    } else if (nv && path == RENAME) {
-      if (const Lit* s = get_lit_str(cx, RENAME, nv->lit)) {
-        ser_name.set(path, s->value);
-        de_name.set_if_none(s->value);
-        de_aliases.insert(path, s->value);
-      }
-    } else if (nv && path == ALIAS) {
-      if (const Lit* s = get_lit_str(cx, ALIAS, nv->lit)) de_aliases.insert(path, s->value);
-    } else if (nv && path == RENAME_ALL) {
-      if (const Lit* s = get_lit_str(cx, RENAME_ALL, nv->lit)) {
-        if (auto rule = rename_rule(cx, *s)) {
-          rename_all_ser_rule.set(path, *rule);
-          rename_all_de_rule.set(path, *rule);
-        }
-      }
-    } else if (nv && path == BOUND) {
-      if (auto where = parse_lit_into_where(cx, BOUND, BOUND, nv->lit)) {
-        ser_bound.set(path, *where);
-        de_bound.set(path, std::move(*where));
-      }
-    } else if (nv && path == WITH) {
-      if (auto p = parse_lit_into_expr_path(cx, WITH, nv->lit)) {
-        serialize_with.set(path, append_segment(*p, "serialize"));
-        deserialize_with.set(path, append_segment(std::move(*p), "deserialize"));
-      }
-    } else if (nv && path == SERIALIZE_WITH) {
-      serialize_with.set_opt(path, parse_lit_into_expr_path(cx, SERIALIZE_WITH, nv->lit));
-    } else if (nv && path == DESERIALIZE_WITH) {
-      deserialize_with.set_opt(path, parse_lit_into_expr_path(cx, DESERIALIZE_WITH, nv->lit));
-    } else if (word && path == SKIP) {
-      skip_serializing.set_true(path);
-      skip_deserializing.set_true(path);
-    } else if (word && path == SKIP_DESERIALIZING) {
-      skip_deserializing.set_true(path);
-    } else if (word && path == SKIP_SERIALIZING) {
-      skip_serializing.set_true(path);
-    } else if (word && path == OTHER) {
-      other.set_true(path);
-    } else if (word && path == UNTAGGED) {
-      untagged.set_true(path);
-    } else if (path == BORROW) {
-      if (is_newtype(variant.fields)) {
-        borrow.set(path, meta);
-      } else {
-        cx.error_spanned_by(variant, "#[wexel(borrow)] may only be used on newtype variants");
-      }
-    } else {
-      cx.error_spanned_by(path, unknown_message("variant", path));
-    }
-  }
+  Slots s(cx);
+  std::vector<NestedMeta> items = wexel_meta_items(cx, variant.attrs);
+  read_items(Site{cx, "variant", variant_rows, std::size(variant_rows), nullptr, &variant}, items,
+             s);
 
   Variant attrs;
-  attrs.name_ = Name::from_attrs(variant.ident.text, std::move(ser_name).get(),
-                                 std::move(de_name).get(), alias_set(std::move(de_aliases).get()));
-  attrs.rename_all_rules_.serialize =
-      std::move(rename_all_ser_rule).get().value_or(RenameRule::None);
-  attrs.rename_all_rules_.deserialize =
-      std::move(rename_all_de_rule).get().value_or(RenameRule::None);
-  attrs.ser_bound_ = std::move(ser_bound).get();
-  attrs.de_bound_ = std::move(de_bound).get();
-  attrs.skip_deserializing_ = std::move(skip_deserializing).get();
-  attrs.skip_serializing_ = std::move(skip_serializing).get();
-  Slot other_slot = std::move(other).get_with_tokens();
-  attrs.other_ = other_slot.has_value();
-  if (Slot untagged_slot = std::move(untagged).get_with_tokens()) {
+  attrs.name_ = s.name(variant.ident.text);
+  attrs.rename_all_rules_ = s.rename_all_rules();
+  attrs.ser_bound_ = std::move(s.bound(Slot::SerBound)).get();
+  attrs.de_bound_ = std::move(s.bound(Slot::DeBound)).get();
+  attrs.skip_deserializing_ = std::move(s.flag(Slot::SkipDeserializing)).get();
+  attrs.skip_serializing_ = std::move(s.flag(Slot::SkipSerializing)).get();
+  FlagSlot other = std::move(s.flag(Slot::Other)).get_with_tokens();
+  attrs.other_ = other.has_value();
+  if (FlagSlot untagged = std::move(s.flag(Slot::Untagged)).get_with_tokens()) {
     // An untagged variant has no tag: nothing names it, and it cannot stand for unknown tags.
-    if (other_slot) {
-      cx.error_spanned_by(other_slot->first,
-                          "#[wexel(other)] cannot be used on an untagged variant");
+    if (other) {
+      cx.error_spanned_by(other->first, "#[wexel(other)] cannot be used on an untagged variant");
       attrs.other_ = false;
     }
-    if (naming)
-      cx.error_spanned_by(naming->first, "#[wexel(" + std::string(naming->second.text) +
-                                             ")] has no effect on an untagged variant");
-    attrs.untagged_ = std::move(untagged_slot->first);
+    // The first `rename` or `alias` with a value, known form or not.
+    for (const NestedMeta& item : items) {
+      const auto* meta = syntax::get_if<syntax::Box<Meta>>(&item.value);
+      if (meta == nullptr || syntax::holds_alternative<syntax::Path>((*meta)->value)) continue;
+      const syntax::Path& path = (*meta)->path();
+      if (!(path == RENAME) && !(path == ALIAS)) continue;
+      std::string word((path == RENAME ? RENAME : ALIAS).text);
+      cx.error_spanned_by(path, "#[wexel(" + word + ")] has no effect on an untagged variant");
+      break;
+    }
+    attrs.untagged_ = std::move(untagged->first);
   }
-  attrs.serialize_with_ = std::move(serialize_with).get();
-  attrs.deserialize_with_ = std::move(deserialize_with).get();
-  attrs.borrow_ = std::move(borrow).get();
+  attrs.serialize_with_ = std::move(s.expr(Slot::SerializeWith)).get();
+  attrs.deserialize_with_ = std::move(s.expr(Slot::DeserializeWith)).get();
+  attrs.borrow_ = std::move(s.borrow).get();
   return attrs;
 }
 
 Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
                       const Variant* variant, const Default& container_default) {
-  auto ser_name = Attr<std::string>::none(cx, RENAME);
-  auto de_name = Attr<std::string>::none(cx, RENAME);
-  auto de_aliases = VecAttr<std::string>::none(cx, RENAME);
-  auto skip_serializing = BoolAttr::none(cx, SKIP_SERIALIZING);
-  auto skip_deserializing = BoolAttr::none(cx, SKIP_DESERIALIZING);
-  auto skip_serializing_if = Attr<syntax::ExprPath>::none(cx, SKIP_SERIALIZING_IF);
-  auto default_ = Attr<Default>::none(cx, DEFAULT);
-  auto serialize_with = Attr<syntax::ExprPath>::none(cx, SERIALIZE_WITH);
-  auto deserialize_with = Attr<syntax::ExprPath>::none(cx, DESERIALIZE_WITH);
-  auto ser_bound = Attr<WherePredicates>::none(cx, BOUND);
-  auto de_bound = Attr<WherePredicates>::none(cx, BOUND);
-  auto borrowed_lifetimes = Attr<Lifetimes>::none(cx, BORROW);
-  auto getter = Attr<syntax::ExprPath>::none(cx, GETTER);
-  auto flatten = BoolAttr::none(cx, FLATTEN);
-
   const std::string ident = field.ident ? field.ident->text : std::to_string(index);
-
   std::vector<NestedMeta> items = wexel_meta_items(cx, field.attrs);
   // A `borrow` on the newtype variant is read as if written last on its one field.
   if (variant != nullptr && variant->borrow())
     items.push_back(NestedMeta{syntax::Box<Meta>(*variant->borrow())});
-
-  for (const NestedMeta& item_meta : items) {
-    if (const Lit* lit = syntax::get_if<Lit>(&item_meta.value)) {
-      cx.error_spanned_by(*lit, "unexpected literal in wexel field attribute");
-      continue;
-    }
-    const Meta& meta = *syntax::get<syntax::Box<Meta>>(item_meta.value);
-    const syntax::Path& path = meta.path();
-    const auto* list = syntax::get_if<MetaList>(&meta.value);
-    const auto* nv = syntax::get_if<MetaNameValue>(&meta.value);
-    const bool word = syntax::holds_alternative<syntax::Path>(meta.value);
-
-    if (list && path == RENAME) {
-      if (auto renames = get_multiple_renames(cx, list->nested)) {
-        if (renames->ser) ser_name.set(path, (*renames->ser)->value);
-        for (const Lit* de : renames->de) {
-          de_name.set_if_none(de->value);
-          de_aliases.insert(path, de->value);
-        }
-      }
-    } else if (list && path == BOUND) {
-      if (auto where = get_where_predicates(cx, list->nested)) {
-        ser_bound.set_opt(path, std::move(where->ser));
-        de_bound.set_opt(path, std::move(where->de));
-      }
-    } else if (nv && path == RENAME) {
-      if (const Lit* s = get_lit_str(cx, RENAME, nv->lit)) {
-        ser_name.set(path, s->value);
-        de_name.set_if_none(s->value);
-        de_aliases.insert(path, s->value);
-      }
-    } else if (nv && path == ALIAS) {
-      if (const Lit* s = get_lit_str(cx, ALIAS, nv->lit)) de_aliases.insert(path, s->value);
-    } else if (nv && path == DEFAULT) {
-      if (auto p = parse_lit_into_expr_path(cx, DEFAULT, nv->lit))
-        default_.set(path, Default{Default::Kind::Path, std::move(*p), {}});
-    } else if (nv && path == SKIP_SERIALIZING_IF) {
-      skip_serializing_if.set_opt(path, parse_lit_into_expr_path(cx, SKIP_SERIALIZING_IF, nv->lit));
-    } else if (nv && path == SERIALIZE_WITH) {
-      serialize_with.set_opt(path, parse_lit_into_expr_path(cx, SERIALIZE_WITH, nv->lit));
-    } else if (nv && path == DESERIALIZE_WITH) {
-      deserialize_with.set_opt(path, parse_lit_into_expr_path(cx, DESERIALIZE_WITH, nv->lit));
-    } else if (nv && path == WITH) {
-      if (auto p = parse_lit_into_expr_path(cx, WITH, nv->lit)) {
-        serialize_with.set(path, append_segment(*p, "serialize"));
-        deserialize_with.set(path, append_segment(std::move(*p), "deserialize"));
-      }
-    } else if (nv && path == BOUND) {
-      if (auto where = parse_lit_into_where(cx, BOUND, BOUND, nv->lit)) {
-        ser_bound.set(path, *where);
-        de_bound.set(path, std::move(*where));
-      }
-    } else if (nv && path == BORROW) {
-      if (auto requested = parse_lit_into_lifetimes(cx, BORROW, nv->lit)) {
-        if (auto borrowable = borrowable_lifetimes(cx, ident, field)) {
-          for (const syntax::Lifetime& lifetime : *requested) {
-            if (!borrowable->count(lifetime)) {
-              cx.error_spanned_by(
-                  field, "field `" + ident + "` does not have lifetime '" + lifetime.ident.text);
-            }
-          }
-          borrowed_lifetimes.set(path, std::move(*requested));
-        }
-      }
-    } else if (nv && path == GETTER) {
-      getter.set_opt(path, parse_lit_into_expr_path(cx, GETTER, nv->lit));
-    } else if (word && path == DEFAULT) {
-      default_.set(path, Default{Default::Kind::Default, std::nullopt,
-                                 syntax::first_span(syntax::tokens_of(path))});
-    } else if (word && path == SKIP_SERIALIZING) {
-      skip_serializing.set_true(path);
-    } else if (word && path == SKIP_DESERIALIZING) {
-      skip_deserializing.set_true(path);
-    } else if (word && path == SKIP) {
-      skip_serializing.set_true(path);
-      skip_deserializing.set_true(path);
-    } else if (word && path == BORROW) {
-      borrowed_lifetimes.set_opt(path, borrowable_lifetimes(cx, ident, field));
-    } else if (word && path == FLATTEN) {
-      flatten.set_true(path);
-    } else {
-      cx.error_spanned_by(path, unknown_message("field", path));
-    }
-  }
+  Slots s(cx);
+  read_items(Site{cx, "field", field_rows, std::size(field_rows), nullptr, nullptr, &field, ident},
+             items, s);
 
   Field attrs;
-  attrs.skip_serializing_ = std::move(skip_serializing).get();
-  attrs.skip_deserializing_ = std::move(skip_deserializing).get();
+  attrs.skip_serializing_ = std::move(s.flag(Slot::SkipSerializing)).get();
+  attrs.skip_deserializing_ = std::move(s.flag(Slot::SkipDeserializing)).get();
   // A field skipped when deserializing is filled by its type's default, unless the container
   // provides the defaults.
   if (container_default.is_none() && attrs.skip_deserializing_) {
-    default_.set_if_none(Default{Default::Kind::Default, std::nullopt, {}});
+    s.default_value.set_if_none(Default{Default::Kind::Default, std::nullopt, {}});
   }
 
-  Lifetimes lifetimes = std::move(borrowed_lifetimes).get().value_or(Lifetimes{});
+  Lifetimes lifetimes = std::move(s.borrowed).get().value_or(Lifetimes{});
+  Attr<syntax::ExprPath>& deserialize_with = s.expr(Slot::DeserializeWith);
   if (!lifetimes.empty() && is_cow(field.ty, is_str)) {
     deserialize_with.set_if_none(private_de_path("borrow_cow_str"));
   } else if (!lifetimes.empty() && is_cow(field.ty, is_slice_u8)) {
@@ -666,17 +685,16 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
   }
   if (lifetimes.empty() && is_implicitly_borrowed(field.ty)) collect_lifetimes(field.ty, lifetimes);
 
-  attrs.name_ = Name::from_attrs(ident, std::move(ser_name).get(), std::move(de_name).get(),
-                                 alias_set(std::move(de_aliases).get()));
-  attrs.skip_serializing_if_ = std::move(skip_serializing_if).get();
-  attrs.default_value_ = std::move(default_).get().value_or(Default{});
-  attrs.serialize_with_ = std::move(serialize_with).get();
+  attrs.name_ = s.name(ident);
+  attrs.skip_serializing_if_ = std::move(s.expr(Slot::SkipSerializingIf)).get();
+  attrs.default_value_ = std::move(s.default_value).get().value_or(Default{});
+  attrs.serialize_with_ = std::move(s.expr(Slot::SerializeWith)).get();
   attrs.deserialize_with_ = std::move(deserialize_with).get();
-  attrs.ser_bound_ = std::move(ser_bound).get();
-  attrs.de_bound_ = std::move(de_bound).get();
+  attrs.ser_bound_ = std::move(s.bound(Slot::SerBound)).get();
+  attrs.de_bound_ = std::move(s.bound(Slot::DeBound)).get();
   attrs.borrowed_lifetimes_ = std::move(lifetimes);
-  attrs.getter_ = std::move(getter).get();
-  attrs.flatten_ = std::move(flatten).get();
+  attrs.getter_ = std::move(s.expr(Slot::Getter)).get();
+  attrs.flatten_ = std::move(s.flag(Slot::Flatten)).get();
   return attrs;
 }
 

@@ -15,7 +15,7 @@ using syntax::NestedMeta;
 using syntax::Punctuated;
 
 Option<std::vector<NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
-                                                            const syntax::Attribute& attr) {
+                                                     const syntax::Attribute& attr) {
   if (!(attr.path == WEXEL)) return std::vector<NestedMeta>{};
   syntax::Result<syntax::Meta> meta = syntax::parse_meta(attr);
   if (!meta) {
@@ -59,7 +59,7 @@ Option<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const
 }
 
 Option<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
-                                                         const Lit& lit) {
+                                                  const Lit& lit) {
   const Lit* string = get_lit_str(cx, attr_name, lit);
   if (string == nullptr) return std::nullopt;
   syntax::Result<syntax::ExprPath> path =
@@ -80,7 +80,7 @@ Option<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const L
 }
 
 Option<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_name,
-                                                    Symbol meta_item_name, const Lit& lit) {
+                                             Symbol meta_item_name, const Lit& lit) {
   const Lit* string = get_lit_str2(cx, attr_name, meta_item_name, lit);
   if (string == nullptr) return std::nullopt;
   if (string->value.empty()) return WherePredicates{};
@@ -93,8 +93,7 @@ Option<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_name,
   return std::nullopt;
 }
 
-Option<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name,
-                                                  const Lit& lit) {
+Option<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name, const Lit& lit) {
   const Lit* string = get_lit_str(cx, attr_name, lit);
   if (string == nullptr) return std::nullopt;
   if (string->value.empty()) {
@@ -117,11 +116,21 @@ Option<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name,
   return set;
 }
 
+namespace {
+
+// The values of the split form, per side.
+template <class T>
+struct SerAndDe {
+  VecAttr<T> ser;
+  VecAttr<T> de;
+};
+template <class T>
+using ValueReader = Option<T> (*)(const Ctxt&, Symbol, Symbol, const syntax::Lit&);
+
 template <class T>
 Option<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
-                                          const Punctuated<NestedMeta>& nested,
-                                          ValueReader<T> reader) {
-  SerAndDe<T> out{VecAttr<T>::none(cx, attr_name), VecAttr<T>::none(cx, attr_name)};
+                                   const Punctuated<NestedMeta>& nested, ValueReader<T> reader) {
+  SerAndDe<T> out{VecAttr<T>(cx, attr_name), VecAttr<T>(cx, attr_name)};
   for (const NestedMeta& item : nested) {
     const auto* meta = syntax::get_if<syntax::Box<syntax::Meta>>(&item.value);
     const auto* nv = meta ? syntax::get_if<syntax::MetaNameValue>(&(*meta)->value) : nullptr;
@@ -141,17 +150,8 @@ Option<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
   return out;
 }
 
-template Option<SerAndDe<const Lit*>> get_ser_and_de(const Ctxt&, Symbol,
-                                                            const Punctuated<NestedMeta>&,
-                                                            ValueReader<const Lit*>);
-template Option<SerAndDe<WherePredicates>> get_ser_and_de(const Ctxt&, Symbol,
-                                                                 const Punctuated<NestedMeta>&,
-                                                                 ValueReader<WherePredicates>);
-
-namespace {
-
 Option<const Lit*> read_lit_str(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
-                                       const Lit& lit) {
+                                const Lit& lit) {
   const Lit* string = get_lit_str2(cx, attr_name, meta_item_name, lit);
   if (string == nullptr) return std::nullopt;
   return string;
@@ -169,8 +169,7 @@ Option<Renames> get_renames(const Ctxt& cx, const Punctuated<NestedMeta>& nested
   return Renames{*ser, *de};
 }
 
-Option<MultipleRenames> get_multiple_renames(const Ctxt& cx,
-                                                    const Punctuated<NestedMeta>& nested) {
+Option<MultipleRenames> get_multiple_renames(const Ctxt& cx, const Punctuated<NestedMeta>& nested) {
   auto both = get_ser_and_de<const Lit*>(cx, RENAME, nested, read_lit_str);
   if (!both) return std::nullopt;
   AtMostOne<const Lit*> ser = std::move(both->ser).at_most_one();
@@ -178,8 +177,7 @@ Option<MultipleRenames> get_multiple_renames(const Ctxt& cx,
   return MultipleRenames{*ser, std::move(both->de).get()};
 }
 
-Option<WhereSerAndDe> get_where_predicates(const Ctxt& cx,
-                                                  const Punctuated<NestedMeta>& nested) {
+Option<WhereSerAndDe> get_where_predicates(const Ctxt& cx, const Punctuated<NestedMeta>& nested) {
   auto both = get_ser_and_de<WherePredicates>(cx, BOUND, nested, parse_lit_into_where);
   if (!both) return std::nullopt;
   AtMostOne<WherePredicates> ser = std::move(both->ser).at_most_one();

@@ -13,20 +13,20 @@
 #include <utility>
 #include <vector>
 
-#include "option.h"
 #include "internals/ctxt.h"
 #include "internals/symbol.h"
+#include "option.h"
 #include "syntax/ast.h"
 #include "syntax/error.h"
 #include "syntax/print.h"
 
 namespace wexel::internals::attr {
 
-// A slot for one value of type `T`.
+// A slot for one value of type `T`, empty when made; `name` is the word duplicate messages use.
 template <class T>
 class Attr {
  public:
-  static Attr none(const Ctxt& cx, Symbol name) { return Attr(cx, name); }
+  Attr(const Ctxt& cx, Symbol name) : cx_(&cx), name_(name) {}
 
   // A second value is a duplicate: reported at `obj` (the path that set it); the first stays.
   template <class O>
@@ -55,7 +55,6 @@ class Attr {
   }
 
  private:
-  Attr(const Ctxt& cx, Symbol name) : cx_(&cx), name_(name) {}
   const Ctxt* cx_;
   Symbol name_;
   syntax::TokenStream tokens_;
@@ -65,7 +64,7 @@ class Attr {
 // A flag; set means present. Setting it twice is a duplicate.
 class BoolAttr {
  public:
-  static BoolAttr none(const Ctxt& cx, Symbol name) { return BoolAttr(cx, name); }
+  BoolAttr(const Ctxt& cx, Symbol name) : attr_(cx, name) {}
   template <class O>
   void set_true(const O& obj) {
     attr_.set(obj, syntax::Empty{});
@@ -76,7 +75,6 @@ class BoolAttr {
   }
 
  private:
-  BoolAttr(const Ctxt& cx, Symbol name) : attr_(Attr<syntax::Empty>::none(cx, name)) {}
   Attr<syntax::Empty> attr_;
 };
 
@@ -88,7 +86,7 @@ using AtMostOne = Option<Option<T>>;
 template <class T>
 class VecAttr {
  public:
-  static VecAttr none(const Ctxt& cx, Symbol name) { return VecAttr(cx, name); }
+  VecAttr(const Ctxt& cx, Symbol name) : cx_(&cx), name_(name) {}
 
   template <class O>
   void insert(const O& obj, T value) {
@@ -107,7 +105,6 @@ class VecAttr {
   std::vector<T> get() && { return std::move(values_); }
 
  private:
-  VecAttr(const Ctxt& cx, Symbol name) : cx_(&cx), name_(name) {}
   const Ctxt* cx_;
   Symbol name_;
   syntax::TokenStream first_dup_tokens_;
@@ -120,7 +117,7 @@ using Lifetimes = std::set<syntax::Lifetime>;
 // The nested meta items of one `#[wexel(...)]` attribute; empty for any other attribute.
 // Empty optional: the attribute is `wexel` but malformed (error recorded).
 Option<std::vector<syntax::NestedMeta>> get_wexel_meta_items(const Ctxt& cx,
-                                                                    const syntax::Attribute& attr);
+                                                             const syntax::Attribute& attr);
 
 // The literal if it is a string literal, else "expected wexel {attr} attribute to be a
 // string: `{meta} = \"...\"`" at the literal.
@@ -128,51 +125,35 @@ const syntax::Lit* get_lit_str(const Ctxt& cx, Symbol attr_name, const syntax::L
 const syntax::Lit* get_lit_str2(const Ctxt& cx, Symbol attr_name, Symbol meta_item_name,
                                 const syntax::Lit& lit);
 
-Option<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name,
-                                                const syntax::Lit& lit);
+Option<syntax::Path> parse_lit_into_path(const Ctxt& cx, Symbol attr_name, const syntax::Lit& lit);
 Option<syntax::ExprPath> parse_lit_into_expr_path(const Ctxt& cx, Symbol attr_name,
-                                                         const syntax::Lit& lit);
-Option<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name,
-                                              const syntax::Lit& lit);
+                                                  const syntax::Lit& lit);
+Option<syntax::Type> parse_lit_into_ty(const Ctxt& cx, Symbol attr_name, const syntax::Lit& lit);
 // An empty string gives an empty list: the user clears all inferred bounds.
 Option<WherePredicates> parse_lit_into_where(const Ctxt& cx, Symbol attr_name,
-                                                    Symbol meta_item_name, const syntax::Lit& lit);
+                                             Symbol meta_item_name, const syntax::Lit& lit);
 Option<Lifetimes> parse_lit_into_lifetimes(const Ctxt& cx, Symbol attr_name,
-                                                  const syntax::Lit& lit);
+                                           const syntax::Lit& lit);
 
-// The split form `name(serialize = ..., deserialize = ...)`.
-template <class T>
-struct SerAndDe {
-  VecAttr<T> ser;
-  VecAttr<T> de;
-};
-template <class T>
-using ValueReader = Option<T> (*)(const Ctxt&, Symbol, Symbol, const syntax::Lit&);
-
-template <class T>
-Option<SerAndDe<T>> get_ser_and_de(const Ctxt& cx, Symbol attr_name,
-                                          const syntax::Punctuated<syntax::NestedMeta>& nested,
-                                          ValueReader<T> reader);
-
-// A string literal (from the split form) or nothing, per side.
+// The split form `name(serialize = ..., deserialize = ...)`: a string literal or nothing, per
+// side.
 struct Renames {
   Option<const syntax::Lit*> ser;
   Option<const syntax::Lit*> de;
 };
-Option<Renames> get_renames(const Ctxt& cx,
-                                   const syntax::Punctuated<syntax::NestedMeta>& nested);
+Option<Renames> get_renames(const Ctxt& cx, const syntax::Punctuated<syntax::NestedMeta>& nested);
 struct MultipleRenames {
   Option<const syntax::Lit*> ser;
   std::vector<const syntax::Lit*> de;
 };
-Option<MultipleRenames> get_multiple_renames(
-    const Ctxt& cx, const syntax::Punctuated<syntax::NestedMeta>& nested);
+Option<MultipleRenames> get_multiple_renames(const Ctxt& cx,
+                                             const syntax::Punctuated<syntax::NestedMeta>& nested);
 struct WhereSerAndDe {
   Option<WherePredicates> ser;
   Option<WherePredicates> de;
 };
-Option<WhereSerAndDe> get_where_predicates(
-    const Ctxt& cx, const syntax::Punctuated<syntax::NestedMeta>& nested);
+Option<WhereSerAndDe> get_where_predicates(const Ctxt& cx,
+                                           const syntax::Punctuated<syntax::NestedMeta>& nested);
 
 // The string's contents as Rust tokens, every token (at every depth) carrying the literal's
 // span, or the tokenizer's error. Records nothing.
