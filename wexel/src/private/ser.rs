@@ -242,9 +242,15 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
         inner_variant: &'static str,
         len: usize,
     ) -> Result<Self::SerializeTupleVariant, S::Error> {
+        let human_readable = self.delegate.is_human_readable();
         let mut map = self.tagged_map(Some(2))?;
         map.serialize_key(inner_variant)?;
-        Ok(TupleVariantAsMapValue::new(map, inner_variant, len))
+        Ok(TupleVariantAsMapValue::new(
+            map,
+            inner_variant,
+            len,
+            human_readable,
+        ))
     }
     #[cfg(not(feature = "alloc"))]
     fn serialize_tuple_variant(
@@ -276,9 +282,15 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
         inner_variant: &'static str,
         len: usize,
     ) -> Result<Self::SerializeStructVariant, S::Error> {
+        let human_readable = self.delegate.is_human_readable();
         let mut map = self.tagged_map(Some(2))?;
         map.serialize_key(inner_variant)?;
-        Ok(StructVariantAsMapValue::new(map, inner_variant, len))
+        Ok(StructVariantAsMapValue::new(
+            map,
+            inner_variant,
+            len,
+            human_readable,
+        ))
     }
     #[cfg(not(feature = "alloc"))]
     fn serialize_struct_variant(
@@ -295,10 +307,47 @@ impl<S: Serializer> Serializer for TaggedSerializer<S> {
     }
 }
 
+/// Writes the key `variant` into `map` and says whether the serializer that
+/// wrote it was human-readable: a map state cannot be asked, and the fields of
+/// the variant, buffered before they become the entry's value, must take the
+/// form that the map's serializers give them.
+#[cfg(feature = "alloc")]
+fn serialize_variant_key<M: SerializeMap>(
+    map: &mut M,
+    variant: &'static str,
+) -> Result<bool, M::Error> {
+    use core::cell::Cell;
+
+    struct VariantKey<'a> {
+        variant: &'static str,
+        human_readable: &'a Cell<bool>,
+    }
+
+    impl Serialize for VariantKey<'_> {
+        fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+            self.human_readable.set(serializer.is_human_readable());
+            serializer.serialize_str(self.variant)
+        }
+    }
+
+    let human_readable = Cell::new(true);
+    map.serialize_key(&VariantKey {
+        variant,
+        human_readable: &human_readable,
+    })?;
+    Ok(human_readable.get())
+}
+
 /// Writes the entries of a flattened field straight into the enclosing map.
 ///
 /// Structs, maps and enum variants (as `variant: content` entries) can be
 /// flattened; `None` and unit values add nothing; everything else is an error.
+///
+/// The entries are written by the enclosing map's own serializers, so they
+/// take the form that its format gives them. `is_human_readable` of this
+/// serializer itself keeps its default answer, `true`: a map state cannot be
+/// asked for its serializer's. The fields of a variant, which are buffered,
+/// take the answer of the serializer that writes the variant's key.
 pub struct FlatMapSerializer<'a, M: 'a>(pub &'a mut M);
 
 impl<'a, M: SerializeMap + 'a> FlatMapSerializer<'a, M> {
@@ -435,8 +484,12 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
         variant: &'static str,
         len: usize,
     ) -> Result<Self::SerializeTupleVariant, M::Error> {
-        self.0.serialize_key(variant)?;
-        Ok(FlatMapSerializeTupleVariantAsMapValue::new(self.0, len))
+        let human_readable = serialize_variant_key(self.0, variant)?;
+        Ok(FlatMapSerializeTupleVariantAsMapValue::new(
+            self.0,
+            len,
+            human_readable,
+        ))
     }
     #[cfg(not(feature = "alloc"))]
     fn serialize_tuple_variant(
@@ -466,9 +519,12 @@ impl<'a, M: SerializeMap + 'a> Serializer for FlatMapSerializer<'a, M> {
         variant: &'static str,
         len: usize,
     ) -> Result<Self::SerializeStructVariant, M::Error> {
-        self.0.serialize_key(variant)?;
+        let human_readable = serialize_variant_key(self.0, variant)?;
         Ok(FlatMapSerializeStructVariantAsMapValue::new(
-            self.0, variant, len,
+            self.0,
+            variant,
+            len,
+            human_readable,
         ))
     }
     #[cfg(not(feature = "alloc"))]

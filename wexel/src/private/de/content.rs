@@ -1,5 +1,12 @@
 //! [`Content`]: any input, read through `deserialize_any` and buffered in
 //! memory.
+//!
+//! Buffering keeps the one thing about the input that is not in the values
+//! read: whether the deserializer was human-readable. Content read from a
+//! compact deserializer is marked once, at its top ([`Content::Compact`]), and
+//! the deserializers that replay it answer `is_human_readable() == false` for
+//! it and for everything inside. Content read from a human-readable one is
+//! left as it is, so the common case costs nothing more.
 
 use alloc::borrow::ToOwned;
 use alloc::boxed::Box;
@@ -9,7 +16,8 @@ use core::fmt;
 use core::marker::PhantomData;
 
 use crate::de::{
-    self, Deserialize, Deserializer, EnumAccess, Error, MapAccess, SeqAccess, Unexpected, Visitor,
+    self, Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, MapAccess, SeqAccess,
+    Unexpected, Visitor,
 };
 
 /// A deserialized value held in memory: whatever the input held, read
@@ -65,6 +73,9 @@ pub enum Content<'de> {
     Seq(Vec<Content<'de>>),
     /// A map, in input order.
     Map(Vec<(Content<'de>, Content<'de>)>),
+    /// Content read from a deserializer that is not human-readable: replaying
+    /// it answers `is_human_readable() == false`, for it and everything inside.
+    Compact(Box<Content<'de>>),
 }
 
 impl<'de> Content<'de> {
@@ -75,8 +86,51 @@ impl<'de> Content<'de> {
             Content::String(text) => Some(text),
             Content::Bytes(bytes) => core::str::from_utf8(bytes).ok(),
             Content::ByteBuf(bytes) => core::str::from_utf8(bytes).ok(),
+            Content::Compact(content) => content.as_str(),
             _ => None,
         }
+    }
+
+    /// The content read from a deserializer that answered `human_readable`:
+    /// marked when that was `false`.
+    #[inline]
+    pub(super) fn read_with(self, human_readable: bool) -> Self {
+        if human_readable {
+            self
+        } else {
+            self.into_compact()
+        }
+    }
+
+    /// The content marked compact; out of line, off the common path.
+    #[cold]
+    fn into_compact(self) -> Self {
+        Content::Compact(Box::new(self))
+    }
+
+    /// The content without its mark, and whether it was read from a
+    /// human-readable deserializer (whether it was not marked).
+    #[inline]
+    pub(super) fn into_unmarked(self) -> (Self, bool) {
+        match self {
+            Content::Compact(content) => (*content, false),
+            content => (content, true),
+        }
+    }
+
+    /// [`Content::into_unmarked`] by reference.
+    #[inline]
+    pub(super) fn unmarked(&self) -> (&Self, bool) {
+        match self {
+            Content::Compact(content) => (content, false),
+            content => (content, true),
+        }
+    }
+
+    /// Whether the content was read from a human-readable deserializer.
+    #[inline]
+    pub(super) fn is_human_readable(&self) -> bool {
+        !matches!(self, Content::Compact(_))
     }
 
     /// The content as an [`Unexpected`], for type errors.
@@ -105,13 +159,16 @@ impl<'de> Content<'de> {
             Content::Newtype(_) => Unexpected::NewtypeStruct,
             Content::Seq(_) => Unexpected::Seq,
             Content::Map(_) => Unexpected::Map,
+            Content::Compact(ref content) => content.unexpected(),
         }
     }
 }
 
 impl<'de> Deserialize<'de> for Content<'de> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        deserializer.deserialize_any(ContentVisitor { value: PhantomData })
+        let human_readable = deserializer.is_human_readable();
+        let content = deserializer.deserialize_any(ContentVisitor::new())?;
+        Ok(content.read_with(human_readable))
     }
 }
 
@@ -149,13 +206,29 @@ impl crate::Serialize for Content<'_> {
                 }
                 map.end()
             }
+            Content::Compact(content) => content.serialize(serializer),
         }
     }
 }
 
-/// Reads any value into [`Content`].
+/// Reads any value into [`Content`] without a mark. It reads (as a seed too)
+/// the parts of what is buffered; `Content::deserialize` marks the whole once
+/// it is read.
 pub(super) struct ContentVisitor<'de> {
-    pub(super) value: PhantomData<Content<'de>>,
+    value: PhantomData<Content<'de>>,
+}
+
+impl ContentVisitor<'_> {
+    pub(super) fn new() -> Self {
+        ContentVisitor { value: PhantomData }
+    }
+}
+
+impl<'de> DeserializeSeed<'de> for ContentVisitor<'de> {
+    type Value = Content<'de>;
+    fn deserialize<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
+        deserializer.deserialize_any(self)
+    }
 }
 
 impl<'de> Visitor<'de> for ContentVisitor<'de> {
@@ -231,17 +304,19 @@ impl<'de> Visitor<'de> for ContentVisitor<'de> {
         Ok(Content::None)
     }
     fn visit_some<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
-        Content::deserialize(deserializer).map(|v| Content::Some(Box::new(v)))
+        self.deserialize(deserializer)
+            .map(|v| Content::Some(Box::new(v)))
     }
     fn visit_newtype_struct<D: Deserializer<'de>>(
         self,
         deserializer: D,
     ) -> Result<Content<'de>, D::Error> {
-        Content::deserialize(deserializer).map(|v| Content::Newtype(Box::new(v)))
+        self.deserialize(deserializer)
+            .map(|v| Content::Newtype(Box::new(v)))
     }
     fn visit_seq<A: SeqAccess<'de>>(self, mut seq: A) -> Result<Content<'de>, A::Error> {
         let mut elements = Vec::with_capacity(de::cautious_size_hint::<Content>(seq.size_hint()));
-        while let Some(element) = seq.next_element()? {
+        while let Some(element) = seq.next_element_seed(ContentVisitor::new())? {
             elements.push(element);
         }
         Ok(Content::Seq(elements))
@@ -250,7 +325,7 @@ impl<'de> Visitor<'de> for ContentVisitor<'de> {
         let mut entries = Vec::with_capacity(de::cautious_size_hint::<(Content, Content)>(
             map.size_hint(),
         ));
-        while let Some(entry) = map.next_entry()? {
+        while let Some(entry) = map.next_entry_seed(ContentVisitor::new(), ContentVisitor::new())? {
             entries.push(entry);
         }
         Ok(Content::Map(entries))

@@ -5,6 +5,11 @@
 //! One macro writes both deserializers and their access types; they differ
 //! only in how they take what the content holds, which the `owned` and
 //! `borrowed` rules of the macro say.
+//!
+//! Each deserializer answers `is_human_readable` as the deserializer that
+//! buffered the content did: `new` takes that from the content's mark (see
+//! [`Content::Compact`]), and every deserializer made for a part of the
+//! content (an element, a key or value, a variant) gets the same answer.
 
 use alloc::vec::Vec;
 use core::fmt;
@@ -78,14 +83,25 @@ macro_rules! content_deserializer {
         $(#[$attr])*
         pub struct $Deserializer<$($lt,)+ E> {
             content: $held,
+            human_readable: bool,
             err: PhantomData<E>,
         }
 
         impl<$($lt,)+ E: Error> $Deserializer<$($lt,)+ E> {
-            /// A deserializer that replays `content`.
+            /// A deserializer that replays `content`: human-readable unless
+            /// the content was read from a compact deserializer.
             pub fn new(content: $held) -> Self {
+                let (content, human_readable) = content_deserializer!(@unmark $mode content);
+                Self::nested(content, human_readable)
+            }
+
+            /// A deserializer that replays `content`, a part of content whose
+            /// readability is `human_readable`. The parts of buffered content
+            /// are never marked (only its top is), so none is looked for.
+            pub(super) fn nested(content: $held, human_readable: bool) -> Self {
                 $Deserializer {
                     content,
+                    human_readable,
                     err: PhantomData,
                 }
             }
@@ -95,7 +111,11 @@ macro_rules! content_deserializer {
             }
         }
 
-        fn $visit_seq<$($lt,)+ V, E>(elements: $elements, visitor: V) -> Result<V::Value, E>
+        fn $visit_seq<$($lt,)+ V, E>(
+            elements: $elements,
+            human_readable: bool,
+            visitor: V,
+        ) -> Result<V::Value, E>
         where
             V: Visitor<'de>,
             E: Error,
@@ -103,13 +123,18 @@ macro_rules! content_deserializer {
             let mut seq = $SeqAccess::<E> {
                 iter: elements.into_iter(),
                 count: 0,
+                human_readable,
                 err: PhantomData,
             };
             let value = visitor.visit_seq(&mut seq)?;
             all_read(value, seq.count, seq.iter.len(), ExpectedInSeq(seq.count))
         }
 
-        fn $visit_map<$($lt,)+ V, E>(entries: $entries, visitor: V) -> Result<V::Value, E>
+        fn $visit_map<$($lt,)+ V, E>(
+            entries: $entries,
+            human_readable: bool,
+            visitor: V,
+        ) -> Result<V::Value, E>
         where
             V: Visitor<'de>,
             E: Error,
@@ -118,6 +143,7 @@ macro_rules! content_deserializer {
                 iter: entries.into_iter(),
                 value: None,
                 count: 0,
+                human_readable,
                 err: PhantomData,
             };
             let value = visitor.visit_map(&mut map)?;
@@ -155,14 +181,26 @@ macro_rules! content_deserializer {
                     Content::None => visitor.visit_none(),
                     Content::Some(content_deserializer!(@bind $mode v)) => {
                         let inner = content_deserializer!(@unbox $mode v);
-                        visitor.visit_some($Deserializer::new(inner))
+                        let inner = $Deserializer::nested(inner, self.human_readable);
+                        visitor.visit_some(inner)
                     }
                     Content::Newtype(content_deserializer!(@bind $mode v)) => {
                         let inner = content_deserializer!(@unbox $mode v);
-                        visitor.visit_newtype_struct($Deserializer::new(inner))
+                        let inner = $Deserializer::nested(inner, self.human_readable);
+                        visitor.visit_newtype_struct(inner)
                     }
-                    Content::Seq(content_deserializer!(@bind $mode v)) => $visit_seq(v, visitor),
-                    Content::Map(content_deserializer!(@bind $mode v)) => $visit_map(v, visitor),
+                    Content::Seq(content_deserializer!(@bind $mode v)) => {
+                        $visit_seq(v, self.human_readable, visitor)
+                    }
+                    Content::Map(content_deserializer!(@bind $mode v)) => {
+                        $visit_map(v, self.human_readable, visitor)
+                    }
+                    // Only the top is ever marked, and `new` takes that mark off;
+                    // a mark further in would read as what it marks all the same.
+                    Content::Compact(content_deserializer!(@bind $mode v)) => {
+                        let inner = content_deserializer!(@unbox $mode v);
+                        $Deserializer::nested(inner, false).deserialize_any(visitor)
+                    }
                 }
             }
 
@@ -171,7 +209,8 @@ macro_rules! content_deserializer {
                     Content::None | Content::Unit => visitor.visit_none(),
                     Content::Some(content_deserializer!(@bind $mode v)) => {
                         let inner = content_deserializer!(@unbox $mode v);
-                        visitor.visit_some($Deserializer::new(inner))
+                        let inner = $Deserializer::nested(inner, self.human_readable);
+                        visitor.visit_some(inner)
                     }
                     _ => visitor.visit_some(self),
                 }
@@ -202,7 +241,8 @@ macro_rules! content_deserializer {
                 match content_deserializer!(@scrutinee $mode self) {
                     Content::Newtype(content_deserializer!(@bind $mode v)) => {
                         let inner = content_deserializer!(@unbox $mode v);
-                        visitor.visit_newtype_struct($Deserializer::new(inner))
+                        let inner = $Deserializer::nested(inner, self.human_readable);
+                        visitor.visit_newtype_struct(inner)
                     }
                     _ => visitor.visit_newtype_struct(self),
                 }
@@ -210,7 +250,9 @@ macro_rules! content_deserializer {
 
             fn deserialize_seq<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
                 match content_deserializer!(@scrutinee $mode self) {
-                    Content::Seq(content_deserializer!(@bind $mode v)) => $visit_seq(v, visitor),
+                    Content::Seq(content_deserializer!(@bind $mode v)) => {
+                        $visit_seq(v, self.human_readable, visitor)
+                    }
                     _ => Err(self.invalid_type(&visitor)),
                 }
             }
@@ -234,7 +276,9 @@ macro_rules! content_deserializer {
 
             fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
                 match content_deserializer!(@scrutinee $mode self) {
-                    Content::Map(content_deserializer!(@bind $mode v)) => $visit_map(v, visitor),
+                    Content::Map(content_deserializer!(@bind $mode v)) => {
+                        $visit_map(v, self.human_readable, visitor)
+                    }
                     _ => Err(self.invalid_type(&visitor)),
                 }
             }
@@ -246,8 +290,12 @@ macro_rules! content_deserializer {
                 visitor: V,
             ) -> Result<V::Value, E> {
                 match content_deserializer!(@scrutinee $mode self) {
-                    Content::Map(content_deserializer!(@bind $mode v)) => $visit_map(v, visitor),
-                    Content::Seq(content_deserializer!(@bind $mode v)) => $visit_seq(v, visitor),
+                    Content::Map(content_deserializer!(@bind $mode v)) => {
+                        $visit_map(v, self.human_readable, visitor)
+                    }
+                    Content::Seq(content_deserializer!(@bind $mode v)) => {
+                        $visit_seq(v, self.human_readable, visitor)
+                    }
                     _ => Err(self.invalid_type(&visitor)),
                 }
             }
@@ -275,11 +323,7 @@ macro_rules! content_deserializer {
                         return Err(self.invalid_type(&"string or map"));
                     }
                 };
-                visitor.visit_enum($EnumAccess::<E> {
-                    variant,
-                    value,
-                    err: PhantomData,
-                })
+                visitor.visit_enum($EnumAccess::<E>::new(variant, value, self.human_readable))
             }
 
             fn deserialize_identifier<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
@@ -304,6 +348,10 @@ macro_rules! content_deserializer {
                 visitor.visit_unit()
             }
 
+            fn is_human_readable(&self) -> bool {
+                self.human_readable
+            }
+
             crate::forward_to_deserialize_any! {
                 bool i8 i16 i32 i64 i128 u8 u16 u32 u64 u128 f32 f64 char str string
                 bytes byte_buf
@@ -313,6 +361,7 @@ macro_rules! content_deserializer {
         struct $SeqAccess<$($lt,)+ E> {
             iter: <$elements as IntoIterator>::IntoIter,
             count: usize,
+            human_readable: bool,
             err: PhantomData<E>,
         }
 
@@ -325,7 +374,8 @@ macro_rules! content_deserializer {
                 match self.iter.next() {
                     Some(content) => {
                         self.count += 1;
-                        seed.deserialize($Deserializer::new(content)).map(Some)
+                        let element = $Deserializer::nested(content, self.human_readable);
+                        seed.deserialize(element).map(Some)
                     }
                     None => Ok(None),
                 }
@@ -339,6 +389,7 @@ macro_rules! content_deserializer {
             iter: <$entries as IntoIterator>::IntoIter,
             value: Option<$held>,
             count: usize,
+            human_readable: bool,
             err: PhantomData<E>,
         }
 
@@ -352,14 +403,17 @@ macro_rules! content_deserializer {
                     Some((key, value)) => {
                         self.count += 1;
                         self.value = Some(value);
-                        seed.deserialize($Deserializer::new(key)).map(Some)
+                        let key = $Deserializer::nested(key, self.human_readable);
+                        seed.deserialize(key).map(Some)
                     }
                     None => Ok(None),
                 }
             }
             fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
                 match self.value.take() {
-                    Some(value) => seed.deserialize($Deserializer::new(value)),
+                    Some(value) => {
+                        seed.deserialize($Deserializer::nested(value, self.human_readable))
+                    }
                     None => Err(Error::custom("value is missing")),
                 }
             }
@@ -370,9 +424,31 @@ macro_rules! content_deserializer {
 
         /// An enum in buffered content: the variant and its value, if any.
         pub(super) struct $EnumAccess<$($lt,)+ E> {
-            pub(super) variant: $held,
-            pub(super) value: Option<$held>,
-            pub(super) err: PhantomData<E>,
+            variant: $held,
+            value: Option<$held>,
+            human_readable: bool,
+            err: PhantomData<E>,
+        }
+
+        impl<$($lt,)+ E> $EnumAccess<$($lt,)+ E> {
+            /// The enum of the variant `variant` and its value `value`, parts
+            /// of content whose readability is `human_readable`; a value marked
+            /// compact makes both compact.
+            pub(super) fn new(variant: $held, value: Option<$held>, human_readable: bool) -> Self {
+                let (value, human_readable) = match value {
+                    Some(value) => {
+                        let (value, marked_readable) = content_deserializer!(@unmark $mode value);
+                        (Some(value), human_readable && marked_readable)
+                    }
+                    None => (None, human_readable),
+                };
+                $EnumAccess {
+                    variant,
+                    value,
+                    human_readable,
+                    err: PhantomData,
+                }
+            }
         }
 
         impl<$($lt,)+ E: Error> EnumAccess<'de> for $EnumAccess<$($lt,)+ E> {
@@ -382,20 +458,23 @@ macro_rules! content_deserializer {
                 self,
                 seed: V,
             ) -> Result<(V::Value, Self::Variant), E> {
-                let variant = seed.deserialize($Deserializer::<E>::new(self.variant))?;
+                let variant = $Deserializer::nested(self.variant, self.human_readable);
+                let variant = seed.deserialize(variant)?;
                 Ok((
                     variant,
                     $VariantAccess {
                         value: self.value,
+                        human_readable: self.human_readable,
                         err: PhantomData,
                     },
                 ))
             }
         }
 
-        /// The value of a variant in buffered content.
+        /// The value of a variant in buffered content, unmarked.
         pub(super) struct $VariantAccess<$($lt,)+ E> {
             value: Option<$held>,
+            human_readable: bool,
             err: PhantomData<E>,
         }
 
@@ -403,13 +482,17 @@ macro_rules! content_deserializer {
             type Error = E;
             fn unit_variant(self) -> Result<(), E> {
                 match self.value {
-                    Some(value) => Deserialize::deserialize($Deserializer::<E>::new(value)),
+                    Some(value) => {
+                        Deserialize::deserialize($Deserializer::nested(value, self.human_readable))
+                    }
                     None => Ok(()),
                 }
             }
             fn newtype_variant_seed<T: DeserializeSeed<'de>>(self, seed: T) -> Result<T::Value, E> {
                 match self.value {
-                    Some(value) => seed.deserialize($Deserializer::new(value)),
+                    Some(value) => {
+                        seed.deserialize($Deserializer::nested(value, self.human_readable))
+                    }
                     None => Err(Error::invalid_type(
                         Unexpected::UnitVariant,
                         &"newtype variant",
@@ -422,7 +505,7 @@ macro_rules! content_deserializer {
                 visitor: V,
             ) -> Result<V::Value, E> {
                 match self.value {
-                    Some(Content::Seq(v)) => $visit_seq(v, visitor),
+                    Some(Content::Seq(v)) => $visit_seq(v, self.human_readable, visitor),
                     Some(other) => Err(Error::invalid_type(other.unexpected(), &"tuple variant")),
                     None => Err(Error::invalid_type(
                         Unexpected::UnitVariant,
@@ -436,8 +519,8 @@ macro_rules! content_deserializer {
                 visitor: V,
             ) -> Result<V::Value, E> {
                 match self.value {
-                    Some(Content::Map(v)) => $visit_map(v, visitor),
-                    Some(Content::Seq(v)) => $visit_seq(v, visitor),
+                    Some(Content::Map(v)) => $visit_map(v, self.human_readable, visitor),
+                    Some(Content::Seq(v)) => $visit_seq(v, self.human_readable, visitor),
                     Some(other) => Err(Error::invalid_type(other.unexpected(), &"struct variant")),
                     None => Err(Error::invalid_type(
                         Unexpected::UnitVariant,
@@ -459,7 +542,14 @@ macro_rules! content_deserializer {
     (@string borrowed $visitor:ident $v:ident) => { $visitor.visit_str($v) };
     (@byte_buf owned $visitor:ident $v:ident) => { $visitor.visit_byte_buf($v) };
     (@byte_buf borrowed $visitor:ident $v:ident) => { $visitor.visit_bytes($v) };
-    // The content inside a box (of `Some` or a newtype).
+    // The content without its compact mark, and its readability.
+    (@unmark owned $content:ident) => {
+        $content.into_unmarked()
+    };
+    (@unmark borrowed $content:ident) => {
+        $content.unmarked()
+    };
+    // The content inside a box (of `Some`, a newtype or a compact mark).
     (@unbox owned $v:ident) => { *$v };
     (@unbox borrowed $v:ident) => { $v };
     // The only entry of a map, if it has exactly one.

@@ -1,5 +1,9 @@
 //! Flattened fields: deserializing a field from the entries of its struct's
 //! map that no other field claimed.
+//!
+//! Each entry's value was buffered on its own, so it carries the compact mark
+//! of its deserializer (see [`Content::Compact`]); the key was read as an
+//! identifier and carries none, and is read with its value's readability.
 
 use alloc::vec::Vec;
 use core::marker::PhantomData;
@@ -14,6 +18,9 @@ use crate::de::{DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
 /// flattened map sees every entry still present; a flattened enum takes the
 /// first entry named after one of its variants; a flattened `Option` becomes
 /// `None` when its content cannot be read.
+///
+/// It is human-readable when the entries' deserializer was, as the first entry
+/// still present says (and when none is left, since nothing is read then).
 pub struct FlatMapDeserializer<'a, 'de: 'a, E>(
     pub &'a mut Vec<Option<(Content<'de>, Content<'de>)>>,
     pub PhantomData<E>,
@@ -53,11 +60,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
             };
             if claimed {
                 if let Some((key, value)) = entry.take() {
-                    return visitor.visit_enum(ContentEnumAccess::<E> {
-                        variant: key,
-                        value: Some(value),
-                        err: PhantomData,
-                    });
+                    return visitor.visit_enum(ContentEnumAccess::<E>::new(key, Some(value), true));
                 }
             }
         }
@@ -128,6 +131,13 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         deserialize_identifier
     }
 
+    fn is_human_readable(&self) -> bool {
+        match self.0.iter().flatten().next() {
+            Some((_, value)) => value.is_human_readable(),
+            None => true,
+        }
+    }
+
     fn deserialize_tuple<V: Visitor<'de>>(self, _len: usize, _visitor: V) -> Result<V::Value, E> {
         Self::deserialize_other()
     }
@@ -154,7 +164,8 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
         match self.iter.by_ref().flatten().next() {
             Some((key, content)) => {
                 self.pending_content = Some(content);
-                seed.deserialize(ContentRefDeserializer::new(key)).map(Some)
+                let key = ContentRefDeserializer::nested(key, content.is_human_readable());
+                seed.deserialize(key).map(Some)
             }
             None => Ok(None),
         }
@@ -184,8 +195,9 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatStructAccess<'a, 'de, E> {
             };
             if claimed {
                 if let Some((key, content)) = entry.take() {
+                    let key = ContentDeserializer::nested(key, content.is_human_readable());
                     self.pending_content = Some(content);
-                    return seed.deserialize(ContentDeserializer::new(key)).map(Some);
+                    return seed.deserialize(key).map(Some);
                 }
             }
         }

@@ -35,7 +35,7 @@ impl<'de> DeserializeSeed<'de> for TagOrContentVisitor<'de> {
 macro_rules! forward_to_content {
     ($($method:ident($ty:ty);)*) => {$(
         fn $method<E: Error>(self, v: $ty) -> Result<Self::Value, E> {
-            ContentVisitor { value: PhantomData }.$method(v).map(TagOrContent::Content)
+            ContentVisitor::new().$method(v).map(TagOrContent::Content)
         }
     )*};
 }
@@ -113,7 +113,7 @@ impl<'de> Visitor<'de> for TagOrContentVisitor<'de> {
         Ok(TagOrContent::Content(Content::None))
     }
     fn visit_some<D: Deserializer<'de>>(self, deserializer: D) -> Result<Self::Value, D::Error> {
-        ContentVisitor { value: PhantomData }
+        ContentVisitor::new()
             .visit_some(deserializer)
             .map(TagOrContent::Content)
     }
@@ -121,24 +121,36 @@ impl<'de> Visitor<'de> for TagOrContentVisitor<'de> {
         self,
         deserializer: D,
     ) -> Result<Self::Value, D::Error> {
-        ContentVisitor { value: PhantomData }
+        ContentVisitor::new()
             .visit_newtype_struct(deserializer)
             .map(TagOrContent::Content)
     }
     fn visit_seq<A: SeqAccess<'de>>(self, seq: A) -> Result<Self::Value, A::Error> {
-        ContentVisitor { value: PhantomData }
+        ContentVisitor::new()
             .visit_seq(seq)
             .map(TagOrContent::Content)
     }
     fn visit_map<A: MapAccess<'de>>(self, map: A) -> Result<Self::Value, A::Error> {
-        ContentVisitor { value: PhantomData }
+        ContentVisitor::new()
             .visit_map(map)
             .map(TagOrContent::Content)
     }
     fn visit_enum<A: EnumAccess<'de>>(self, data: A) -> Result<Self::Value, A::Error> {
-        ContentVisitor { value: PhantomData }
+        ContentVisitor::new()
             .visit_enum(data)
             .map(TagOrContent::Content)
+    }
+}
+
+/// Deserializes a `T` and notes whether its deserializer was human-readable:
+/// a visitor sees no deserializer, only the parts it reads.
+struct WithReadability<T>(PhantomData<T>);
+
+impl<'de, T: Deserialize<'de>> DeserializeSeed<'de> for WithReadability<T> {
+    type Value = (T, bool);
+    fn deserialize<D: Deserializer<'de>>(self, deserializer: D) -> Result<(T, bool), D::Error> {
+        let human_readable = deserializer.is_human_readable();
+        T::deserialize(deserializer).map(|value| (value, human_readable))
     }
 }
 
@@ -146,7 +158,8 @@ impl<'de> Visitor<'de> for TagOrContentVisitor<'de> {
 pub struct TaggedContent<'de, T> {
     /// The tag, deserialized as `T`.
     pub tag: T,
-    /// The other entries (or elements), buffered.
+    /// The other entries (or elements), buffered: marked compact when the tag
+    /// was read from a deserializer that is not human-readable.
     pub content: Content<'de>,
 }
 
@@ -177,14 +190,14 @@ impl<'de, T: Deserialize<'de>> Visitor<'de> for TaggedContentVisitor<T> {
     }
 
     fn visit_seq<S: SeqAccess<'de>>(self, mut seq: S) -> Result<Self::Value, S::Error> {
-        let tag = match seq.next_element()? {
+        let (tag, human_readable) = match seq.next_element_seed(WithReadability(PhantomData))? {
             Some(tag) => tag,
             None => return Err(Error::missing_field(self.tag_name)),
         };
-        let rest = de::value::SeqAccessDeserializer::new(seq);
+        let rest = ContentVisitor::new().visit_seq(seq)?;
         Ok(TaggedContent {
             tag,
-            content: Content::deserialize(rest)?,
+            content: rest.read_with(human_readable),
         })
     }
 
@@ -202,19 +215,19 @@ impl<'de, T: Deserialize<'de>> Visitor<'de> for TaggedContentVisitor<T> {
                     if tag.is_some() {
                         return Err(Error::duplicate_field(self.tag_name));
                     }
-                    tag = Some(map.next_value()?);
+                    tag = Some(map.next_value_seed(WithReadability(PhantomData))?);
                 }
                 TagOrContent::Content(key) => {
-                    let value = map.next_value()?;
+                    let value = map.next_value_seed(ContentVisitor::new())?;
                     entries.push((key, value));
                 }
             }
         }
         match tag {
             None => Err(Error::missing_field(self.tag_name)),
-            Some(tag) => Ok(TaggedContent {
+            Some((tag, human_readable)) => Ok(TaggedContent {
                 tag,
-                content: Content::Map(entries),
+                content: Content::Map(entries).read_with(human_readable),
             }),
         }
     }

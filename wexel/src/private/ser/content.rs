@@ -1,6 +1,10 @@
 //! Serialized values buffered in memory ([`Content`]) and the states that
 //! need them: the fields of an enum variant written as the value of a map
 //! entry, once the entry's key has been written.
+//!
+//! A value buffered for a serializer must take the form it would take there:
+//! [`ContentSerializer`] answers `is_human_readable` as the serializer the
+//! content will be written to, and so does everything it hands on.
 
 use alloc::borrow::ToOwned;
 use alloc::boxed::Box;
@@ -19,14 +23,17 @@ pub struct TupleVariantAsMapValue<M> {
     map: M,
     name: &'static str,
     fields: Vec<Content>,
+    human_readable: bool,
 }
 
 impl<M> TupleVariantAsMapValue<M> {
-    pub(super) fn new(map: M, name: &'static str, len: usize) -> Self {
+    /// The state for the map `map`, which is human-readable as `human_readable` says.
+    pub(super) fn new(map: M, name: &'static str, len: usize, human_readable: bool) -> Self {
         TupleVariantAsMapValue {
             map,
             name,
             fields: Vec::with_capacity(len.min(4096)),
+            human_readable,
         }
     }
 }
@@ -35,7 +42,9 @@ impl<M: SerializeMap> SerializeTupleVariant for TupleVariantAsMapValue<M> {
     type Ok = M::Ok;
     type Error = M::Error;
     fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
+        let value = value.serialize(ContentSerializer::<M::Error>::for_readability(
+            self.human_readable,
+        ))?;
         self.fields.push(value);
         Ok(())
     }
@@ -52,14 +61,17 @@ pub struct StructVariantAsMapValue<M> {
     map: M,
     name: &'static str,
     fields: Vec<(&'static str, Content)>,
+    human_readable: bool,
 }
 
 impl<M> StructVariantAsMapValue<M> {
-    pub(super) fn new(map: M, name: &'static str, len: usize) -> Self {
+    /// The state for the map `map`, which is human-readable as `human_readable` says.
+    pub(super) fn new(map: M, name: &'static str, len: usize, human_readable: bool) -> Self {
         StructVariantAsMapValue {
             map,
             name,
             fields: Vec::with_capacity(len.min(4096)),
+            human_readable,
         }
     }
 }
@@ -72,7 +84,9 @@ impl<M: SerializeMap> SerializeStructVariant for StructVariantAsMapValue<M> {
         key: &'static str,
         value: &T,
     ) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
+        let value = value.serialize(ContentSerializer::<M::Error>::for_readability(
+            self.human_readable,
+        ))?;
         self.fields.push((key, value));
         Ok(())
     }
@@ -235,13 +249,23 @@ impl Serialize for Content {
 
 /// A serializer that produces [`Content`], with the error type `E`.
 pub struct ContentSerializer<E> {
+    human_readable: bool,
     error: PhantomData<E>,
 }
 
 impl<E> ContentSerializer<E> {
-    /// Creates the serializer.
+    /// Creates the serializer, human-readable.
     pub fn new() -> Self {
-        ContentSerializer { error: PhantomData }
+        Self::for_readability(true)
+    }
+
+    /// Creates the serializer for content that will be written to a
+    /// serializer answering `human_readable`, which it answers too.
+    pub fn for_readability(human_readable: bool) -> Self {
+        ContentSerializer {
+            human_readable,
+            error: PhantomData,
+        }
     }
 }
 
@@ -355,17 +379,29 @@ impl<E: ser::Error> Serializer for ContentSerializer<E> {
         ))
     }
     fn serialize_seq(self, len: Option<usize>) -> Result<SerializeContentSeq<E>, E> {
-        Ok(SerializeContentSeq::new(SeqKind::Seq, len.unwrap_or(0)))
+        Ok(SerializeContentSeq::new(
+            SeqKind::Seq,
+            len.unwrap_or(0),
+            self.human_readable,
+        ))
     }
     fn serialize_tuple(self, len: usize) -> Result<SerializeContentSeq<E>, E> {
-        Ok(SerializeContentSeq::new(SeqKind::Tuple, len))
+        Ok(SerializeContentSeq::new(
+            SeqKind::Tuple,
+            len,
+            self.human_readable,
+        ))
     }
     fn serialize_tuple_struct(
         self,
         name: &'static str,
         len: usize,
     ) -> Result<SerializeContentSeq<E>, E> {
-        Ok(SerializeContentSeq::new(SeqKind::TupleStruct(name), len))
+        Ok(SerializeContentSeq::new(
+            SeqKind::TupleStruct(name),
+            len,
+            self.human_readable,
+        ))
     }
     fn serialize_tuple_variant(
         self,
@@ -377,12 +413,14 @@ impl<E: ser::Error> Serializer for ContentSerializer<E> {
         Ok(SerializeContentSeq::new(
             SeqKind::TupleVariant(name, index, variant),
             len,
+            self.human_readable,
         ))
     }
     fn serialize_map(self, len: Option<usize>) -> Result<SerializeContentMap<E>, E> {
         Ok(SerializeContentMap {
             entries: Vec::with_capacity(len.unwrap_or(0).min(4096)),
             key: None,
+            human_readable: self.human_readable,
             error: PhantomData,
         })
     }
@@ -391,7 +429,12 @@ impl<E: ser::Error> Serializer for ContentSerializer<E> {
         name: &'static str,
         len: usize,
     ) -> Result<SerializeContentStruct<E>, E> {
-        Ok(SerializeContentStruct::new(None, name, len))
+        Ok(SerializeContentStruct::new(
+            None,
+            name,
+            len,
+            self.human_readable,
+        ))
     }
     fn serialize_struct_variant(
         self,
@@ -404,7 +447,11 @@ impl<E: ser::Error> Serializer for ContentSerializer<E> {
             Some((index, variant)),
             name,
             len,
+            self.human_readable,
         ))
+    }
+    fn is_human_readable(&self) -> bool {
+        self.human_readable
     }
 }
 
@@ -419,21 +466,23 @@ enum SeqKind {
 pub struct SerializeContentSeq<E> {
     kind: SeqKind,
     elements: Vec<Content>,
+    human_readable: bool,
     error: PhantomData<E>,
 }
 
 impl<E: ser::Error> SerializeContentSeq<E> {
-    fn new(kind: SeqKind, len: usize) -> Self {
+    fn new(kind: SeqKind, len: usize, human_readable: bool) -> Self {
         SerializeContentSeq {
             kind,
             elements: Vec::with_capacity(len.min(4096)),
+            human_readable,
             error: PhantomData,
         }
     }
 
     fn push<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
-        self.elements
-            .push(value.serialize(ContentSerializer::<E>::new())?);
+        let serializer = ContentSerializer::<E>::for_readability(self.human_readable);
+        self.elements.push(value.serialize(serializer)?);
         Ok(())
     }
 
@@ -497,6 +546,7 @@ impl<E: ser::Error> SerializeTupleVariant for SerializeContentSeq<E> {
 pub struct SerializeContentMap<E> {
     entries: Vec<(Content, Content)>,
     key: Option<Content>,
+    human_readable: bool,
     error: PhantomData<E>,
 }
 
@@ -504,7 +554,8 @@ impl<E: ser::Error> SerializeMap for SerializeContentMap<E> {
     type Ok = Content;
     type Error = E;
     fn serialize_key<T: ?Sized + Serialize>(&mut self, key: &T) -> Result<(), E> {
-        self.key = Some(key.serialize(ContentSerializer::<E>::new())?);
+        let serializer = ContentSerializer::<E>::for_readability(self.human_readable);
+        self.key = Some(key.serialize(serializer)?);
         Ok(())
     }
     fn serialize_value<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), E> {
@@ -512,7 +563,8 @@ impl<E: ser::Error> SerializeMap for SerializeContentMap<E> {
             Some(key) => key,
             None => return Err(E::custom("serialize_value called before serialize_key")),
         };
-        let value = value.serialize(ContentSerializer::<E>::new())?;
+        let serializer = ContentSerializer::<E>::for_readability(self.human_readable);
+        let value = value.serialize(serializer)?;
         self.entries.push((key, value));
         Ok(())
     }
@@ -526,21 +578,29 @@ pub struct SerializeContentStruct<E> {
     variant: Option<(u32, &'static str)>,
     name: &'static str,
     fields: Vec<(&'static str, Content)>,
+    human_readable: bool,
     error: PhantomData<E>,
 }
 
 impl<E: ser::Error> SerializeContentStruct<E> {
-    fn new(variant: Option<(u32, &'static str)>, name: &'static str, len: usize) -> Self {
+    fn new(
+        variant: Option<(u32, &'static str)>,
+        name: &'static str,
+        len: usize,
+        human_readable: bool,
+    ) -> Self {
         SerializeContentStruct {
             variant,
             name,
             fields: Vec::with_capacity(len.min(4096)),
+            human_readable,
             error: PhantomData,
         }
     }
 
     fn push<T: ?Sized + Serialize>(&mut self, key: &'static str, value: &T) -> Result<(), E> {
-        let value = value.serialize(ContentSerializer::<E>::new())?;
+        let serializer = ContentSerializer::<E>::for_readability(self.human_readable);
+        let value = value.serialize(serializer)?;
         self.fields.push((key, value));
         Ok(())
     }
@@ -590,13 +650,16 @@ impl<E: ser::Error> SerializeStructVariant for SerializeContentStruct<E> {
 pub struct FlatMapSerializeTupleVariantAsMapValue<'a, M: 'a> {
     map: &'a mut M,
     fields: Vec<Content>,
+    human_readable: bool,
 }
 
 impl<'a, M: 'a> FlatMapSerializeTupleVariantAsMapValue<'a, M> {
-    pub(super) fn new(map: &'a mut M, len: usize) -> Self {
+    /// The state for the map `map`, which is human-readable as `human_readable` says.
+    pub(super) fn new(map: &'a mut M, len: usize, human_readable: bool) -> Self {
         FlatMapSerializeTupleVariantAsMapValue {
             map,
             fields: Vec::with_capacity(len.min(4096)),
+            human_readable,
         }
     }
 }
@@ -607,7 +670,9 @@ impl<'a, M: SerializeMap + 'a> SerializeTupleVariant
     type Ok = ();
     type Error = M::Error;
     fn serialize_field<T: ?Sized + Serialize>(&mut self, value: &T) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
+        let value = value.serialize(ContentSerializer::<M::Error>::for_readability(
+            self.human_readable,
+        ))?;
         self.fields.push(value);
         Ok(())
     }
@@ -622,14 +687,22 @@ pub struct FlatMapSerializeStructVariantAsMapValue<'a, M: 'a> {
     map: &'a mut M,
     name: &'static str,
     fields: Vec<(&'static str, Content)>,
+    human_readable: bool,
 }
 
 impl<'a, M: 'a> FlatMapSerializeStructVariantAsMapValue<'a, M> {
-    pub(super) fn new(map: &'a mut M, name: &'static str, len: usize) -> Self {
+    /// The state for the map `map`, which is human-readable as `human_readable` says.
+    pub(super) fn new(
+        map: &'a mut M,
+        name: &'static str,
+        len: usize,
+        human_readable: bool,
+    ) -> Self {
         FlatMapSerializeStructVariantAsMapValue {
             map,
             name,
             fields: Vec::with_capacity(len.min(4096)),
+            human_readable,
         }
     }
 }
@@ -644,7 +717,9 @@ impl<'a, M: SerializeMap + 'a> SerializeStructVariant
         key: &'static str,
         value: &T,
     ) -> Result<(), M::Error> {
-        let value = value.serialize(ContentSerializer::<M::Error>::new())?;
+        let value = value.serialize(ContentSerializer::<M::Error>::for_readability(
+            self.human_readable,
+        ))?;
         self.fields.push((key, value));
         Ok(())
     }
