@@ -116,7 +116,11 @@ pub fn plan_units<T: Ord + Clone>(sources: &[(T, u64, Tier)], count: usize) -> V
             .collect()
     };
     let (hot, cold) = (of(Tier::Hot), of(Tier::Cold));
-    let cold_count = if hot.is_empty() { count } else { count.saturating_sub(1) };
+    let cold_count = if hot.is_empty() {
+        count
+    } else {
+        count.saturating_sub(1)
+    };
     let mut units: Vec<(Tier, Vec<T>)> = split_units(&hot, 1)
         .into_iter()
         .map(|files| (Tier::Hot, files))

@@ -54,7 +54,12 @@ fn compile(platform: &Platform, compiler: &str, flags: &[&str]) -> Invocation {
     compile_tier(platform, compiler, flags, plan::Tier::Hot)
 }
 
-fn compile_tier(platform: &Platform, compiler: &str, flags: &[&str], tier: plan::Tier) -> Invocation {
+fn compile_tier(
+    platform: &Platform,
+    compiler: &str,
+    flags: &[&str],
+    tier: plan::Tier,
+) -> Invocation {
     let compiler = tool(compiler);
     let kind = command::detect_kind(&compiler, platform);
     command::compile_command(
@@ -460,7 +465,10 @@ fn tiers_never_share_a_unit() {
         // One compiler: still one unit per tier.
         (1, &[(Hot, &["b", "e"]), (Cold, &["a", "c", "d"])]),
         (2, &[(Hot, &["b", "e"]), (Cold, &["a", "c", "d"])]),
-        (3, &[(Hot, &["b", "e"]), (Cold, &["a", "c"]), (Cold, &["d"])]),
+        (
+            3,
+            &[(Hot, &["b", "e"]), (Cold, &["a", "c"]), (Cold, &["d"])],
+        ),
     ];
     for (count, expected) in cases {
         let units = plan::plan_units(&sources, *count);
