@@ -1,6 +1,7 @@
 //! Replays the fuzz target's committed corpus (`fuzz/corpus/`) through the same check the
 //! fuzzer runs, so that every seed and every reproducer of a past finding stays covered by the
-//! ordinary test run.
+//! ordinary test run. `WEXEL_JSON_CORPUS=dir` replays another directory instead, such as a
+//! corpus a fuzzing run grew (`build-fuzz/work/json/corpus`).
 
 #[path = "../fuzz/src/check.rs"]
 mod check;
@@ -11,7 +12,10 @@ use std::panic;
 use std::path::{Path, PathBuf};
 
 fn corpus() -> Vec<PathBuf> {
-    let dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("fuzz/corpus");
+    let dir = match std::env::var_os("WEXEL_JSON_CORPUS") {
+        Some(dir) => PathBuf::from(dir),
+        None => Path::new(env!("CARGO_MANIFEST_DIR")).join("fuzz/corpus"),
+    };
     let mut files: Vec<PathBuf> = fs::read_dir(&dir)
         .unwrap_or_else(|e| panic!("cannot read {}: {}", dir.display(), e))
         .map(|entry| entry.expect("a directory entry").path())

@@ -20,17 +20,28 @@ use wexel_json::{from_slice, from_str, from_value, to_string, to_string_pretty, 
 
 use self::types::{Event, Fuzzed, Loose, Message, Misc, Point, Query, Record, Search, Shape, Std};
 
-/// Reads `data` as a `$ty`; when that succeeds, writes the value and reads it back. With a
-/// parsed `$value`, also reads that value into a `$ty` and checks it agrees with reading the
-/// value's text.
+/// Reads `data` as a `$ty`; when that succeeds, writes the value and reads it back. With
+/// `and_value`, also reads the parsed `$value` into a `$ty` and checks that agrees with reading
+/// the value's text.
 macro_rules! round_trip {
-    ($data:expr, $unique:expr, $parsed:expr, $ty:ident $(, $value:expr)?) => {{
+    ($data:expr, $value:expr, $unique:expr, $parsed:expr, $ty:ident) => {{
         let read = from_slice::<$ty>($data);
         if let Err(error) = &read {
             check_position($data, error, stringify!($ty));
         }
         if let Ok(first) = read {
             $parsed.push(stringify!($ty));
+            // A type skips what it ignores without converting numbers, so a number beyond
+            // `f64`'s range may pass there; anything else that is not JSON may not.
+            if let Err(error) = $value {
+                assert!(
+                    error.to_string().starts_with("number out of range"),
+                    "{}: read {:?} from input that is not JSON: {}",
+                    stringify!($ty),
+                    first,
+                    error
+                );
+            }
             if first.unwritable() {
                 assert!(
                     to_string(&first).is_err(),
@@ -40,7 +51,12 @@ macro_rules! round_trip {
                 );
             } else {
                 let text = to_string(&first).unwrap_or_else(|error| {
-                    panic!("{}: {:?} does not serialize: {}", stringify!($ty), first, error)
+                    panic!(
+                        "{}: {:?} does not serialize: {}",
+                        stringify!($ty),
+                        first,
+                        error
+                    )
                 });
                 let back = from_str::<$ty>(&text).unwrap_or_else(|error| {
                     panic!(
@@ -57,7 +73,12 @@ macro_rules! round_trip {
                 }
                 let again = to_string(&back).expect("a value read back serializes");
                 if $unique {
-                    assert_eq!(again, text, "{}: written differently the second time", stringify!($ty));
+                    assert_eq!(
+                        again,
+                        text,
+                        "{}: written differently the second time",
+                        stringify!($ty)
+                    );
                 }
                 let again_back = from_str::<$ty>(&again).unwrap_or_else(|error| {
                     panic!(
@@ -79,11 +100,20 @@ macro_rules! round_trip {
                         error
                     )
                 });
-                assert_eq!(from_pretty, back, "{}: through {:?}", stringify!($ty), pretty);
+                assert_eq!(
+                    from_pretty,
+                    back,
+                    "{}: through {:?}",
+                    stringify!($ty),
+                    pretty
+                );
             }
         }
-        $(
-            if let Some(value) = &$value {
+    }};
+    ($data:expr, $value:expr, $unique:expr, $parsed:expr, $ty:ident, and_value) => {{
+        round_trip!($data, $value, $unique, $parsed, $ty);
+        {
+            if let Ok(value) = $value {
                 let text = to_string(value).expect("a parsed value serializes");
                 let from_text = from_str::<$ty>(&text).ok();
                 let from_tree = from_value::<$ty>(value.clone()).ok();
@@ -96,7 +126,12 @@ macro_rules! round_trip {
                 );
                 if let Some(typed) = from_tree.filter(|typed| !typed.unwritable()) {
                     let tree = to_value(&typed).unwrap_or_else(|error| {
-                        panic!("{}: {:?} does not convert to a value: {}", stringify!($ty), typed, error)
+                        panic!(
+                            "{}: {:?} does not convert to a value: {}",
+                            stringify!($ty),
+                            typed,
+                            error
+                        )
                     });
                     let text = to_string(&typed).expect("the typed value serializes");
                     let parsed: Value = from_str(&text).expect("written text parses as a value");
@@ -111,7 +146,7 @@ macro_rules! round_trip {
                     }
                 }
             }
-        )?
+        }
     }};
 }
 
@@ -121,28 +156,29 @@ pub type Parsed = Vec<&'static str>;
 /// Checks one input; panics on any finding. Returns the derived types the input parsed as,
 /// so that a corpus can be checked to reach each of them.
 pub fn check(data: &[u8]) -> Parsed {
-    let value = check_value(data);
+    let value = &check_value(data);
     // With a key twice in an object, which value a type takes depends on how it reads its
     // input (a struct refuses the second, a map keeps the last, a buffered enum may try
     // either), so the written value need not be the one first read; from the written text
     // on, everything must still round trip.
-    let unique_keys = value.is_some() && from_slice::<UniqueKeys>(data).is_ok();
+    let unique_keys = value.is_ok() && from_slice::<UniqueKeys>(data).is_ok();
     let mut parsed = Parsed::new();
-    round_trip!(data, unique_keys, parsed, Record);
-    round_trip!(data, unique_keys, parsed, Query);
-    round_trip!(data, unique_keys, parsed, Search, value);
-    round_trip!(data, unique_keys, parsed, Misc);
-    round_trip!(data, unique_keys, parsed, Message);
-    round_trip!(data, unique_keys, parsed, Shape, value);
-    round_trip!(data, unique_keys, parsed, Event, value);
-    round_trip!(data, unique_keys, parsed, Loose, value);
-    round_trip!(data, unique_keys, parsed, Point, value);
-    round_trip!(data, unique_keys, parsed, Std, value);
+    round_trip!(data, value, unique_keys, parsed, Record);
+    round_trip!(data, value, unique_keys, parsed, Query);
+    round_trip!(data, value, unique_keys, parsed, Search, and_value);
+    round_trip!(data, value, unique_keys, parsed, Misc);
+    round_trip!(data, value, unique_keys, parsed, Message);
+    round_trip!(data, value, unique_keys, parsed, Shape, and_value);
+    round_trip!(data, value, unique_keys, parsed, Event, and_value);
+    round_trip!(data, value, unique_keys, parsed, Loose, and_value);
+    round_trip!(data, value, unique_keys, parsed, Point, and_value);
+    round_trip!(data, value, unique_keys, parsed, Std, and_value);
     parsed
 }
 
-/// Reads `data` as a [`Value`] and checks its text round trips; the value, if it parsed.
-fn check_value(data: &[u8]) -> Option<Value> {
+/// Reads `data` as a [`Value`] and checks its text round trips; the value, or why the input
+/// is not JSON.
+fn check_value(data: &[u8]) -> wexel_json::Result<Value> {
     let read = from_slice::<Value>(data);
     let text = std::str::from_utf8(data);
     let value = match read {
@@ -162,7 +198,7 @@ fn check_value(data: &[u8]) -> Option<Value> {
                     ),
                 }
             }
-            return None;
+            return Err(error);
         }
     };
     let text = match text {
@@ -189,7 +225,7 @@ fn check_value(data: &[u8]) -> Option<Value> {
     expect_same(&value, &through, "to_value");
     let through: Value = from_value(through).expect("a value reads from a value");
     expect_same(&value, &through, "from_value");
-    Some(value)
+    Ok(value)
 }
 
 /// Checks that an error reading `data` points into it: its line exists, its column is within
