@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Fuzzes the engine with libFuzzer under ASan and UBSan, every target in turn: fuzz_derive
+# Fuzzes with libFuzzer, every target in turn: the engine's under ASan and UBSan, fuzz_derive
 # (generated derive inputs through the C interface, answers checked as the bridge would) and
-# fuzz_expand (arbitrary bytes lexed as Rust). Seeds come from engine/fuzz/corpus*/; the grown
+# fuzz_expand (arbitrary bytes lexed as Rust); and `json`, the JSON crate under ASan
+# (scripts/fuzz_json.sh, which builds it with the nightly toolchain). Seeds come from engine/fuzz/corpus*/; the grown
 # corpora, logs and findings (crash-*/leak-*/timeout-* files) stay under build-fuzz/work/.
-# Usage: scripts/fuzz.sh [seconds per target=300] [workers=2] [target...]
+# Usage: scripts/fuzz.sh [seconds per target=300] [workers=2] [target...]   (targets: fuzz_derive
+# fuzz_expand json; all by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,12 +13,20 @@ seconds=${1:-300}
 workers=${2:-2}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_derive fuzz_expand)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_derive fuzz_expand json)
+engine_targets=()
+for target in "${targets[@]}"; do [ "$target" = json ] || engine_targets+=("$target"); done
 
-CXX=${CXX:-clang++} cmake -S . -B build-fuzz -DWEXEL_FUZZ=ON -DWEXEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$workers" --target "${targets[@]}"
+if [ ${#engine_targets[@]} -gt 0 ]; then
+  CXX=${CXX:-clang++} cmake -S . -B build-fuzz -DWEXEL_FUZZ=ON -DWEXEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-fuzz -j "$workers" --target "${engine_targets[@]}"
+fi
 
 for target in "${targets[@]}"; do
+  if [ "$target" = json ]; then
+    bash "$root/scripts/fuzz_json.sh" "$seconds" "$workers"
+    continue
+  fi
   work=$root/build-fuzz/work/$target
   mkdir -p "$work/corpus" "$work/findings"
   case $target in
