@@ -75,6 +75,8 @@
 
 pub mod de;
 pub mod error;
+mod number;
+mod read;
 pub mod ser;
 pub mod value;
 

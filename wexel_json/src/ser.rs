@@ -14,6 +14,9 @@ use std::io;
 use wexel::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, Result};
+use crate::number::digits::IntegerText;
+use crate::number::shortest::{format_f32, format_f64, FLOAT_TEXT_MAX};
+use crate::read::find_special;
 
 /// How JSON text is laid out: compact or indented.
 ///
@@ -35,9 +38,19 @@ pub trait Formatter {
     ) -> io::Result<()> {
         writer.write_all(digits)
     }
-    /// Writes a finite float given as its shortest round-trip text.
-    fn write_float<W: ?Sized + io::Write>(&mut self, writer: &mut W, text: &str) -> io::Result<()> {
-        writer.write_all(text.as_bytes())
+    /// Writes a finite `f64` as its shortest round-trip text, laid out as
+    /// Rust's `{:?}` lays it out (`1.0`, `0.1`, `1e16`, `1.5e-7`).
+    fn write_f64<W: ?Sized + io::Write>(&mut self, writer: &mut W, value: f64) -> io::Result<()> {
+        let mut buf = [0u8; FLOAT_TEXT_MAX];
+        let length = format_f64(value, &mut buf);
+        writer.write_all(&buf[..length])
+    }
+    /// Writes a finite `f32` as its shortest round-trip text, laid out as
+    /// `write_f64` does.
+    fn write_f32<W: ?Sized + io::Write>(&mut self, writer: &mut W, value: f32) -> io::Result<()> {
+        let mut buf = [0u8; FLOAT_TEXT_MAX];
+        let length = format_f32(value, &mut buf);
+        writer.write_all(&buf[..length])
     }
     /// Writes the opening quote of a string.
     fn begin_string<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
@@ -282,11 +295,6 @@ impl<W: io::Write, F: Formatter> Serializer<W, F> {
     }
 }
 
-// Which bytes need an escape inside a JSON string.
-fn needs_escape(byte: u8) -> bool {
-    byte < 0x20 || byte == b'"' || byte == b'\\'
-}
-
 fn format_escaped_str<W, F>(writer: &mut W, formatter: &mut F, value: &str) -> io::Result<()>
 where
     W: ?Sized + io::Write,
@@ -295,88 +303,22 @@ where
     formatter.begin_string(writer)?;
     let bytes = value.as_bytes();
     let mut start = 0;
-    for (index, &byte) in bytes.iter().enumerate() {
-        if !needs_escape(byte) {
-            continue;
-        }
+    loop {
+        // Quotes, backslashes and control characters need an escape; the
+        // runs between them go out as they are.
+        let index = find_special(bytes, start);
         if start < index {
             formatter.write_string_fragment(writer, &value[start..index])?;
         }
-        formatter.write_char_escape(writer, byte)?;
-        start = index + 1;
-    }
-    if start < bytes.len() {
-        formatter.write_string_fragment(writer, &value[start..])?;
+        match bytes.get(index) {
+            Some(&byte) => {
+                formatter.write_char_escape(writer, byte)?;
+                start = index + 1;
+            }
+            None => break,
+        }
     }
     formatter.end_string(writer)
-}
-
-// Decimal digits of an integer, written right to left into a stack buffer.
-struct Digits {
-    buf: [u8; 40],
-    start: usize,
-}
-
-impl Digits {
-    fn unsigned(mut value: u128, negative: bool) -> Digits {
-        let mut digits = Digits {
-            buf: [0; 40],
-            start: 40,
-        };
-        loop {
-            digits.start -= 1;
-            digits.buf[digits.start] = b'0' + (value % 10) as u8;
-            value /= 10;
-            if value == 0 {
-                break;
-            }
-        }
-        if negative {
-            digits.start -= 1;
-            digits.buf[digits.start] = b'-';
-        }
-        digits
-    }
-
-    fn of_u64(value: u64) -> Digits {
-        let mut digits = Digits {
-            buf: [0; 40],
-            start: 40,
-        };
-        let mut value = value;
-        loop {
-            digits.start -= 1;
-            digits.buf[digits.start] = b'0' + (value % 10) as u8;
-            value /= 10;
-            if value == 0 {
-                break;
-            }
-        }
-        digits
-    }
-
-    fn of_i64(value: i64) -> Digits {
-        if value < 0 {
-            let mut digits = Digits::of_u64(value.unsigned_abs());
-            digits.start -= 1;
-            digits.buf[digits.start] = b'-';
-            digits
-        } else {
-            Digits::of_u64(value as u64)
-        }
-    }
-
-    fn of_u128(value: u128) -> Digits {
-        Digits::unsigned(value, false)
-    }
-
-    fn of_i128(value: i128) -> Digits {
-        Digits::unsigned(value.unsigned_abs(), value < 0)
-    }
-
-    fn as_bytes(&self) -> &[u8] {
-        &self.buf[self.start..]
-    }
 }
 
 /// Writes the `serialize_i8` to `serialize_u128` methods of a serializer:
@@ -399,8 +341,9 @@ macro_rules! serialize_integers {
         }
     };
     ($write:ident: $($method:ident($ty:ty) by $digits:ident,)*) => {$(
+        #[inline]
         fn $method(self, value: $ty) -> Result<()> {
-            self.$write(Digits::$digits(value.into()).as_bytes())
+            self.$write(IntegerText::$digits(value.into()).as_bytes())
         }
     )*};
 }
@@ -438,11 +381,11 @@ impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F
             .map_err(Error::io)
     }
     serialize_integers!(write_integer);
+    #[inline]
     fn serialize_f32(self, value: f32) -> Result<()> {
         if value.is_finite() {
-            let text = format!("{:?}", value);
             self.formatter
-                .write_float(&mut self.writer, &text)
+                .write_f32(&mut self.writer, value)
                 .map_err(Error::io)
         } else {
             self.formatter
@@ -450,11 +393,11 @@ impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F
                 .map_err(Error::io)
         }
     }
+    #[inline]
     fn serialize_f64(self, value: f64) -> Result<()> {
         if value.is_finite() {
-            let text = format!("{:?}", value);
             self.formatter
-                .write_float(&mut self.writer, &text)
+                .write_f64(&mut self.writer, value)
                 .map_err(Error::io)
         } else {
             self.formatter

@@ -1,0 +1,575 @@
+//! Where the deserializer's input comes from.
+//!
+//! [`Read`] is implemented for byte slices ([`SliceRead`]) and text
+//! ([`StrRead`]), which lend strings without escapes straight from the input
+//! for `'de`. The trait is sealed: its methods are the parser's own steps
+//! and may change.
+
+use crate::error::{Error, ErrorCode, Result};
+
+/// A source of JSON input for [`Deserializer`](crate::Deserializer).
+///
+/// Implemented by [`SliceRead`] and [`StrRead`]; it cannot be implemented
+/// outside this crate.
+///
+/// ```
+/// use wexel_json::de::{Deserializer, SliceRead};
+///
+/// let mut de = Deserializer::new(SliceRead::new(b"[1, 2]"));
+/// let v: Vec<u8> = wexel::Deserialize::deserialize(&mut de).unwrap();
+/// de.end().unwrap();
+/// assert_eq!(v, [1, 2]);
+/// ```
+pub trait Read<'de>: private::Sealed {
+    #[doc(hidden)]
+    fn peek(&mut self) -> Result<Option<u8>>;
+
+    /// Consumes the byte that `peek` returned.
+    #[doc(hidden)]
+    fn discard(&mut self);
+
+    #[doc(hidden)]
+    fn next(&mut self) -> Result<Option<u8>> {
+        let byte = self.peek()?;
+        if byte.is_some() {
+            self.discard();
+        }
+        Ok(byte)
+    }
+
+    /// The rest of the input, when it is all in memory: the fast paths
+    /// scan it in place.
+    #[doc(hidden)]
+    #[inline]
+    fn rest(&self) -> Option<&'de [u8]> {
+        None
+    }
+
+    /// The next eight bytes as a little-endian integer, when the input
+    /// holds them already; a fast path for runs of digits.
+    #[doc(hidden)]
+    #[inline]
+    fn peek_eight(&mut self) -> Option<u64> {
+        None
+    }
+
+    /// Consumes `count` bytes that `peek_eight` returned.
+    #[doc(hidden)]
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        for _ in 0..count {
+            self.discard();
+        }
+    }
+
+    /// Skips whitespace and peeks at the byte after it.
+    #[doc(hidden)]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        loop {
+            match self.peek()? {
+                Some(b' ' | b'\n' | b'\t' | b'\r') => self.discard(),
+                other => return Ok(other),
+            }
+        }
+    }
+
+    /// The line and column of the next byte (or of the last one at the end).
+    #[doc(hidden)]
+    fn position(&self) -> Position;
+
+    /// A cheap note of the current place, for an error reported later.
+    #[doc(hidden)]
+    fn mark(&self) -> Mark;
+
+    /// The position a mark was taken at.
+    #[doc(hidden)]
+    fn mark_position(&self, mark: Mark) -> Position;
+
+    /// How many bytes have been consumed.
+    #[doc(hidden)]
+    fn byte_offset(&self) -> usize;
+
+    /// Reads a string whose opening quote has been consumed, through its
+    /// closing quote; escaped strings are decoded into `scratch`.
+    #[doc(hidden)]
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>>;
+
+    /// Skips a string whose opening quote has been consumed, checking it.
+    #[doc(hidden)]
+    fn ignore_str(&mut self) -> Result<()>;
+}
+
+/// A line and column in the input, both from 1 (the column counts bytes).
+#[doc(hidden)]
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub struct Position {
+    pub line: usize,
+    pub column: usize,
+}
+
+/// A remembered place in the input.
+#[doc(hidden)]
+#[derive(Clone, Copy, Debug)]
+pub struct Mark {
+    index: usize,
+}
+
+/// A string read from the input: lent from it for `'b`, or decoded into the
+/// scratch buffer for `'c`.
+#[doc(hidden)]
+pub enum Reference<'b, 'c, T: ?Sized> {
+    Borrowed(&'b T),
+    Copied(&'c T),
+}
+
+mod private {
+    pub trait Sealed {}
+}
+
+/// JSON input from a byte slice, whose strings must be UTF-8.
+pub struct SliceRead<'a> {
+    slice: &'a [u8],
+    index: usize,
+}
+
+/// JSON input from text.
+pub struct StrRead<'a> {
+    delegate: SliceRead<'a>,
+    text: &'a str,
+}
+
+impl<'a> SliceRead<'a> {
+    /// Input from `slice`.
+    pub fn new(slice: &'a [u8]) -> Self {
+        SliceRead { slice, index: 0 }
+    }
+
+    fn position_of(&self, index: usize) -> Position {
+        let index = index.min(self.slice.len());
+        let before = &self.slice[..index];
+        let line = 1 + before.iter().filter(|&&b| b == b'\n').count();
+        let line_start = before
+            .iter()
+            .rposition(|&b| b == b'\n')
+            .map_or(0, |p| p + 1);
+        let column = if index < self.slice.len() {
+            index - line_start + 1
+        } else {
+            index - line_start
+        };
+        Position { line, column }
+    }
+
+    fn error(&self, code: ErrorCode) -> Error {
+        let position = self.position_of(self.index);
+        Error::syntax(code, position.line, position.column)
+    }
+
+    /// Scans the string starting at the current index to its closing quote:
+    /// the raw runs between escapes go to `scratch` once an escape is met.
+    /// Gives the end of the raw text when there was no escape.
+    #[inline]
+    fn scan_str(&mut self, scratch: &mut Vec<u8>, decode: bool) -> Result<Option<usize>> {
+        let start = self.index;
+        let mut escaped = false;
+        let mut run_start = start;
+        loop {
+            self.index = find_special(self.slice, self.index);
+            match self.slice.get(self.index) {
+                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+                Some(b'"') => {
+                    let end = self.index;
+                    self.index += 1;
+                    if !escaped {
+                        return Ok(Some(end));
+                    }
+                    if decode {
+                        scratch.extend_from_slice(&self.slice[run_start..end]);
+                    }
+                    return Ok(None);
+                }
+                Some(b'\\') => {
+                    if !escaped {
+                        escaped = true;
+                        scratch.clear();
+                    }
+                    if decode {
+                        scratch.extend_from_slice(&self.slice[run_start..self.index]);
+                    }
+                    self.index += 1;
+                    self.parse_escape(scratch, decode)?;
+                    run_start = self.index;
+                }
+                Some(_) => return Err(self.error(ErrorCode::ControlCharacterWhileParsingString)),
+            }
+        }
+    }
+
+    fn parse_hex4(&mut self) -> Result<u16> {
+        let mut value: u16 = 0;
+        for _ in 0..4 {
+            let digit = match self.slice.get(self.index) {
+                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+                Some(&b) => match b {
+                    b'0'..=b'9' => b - b'0',
+                    b'a'..=b'f' => b - b'a' + 10,
+                    b'A'..=b'F' => b - b'A' + 10,
+                    _ => return Err(self.error(ErrorCode::InvalidEscape)),
+                },
+            };
+            self.index += 1;
+            value = (value << 4) | u16::from(digit);
+        }
+        Ok(value)
+    }
+
+    // The escape after a backslash, appended to `scratch` when decoding.
+    fn parse_escape(&mut self, scratch: &mut Vec<u8>, decode: bool) -> Result<()> {
+        let byte = match self.slice.get(self.index) {
+            None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+            Some(&b) => b,
+        };
+        let decoded = match byte {
+            b'"' => b'"',
+            b'\\' => b'\\',
+            b'/' => b'/',
+            b'b' => 0x08,
+            b'f' => 0x0c,
+            b'n' => b'\n',
+            b'r' => b'\r',
+            b't' => b'\t',
+            b'u' => {
+                self.index += 1;
+                return self.parse_unicode_escape(scratch, decode);
+            }
+            _ => return Err(self.error(ErrorCode::InvalidEscape)),
+        };
+        self.index += 1;
+        if decode {
+            scratch.push(decoded);
+        }
+        Ok(())
+    }
+
+    fn parse_unicode_escape(&mut self, scratch: &mut Vec<u8>, decode: bool) -> Result<()> {
+        let first = self.parse_hex4()?;
+        let code = match first {
+            0xD800..=0xDBFF => {
+                if self.slice.get(self.index..self.index + 2) != Some(b"\\u") {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                self.index += 2;
+                let second = self.parse_hex4()?;
+                if !(0xDC00..=0xDFFF).contains(&second) {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00)
+            }
+            0xDC00..=0xDFFF => {
+                return Err(self.error(ErrorCode::LoneTrailingSurrogateInHexEscape));
+            }
+            other => u32::from(other),
+        };
+        match char::from_u32(code) {
+            Some(c) => {
+                if decode {
+                    let mut buf = [0u8; 4];
+                    scratch.extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
+                }
+                Ok(())
+            }
+            None => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+        }
+    }
+
+    fn utf8<'s>(&self, bytes: &'s [u8], start: usize) -> Result<&'s str> {
+        std::str::from_utf8(bytes).map_err(|e| {
+            let position = self.position_of(start + e.valid_up_to());
+            Error::syntax(
+                ErrorCode::InvalidUnicodeCodePoint,
+                position.line,
+                position.column,
+            )
+        })
+    }
+}
+
+const ONES: u64 = 0x0101_0101_0101_0101;
+const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
+
+/// Sets the high bit of each byte of `chunk` that is zero; bits above the
+/// first such byte may be set wrongly, the first one never is.
+#[inline]
+fn zero_bytes(chunk: u64) -> u64 {
+    chunk.wrapping_sub(ONES) & !chunk & HIGH_BITS
+}
+
+/// The index of the first byte at or after `index` that ends a run of plain
+/// string content: a quote, a backslash or a control character; the length
+/// of the slice when there is none. Eight bytes are tested at a time.
+#[inline]
+pub(crate) fn find_special(slice: &[u8], mut index: usize) -> usize {
+    while let Some(bytes) = slice.get(index..index + 8) {
+        let chunk = u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8]));
+        let quotes = zero_bytes(chunk ^ (ONES * u64::from(b'"')));
+        let backslashes = zero_bytes(chunk ^ (ONES * u64::from(b'\\')));
+        let controls = chunk.wrapping_sub(ONES * 0x20) & !chunk & HIGH_BITS;
+        let found = quotes | backslashes | controls;
+        if found != 0 {
+            return index + (found.trailing_zeros() / 8) as usize;
+        }
+        index += 8;
+    }
+    while let Some(&byte) = slice.get(index) {
+        if byte == b'"' || byte == b'\\' || byte < 0x20 {
+            return index;
+        }
+        index += 1;
+    }
+    index
+}
+
+impl private::Sealed for SliceRead<'_> {}
+
+impl<'a> Read<'a> for SliceRead<'a> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>> {
+        Ok(self.slice.get(self.index).copied())
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        self.index += 1;
+    }
+
+    #[inline]
+    fn next(&mut self) -> Result<Option<u8>> {
+        let byte = self.slice.get(self.index).copied();
+        if byte.is_some() {
+            self.index += 1;
+        }
+        Ok(byte)
+    }
+
+    #[inline]
+    fn rest(&self) -> Option<&'a [u8]> {
+        self.slice.get(self.index..)
+    }
+
+    #[inline]
+    fn peek_eight(&mut self) -> Option<u64> {
+        let bytes = self.slice.get(self.index..self.index + 8)?;
+        Some(u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8])))
+    }
+
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        self.index += count;
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        loop {
+            match self.slice.get(self.index) {
+                Some(b' ') => {
+                    // Indentation comes in long runs of spaces: the spaces
+                    // at the start of eight bytes are their low zero bytes
+                    // once xored with spaces (at least one: this one).
+                    match self.slice.get(self.index..self.index + 8) {
+                        Some(bytes) => {
+                            let chunk = u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8]));
+                            let others = chunk ^ (ONES * u64::from(b' '));
+                            self.index += (others.trailing_zeros() / 8) as usize;
+                        }
+                        None => self.index += 1,
+                    }
+                }
+                Some(b'\n' | b'\t' | b'\r') => self.index += 1,
+                other => return Ok(other.copied()),
+            }
+        }
+    }
+
+    fn position(&self) -> Position {
+        self.position_of(self.index)
+    }
+
+    #[inline]
+    fn mark(&self) -> Mark {
+        Mark { index: self.index }
+    }
+
+    fn mark_position(&self, mark: Mark) -> Position {
+        self.position_of(mark.index)
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.index
+    }
+
+    #[inline]
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        let start = self.index;
+        match self.scan_str(scratch, true)? {
+            Some(end) => self
+                .utf8(&self.slice[start..end], start)
+                .map(Reference::Borrowed),
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
+        }
+    }
+
+    fn ignore_str(&mut self) -> Result<()> {
+        let start = self.index;
+        let mut unused = Vec::new();
+        self.scan_str(&mut unused, false)?;
+        // The raw bytes must still be UTF-8; escapes decode to valid text.
+        self.utf8(&self.slice[start..self.index - 1], start)
+            .map(|_| ())
+    }
+}
+
+impl<'a> StrRead<'a> {
+    /// Input from `text`.
+    pub fn new(text: &'a str) -> Self {
+        StrRead {
+            delegate: SliceRead::new(text.as_bytes()),
+            text,
+        }
+    }
+}
+
+impl private::Sealed for StrRead<'_> {}
+
+impl<'a> Read<'a> for StrRead<'a> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>> {
+        self.delegate.peek()
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        self.delegate.discard();
+    }
+
+    #[inline]
+    fn next(&mut self) -> Result<Option<u8>> {
+        self.delegate.next()
+    }
+
+    #[inline]
+    fn rest(&self) -> Option<&'a [u8]> {
+        self.delegate.rest()
+    }
+
+    #[inline]
+    fn peek_eight(&mut self) -> Option<u64> {
+        self.delegate.peek_eight()
+    }
+
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        self.delegate.discard_many(count);
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        self.delegate.skip_whitespace()
+    }
+
+    fn position(&self) -> Position {
+        self.delegate.position()
+    }
+
+    #[inline]
+    fn mark(&self) -> Mark {
+        self.delegate.mark()
+    }
+
+    fn mark_position(&self, mark: Mark) -> Position {
+        self.delegate.mark_position(mark)
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.delegate.byte_offset()
+    }
+
+    #[inline]
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        let start = self.delegate.index;
+        match self.delegate.scan_str(scratch, true)? {
+            // Both ends are at ASCII quotes, so on character boundaries.
+            Some(end) => Ok(Reference::Borrowed(&self.text[start..end])),
+            // Runs copied from text between ASCII escapes, and decoded
+            // escapes, are UTF-8.
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.delegate.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
+        }
+    }
+
+    fn ignore_str(&mut self) -> Result<()> {
+        let mut unused = Vec::new();
+        self.delegate.scan_str(&mut unused, false).map(|_| ())
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn whitespace_is_counted_exactly() {
+        // Neighbours of the whitespace bytes, which inexact tricks confuse.
+        let others = [
+            b'!', 0x0b, 0x0c, 0x08, 0x21, 0x1f, 0x00, 0xa0, 0x8d, b'"', b'1',
+        ];
+        let spaces = [b' ', b'\n', b'\r', b'\t'];
+        for length in 0..=20 {
+            for &other in &others {
+                for (i, &space) in spaces.iter().enumerate() {
+                    let mut bytes = [other; 24];
+                    for (j, byte) in bytes.iter_mut().take(length).enumerate() {
+                        // Mostly spaces, with the others among them.
+                        *byte = if (i + j) % 5 < 4 {
+                            b' '
+                        } else {
+                            spaces[(i + j) % 4]
+                        };
+                    }
+                    let _ = space;
+                    for end in [length, length + 1, 24] {
+                        let mut read = SliceRead::new(&bytes[..end]);
+                        let expected = bytes[..end].get(length).copied();
+                        assert_eq!(read.skip_whitespace().unwrap(), expected, "{bytes:?}");
+                        assert_eq!(read.index, length);
+                    }
+                }
+            }
+        }
+    }
+
+    #[test]
+    fn special_bytes_are_found_at_any_offset() {
+        for length in 0..40 {
+            for at in 0..=length {
+                for special in [b'"', b'\\', 0x00, 0x1f, b'\n'] {
+                    let mut bytes = vec![b'a'; length];
+                    // Bytes just around the special ones must not match.
+                    for (i, byte) in bytes.iter_mut().enumerate() {
+                        *byte = [b'a', b' ', b'!', b'#', 0x7f, 0x80, 0xff, b'[', b']'][i % 9];
+                    }
+                    if at < length {
+                        bytes[at] = special;
+                    }
+                    for from in 0..=at {
+                        assert_eq!(find_special(&bytes, from), at, "{bytes:?} from {from}");
+                    }
+                }
+            }
+        }
+    }
+}
