@@ -13,6 +13,8 @@
 # Usage: scripts/bench_json.sh
 # Environment (defaults): BENCH_ROUNDS=5  BENCH_SECONDS=0.5
 #   BENCH_CORPUS=../shared/json-corpus (from the repository root)  BENCH_WORK=target/bench-json
+#   BENCH_BASELINE: the bench_json example built from another revision (same options); when
+#   set it runs third in every round, and the table gains its figures and the ratios to them.
 # Needs g++ and Debian's libsimdjson-dev, which the script installs with apt-get when it is
 # missing and the script runs as root.
 set -euo pipefail
@@ -47,6 +49,8 @@ echo "== building the C++ harness and the Rust benchmark"
 cargo build --release --offline -q -p wexel_json --example bench_json
 rust_bin=$root/target/release/examples/bench_json
 cpp_bin=$work/simdjson_typed
+baseline_bin=${BENCH_BASELINE:-}
+[ -z "$baseline_bin" ] || [ -x "$baseline_bin" ] || die "BENCH_BASELINE=$baseline_bin is not a program"
 
 documents=(twitter citm_catalog canada)
 results=$work/results
@@ -59,9 +63,13 @@ round() {
   sed "s/^/$r cpp /" <<<"$out" >>"$results"
   out=$("$rust_bin" --corpus "$corpus" --machine --seconds "$seconds") || die "the Rust benchmark failed"
   sed "s/^/$r rust /" <<<"$out" >>"$results"
+  if [ -n "$baseline_bin" ]; then
+    out=$("$baseline_bin" --corpus "$corpus" --machine --seconds "$seconds") || die "the baseline failed"
+    sed "s/^/$r base /" <<<"$out" >>"$results"
+  fi
 }
 
-echo "== $rounds rounds of C++, Rust after a warm-up round (${seconds}s per figure)"
+echo "== $rounds rounds of C++, Rust${baseline_bin:+, baseline} after a warm-up round (${seconds}s per figure)"
 "$cpp_bin" "$corpus" 0.1 >/dev/null 2>"$work/kernel" || die "the C++ harness failed"
 round 0
 for ((r = 1; r <= rounds; r++)); do
@@ -79,7 +87,7 @@ echo
 echo "$(cat "$work/kernel"); rustc $(rustc --version | cut -d' ' -f2); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "medians of $rounds rounds, MB/s (parsing: of input; writing: of output)"
 echo
-awk -v rounds="$rounds" '
+awk -v rounds="$rounds" -v baseline="${baseline_bin:+1}" '
   function median(list, n,   i, j, t) {
     for (i = 2; i <= n; i++) for (j = i; j > 1 && list[j - 1] > list[j]; j--) {
       t = list[j]; list[j] = list[j - 1]; list[j - 1] = t
@@ -88,16 +96,31 @@ awk -v rounds="$rounds" '
   }
   $1 > 0 { v[$2 " " $3 " " $4, $1] = $5 }
   END {
-    printf "| document | wexel_json from_str | simdjson typed | ratio | wexel_json to_string |\n"
-    printf "|---|---:|---:|---:|---:|\n"
+    if (baseline) {
+      printf "| document | from_str | baseline | simdjson typed | ratio | baseline ratio |"
+      printf " to_string | baseline | ratio to baseline |\n"
+      printf "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+    } else {
+      printf "| document | wexel_json from_str | simdjson typed | ratio | wexel_json to_string |\n"
+      printf "|---|---:|---:|---:|---:|\n"
+    }
     split("twitter citm_catalog canada", docs, " ")
     for (d = 1; d <= 3; d++) {
       doc = docs[d]
       for (r = 1; r <= rounds; r++) {
         a[r] = v["rust from_str " doc, r]; b[r] = v["cpp from_str " doc, r]
         w[r] = v["rust to_string " doc, r]; q[r] = a[r] / b[r]
+        if (baseline) {
+          pa[r] = v["base from_str " doc, r]; pw[r] = v["base to_string " doc, r]
+          pq[r] = pa[r] / b[r]; wq[r] = w[r] / pw[r]
+        }
       }
       ma = median(a, rounds); mb = median(b, rounds); mw = median(w, rounds); mq = median(q, rounds)
-      printf "| %s.json | %.0f | %.0f | %.2f | %.0f |\n", doc, ma, mb, mq, mw
+      if (baseline) {
+        printf "| %s.json | %.0f | %.0f | %.0f | %.2f | %.2f | %.0f | %.0f | %.2f |\n", doc, ma,
+          median(pa, rounds), mb, mq, median(pq, rounds), mw, median(pw, rounds), median(wq, rounds)
+      } else {
+        printf "| %s.json | %.0f | %.0f | %.2f | %.0f |\n", doc, ma, mb, mq, mw
+      }
     }
   }' "$results"

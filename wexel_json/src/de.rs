@@ -418,6 +418,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         self.read.parse_str(&mut self.scratch)
     }
 
+    #[inline]
     fn parse_object_colon(&mut self) -> Result<()> {
         match self.parse_whitespace()? {
             Some(b':') => {

@@ -371,20 +371,21 @@ impl<'a> Read<'a> for SliceRead<'a> {
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
         loop {
             match self.slice.get(self.index) {
-                Some(b' ') => {
-                    // Indentation comes in long runs of spaces: the spaces
-                    // at the start of eight bytes are their low zero bytes
-                    // once xored with spaces (at least one: this one).
-                    match self.slice.get(self.index..self.index + 8) {
-                        Some(bytes) => {
-                            let chunk = u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8]));
-                            let others = chunk ^ (ONES * u64::from(b' '));
-                            self.index += (others.trailing_zeros() / 8) as usize;
+                Some(b' ' | b'\n' | b'\t' | b'\r') => {
+                    self.index += 1;
+                    // Indentation comes in long runs of spaces: the spaces at
+                    // the start of sixteen bytes are their low zero bytes
+                    // once xored with spaces.
+                    while let Some(bytes) = self.slice.get(self.index..self.index + 16) {
+                        let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
+                        let others = chunk ^ u128::from_le_bytes([b' '; 16]);
+                        let spaces = (others.trailing_zeros() / 8) as usize;
+                        self.index += spaces;
+                        if spaces < 16 {
+                            break;
                         }
-                        None => self.index += 1,
                     }
                 }
-                Some(b'\n' | b'\t' | b'\r') => self.index += 1,
                 other => return Ok(other.copied()),
             }
         }
@@ -528,10 +529,10 @@ mod tests {
             b'!', 0x0b, 0x0c, 0x08, 0x21, 0x1f, 0x00, 0xa0, 0x8d, b'"', b'1',
         ];
         let spaces = [b' ', b'\n', b'\r', b'\t'];
-        for length in 0..=20 {
+        for length in 0..=40 {
             for &other in &others {
                 for (i, &space) in spaces.iter().enumerate() {
-                    let mut bytes = [other; 24];
+                    let mut bytes = [other; 48];
                     for (j, byte) in bytes.iter_mut().take(length).enumerate() {
                         // Mostly spaces, with the others among them.
                         *byte = if (i + j) % 5 < 4 {
@@ -541,7 +542,7 @@ mod tests {
                         };
                     }
                     let _ = space;
-                    for end in [length, length + 1, 24] {
+                    for end in [length, length + 1, 48] {
                         let mut read = SliceRead::new(&bytes[..end]);
                         let expected = bytes[..end].get(length).copied();
                         assert_eq!(read.skip_whitespace().unwrap(), expected, "{bytes:?}");

@@ -50,26 +50,87 @@ pub(crate) fn write_u64_backwards(mut value: u64, buf: &mut [u8], mut end: usize
     }
 }
 
+/// The eight decimal digits of `value` (below 10^8, leading zeros
+/// included) as ASCII in one integer, the first digit in the lowest byte.
+#[inline]
+fn eight_ascii(value: u64) -> u64 {
+    // Halves of four digits in 32-bit lanes, then hundreds in 16-bit lanes,
+    // then tens in bytes; the multiplications divide every lane at once.
+    let merged = (value / 10_000) | (value % 10_000) << 32;
+    let hundreds = ((merged * 10_486) >> 20) & 0x0000_007f_0000_007f;
+    let merged = hundreds | (merged - hundreds * 100) << 16;
+    let tens = ((merged * 103) >> 10) & 0x000f_000f_000f_000f;
+    let digits = tens | (merged - tens * 10) << 8;
+    digits | 0x3030_3030_3030_3030
+}
+
 /// The decimal text of an integer, held on the stack.
+///
+/// Up to sixteen digits (and a sign) are computed in registers and stored
+/// in one go: text stored byte by byte and then copied out would be loaded
+/// back while the narrow stores are still in flight, which stalls.
 pub(crate) struct IntegerText {
     buf: [u8; 40],
     start: u8,
+    end: u8,
 }
 
 impl IntegerText {
     #[inline]
-    pub(crate) fn of_u64(value: u64) -> IntegerText {
+    fn short(value: u64, negative: bool) -> Option<IntegerText> {
+        const TEN_8: u64 = 100_000_000;
+        let count = value.checked_ilog10().unwrap_or(0) as usize + 1;
+        if count + usize::from(negative) > 16 {
+            return None;
+        }
+        let ascii = if value < TEN_8 {
+            u128::from(eight_ascii(value))
+        } else {
+            u128::from(eight_ascii(value / TEN_8)) | u128::from(eight_ascii(value % TEN_8)) << 64
+        };
+        // Drop the leading zeros of the eight or sixteen digits.
+        let width = if value < TEN_8 { 8 } else { 16 };
+        let mut text = ascii >> (8 * (width - count));
+        let mut length = count;
+        if negative {
+            text = text << 8 | u128::from(b'-');
+            length += 1;
+        }
+        let mut buf = [0u8; 40];
+        buf[..16].copy_from_slice(&text.to_le_bytes());
+        Some(IntegerText {
+            buf,
+            start: 0,
+            end: length as u8,
+        })
+    }
+
+    /// Any number of digits, written at the end of the buffer, with room
+    /// before them for a sign.
+    fn long(value: u64) -> IntegerText {
         let mut buf = [0u8; 40];
         let start = write_u64_backwards(value, &mut buf, 40);
         IntegerText {
             buf,
             start: start as u8,
+            end: 40,
+        }
+    }
+
+    #[inline]
+    pub(crate) fn of_u64(value: u64) -> IntegerText {
+        match IntegerText::short(value, false) {
+            Some(text) => text,
+            None => IntegerText::long(value),
         }
     }
 
     #[inline]
     pub(crate) fn of_i64(value: i64) -> IntegerText {
-        let mut text = IntegerText::of_u64(value.unsigned_abs());
+        if let Some(text) = IntegerText::short(value.unsigned_abs(), value < 0) {
+            return text;
+        }
+        let mut text = IntegerText::long(value.unsigned_abs());
         if value < 0 {
             text.start -= 1;
             text.buf[usize::from(text.start)] = b'-';
@@ -78,6 +139,9 @@ impl IntegerText {
     }
 
     pub(crate) fn of_u128(value: u128) -> IntegerText {
+        if let Ok(small) = u64::try_from(value) {
+            return IntegerText::of_u64(small);
+        }
         let mut buf = [0u8; 40];
         // Nineteen digits at a time: 10^19 is the largest power of ten in a u64.
         const CHUNK: u128 = 10_000_000_000_000_000_000;
@@ -94,11 +158,20 @@ impl IntegerText {
         IntegerText {
             buf,
             start: start as u8,
+            end: 40,
         }
     }
 
     pub(crate) fn of_i128(value: i128) -> IntegerText {
-        let mut text = IntegerText::of_u128(value.unsigned_abs());
+        let magnitude = value.unsigned_abs();
+        let mut text = match u64::try_from(magnitude) {
+            Ok(small) => match IntegerText::short(small, value < 0) {
+                Some(text) => return text,
+                None => IntegerText::long(small),
+            },
+            // More than 64 bits: written from the end, with room for a sign.
+            Err(_) => IntegerText::of_u128(magnitude),
+        };
         if value < 0 {
             text.start -= 1;
             text.buf[usize::from(text.start)] = b'-';
@@ -108,7 +181,7 @@ impl IntegerText {
 
     #[inline]
     pub(crate) fn as_bytes(&self) -> &[u8] {
-        &self.buf[usize::from(self.start)..]
+        &self.buf[usize::from(self.start)..usize::from(self.end)]
     }
 }
 
