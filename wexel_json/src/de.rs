@@ -15,7 +15,7 @@ use wexel::de::{
 use wexel::Deserialize;
 
 use crate::error::{Error, ErrorCode, Result};
-use crate::number::digits::IntegerText;
+use crate::number::digits::{u64_text, INTEGER_TEXT_MAX};
 use crate::number::parse::{self, Float};
 use crate::read::{Mark, Reference};
 pub use crate::read::{Read, SliceRead, StrRead};
@@ -311,8 +311,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 }
                 None => {
                     self.scratch.clear();
+                    let mut buf = [0; INTEGER_TEXT_MAX];
                     self.scratch
-                        .extend_from_slice(IntegerText::of_u64(decimal.mantissa).as_bytes());
+                        .extend_from_slice(u64_text(decimal.mantissa, &mut buf));
                     decimal.spilled = true;
                 }
             }

@@ -14,7 +14,7 @@ use std::io;
 use wexel::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, Result};
-use crate::number::digits::IntegerText;
+use crate::number::digits::{self, IntegerBuf, INTEGER_TEXT_MAX};
 use crate::number::shortest::{format_f32, format_f64, FLOAT_TEXT_MAX};
 use crate::read::find_special;
 
@@ -328,22 +328,23 @@ macro_rules! serialize_integers {
     ($write:ident) => {
         serialize_integers! {
             $write:
-            serialize_i8(i8) by of_i64,
-            serialize_i16(i16) by of_i64,
-            serialize_i32(i32) by of_i64,
-            serialize_i64(i64) by of_i64,
-            serialize_i128(i128) by of_i128,
-            serialize_u8(u8) by of_u64,
-            serialize_u16(u16) by of_u64,
-            serialize_u32(u32) by of_u64,
-            serialize_u64(u64) by of_u64,
-            serialize_u128(u128) by of_u128,
+            serialize_i8(i8) by i64_text,
+            serialize_i16(i16) by i64_text,
+            serialize_i32(i32) by i64_text,
+            serialize_i64(i64) by i64_text,
+            serialize_i128(i128) by i128_text,
+            serialize_u8(u8) by u64_text,
+            serialize_u16(u16) by u64_text,
+            serialize_u32(u32) by u64_text,
+            serialize_u64(u64) by u64_text,
+            serialize_u128(u128) by u128_text,
         }
     };
     ($write:ident: $($method:ident($ty:ty) by $digits:ident,)*) => {$(
         #[inline]
         fn $method(self, value: $ty) -> Result<()> {
-            self.$write(IntegerText::$digits(value.into()).as_bytes())
+            let mut buf: IntegerBuf = [0; INTEGER_TEXT_MAX];
+            self.$write(digits::$digits(value.into(), &mut buf))
         }
     )*};
 }

@@ -64,124 +64,135 @@ fn eight_ascii(value: u64) -> u64 {
     digits | 0x3030_3030_3030_3030
 }
 
-/// The decimal text of an integer, held on the stack.
-///
-/// Up to sixteen digits (and a sign) are computed in registers and stored
-/// in one go: text stored byte by byte and then copied out would be loaded
-/// back while the narrow stores are still in flight, which stalls.
-pub(crate) struct IntegerText {
-    buf: [u8; 40],
-    start: u8,
-    end: u8,
-}
+/// The room an integer's text needs: a sign and 39 digits.
+pub(crate) const INTEGER_TEXT_MAX: usize = 40;
 
-impl IntegerText {
-    #[inline]
-    fn short(value: u64, negative: bool) -> Option<IntegerText> {
-        const TEN_8: u64 = 100_000_000;
-        let count = value.checked_ilog10().unwrap_or(0) as usize + 1;
-        if count + usize::from(negative) > 16 {
+/// A buffer for [`u64_text`] and its siblings.
+pub(crate) type IntegerBuf = [u8; INTEGER_TEXT_MAX];
+
+/// Writes up to sixteen digits (and a sign) at the start of `buf`, computed
+/// in registers and stored in one go: text stored byte by byte and then
+/// copied out would be loaded back while the narrow stores are still in
+/// flight, which stalls. Gives the length, or `None` for longer text.
+#[inline]
+fn short_text(value: u64, negative: bool, buf: &mut IntegerBuf) -> Option<usize> {
+    const TEN_8: u64 = 100_000_000;
+    const ZEROS: u64 = 0x3030_3030_3030_3030;
+    if value < TEN_8 {
+        let ascii = eight_ascii(value);
+        // Leading zeros are the low bytes equal to '0'; one digit stays.
+        let zeros = (((ascii ^ ZEROS).trailing_zeros() / 8) as usize).min(7);
+        let text = ascii >> (8 * zeros);
+        if negative {
+            let text = u128::from(text) << 8 | u128::from(b'-');
+            buf[..16].copy_from_slice(&text.to_le_bytes());
+        } else {
+            buf[..8].copy_from_slice(&text.to_le_bytes());
+        }
+        Some(8 - zeros + usize::from(negative))
+    } else if value < TEN_8 * TEN_8 {
+        let ascii =
+            u128::from(eight_ascii(value / TEN_8)) | u128::from(eight_ascii(value % TEN_8)) << 64;
+        // At most seven: the first eight digits are not all zero.
+        let all_zeros = u128::from(ZEROS) << 64 | u128::from(ZEROS);
+        let zeros = ((ascii ^ all_zeros).trailing_zeros() / 8) as usize;
+        if negative && zeros == 0 {
             return None;
         }
-        let ascii = if value < TEN_8 {
-            u128::from(eight_ascii(value))
-        } else {
-            u128::from(eight_ascii(value / TEN_8)) | u128::from(eight_ascii(value % TEN_8)) << 64
-        };
-        // Drop the leading zeros of the eight or sixteen digits.
-        let width = if value < TEN_8 { 8 } else { 16 };
-        let mut text = ascii >> (8 * (width - count));
-        let mut length = count;
+        let mut text = ascii >> (8 * zeros);
         if negative {
             text = text << 8 | u128::from(b'-');
-            length += 1;
         }
-        let mut buf = [0u8; 40];
         buf[..16].copy_from_slice(&text.to_le_bytes());
-        Some(IntegerText {
-            buf,
-            start: 0,
-            end: length as u8,
-        })
+        Some(16 - zeros + usize::from(negative))
+    } else {
+        None
     }
+}
 
-    /// Any number of digits, written at the end of the buffer, with room
-    /// before them for a sign.
-    fn long(value: u64) -> IntegerText {
-        let mut buf = [0u8; 40];
-        let start = write_u64_backwards(value, &mut buf, 40);
-        IntegerText {
-            buf,
-            start: start as u8,
-            end: 40,
-        }
+/// Any number of digits of a u64, written at the end of `buf` with a sign
+/// before them when `negative`; gives the start.
+fn long_text(value: u64, negative: bool, buf: &mut IntegerBuf) -> usize {
+    let mut start = write_u64_backwards(value, buf, INTEGER_TEXT_MAX);
+    if negative {
+        start -= 1;
+        buf[start] = b'-';
     }
+    start
+}
 
-    #[inline]
-    pub(crate) fn of_u64(value: u64) -> IntegerText {
-        match IntegerText::short(value, false) {
-            Some(text) => text,
-            None => IntegerText::long(value),
-        }
-    }
-
-    #[inline]
-    pub(crate) fn of_i64(value: i64) -> IntegerText {
-        if let Some(text) = IntegerText::short(value.unsigned_abs(), value < 0) {
-            return text;
-        }
-        let mut text = IntegerText::long(value.unsigned_abs());
-        if value < 0 {
-            text.start -= 1;
-            text.buf[usize::from(text.start)] = b'-';
-        }
-        text
-    }
-
-    pub(crate) fn of_u128(value: u128) -> IntegerText {
-        if let Ok(small) = u64::try_from(value) {
-            return IntegerText::of_u64(small);
-        }
-        let mut buf = [0u8; 40];
-        // Nineteen digits at a time: 10^19 is the largest power of ten in a u64.
-        const CHUNK: u128 = 10_000_000_000_000_000_000;
-        let mut end = 40;
-        let mut value = value;
-        while value >= CHUNK {
-            let low = (value % CHUNK) as u64;
-            value /= CHUNK;
-            let start = write_u64_backwards(low, &mut buf, end);
-            buf[end - 19..start].fill(b'0');
-            end -= 19;
-        }
-        let start = write_u64_backwards(value as u64, &mut buf, end);
-        IntegerText {
-            buf,
-            start: start as u8,
-            end: 40,
+/// The decimal text of `value`, in `buf`.
+#[inline]
+pub(crate) fn u64_text(value: u64, buf: &mut IntegerBuf) -> &[u8] {
+    match short_text(value, false, buf) {
+        Some(length) => &buf[..length],
+        None => {
+            let start = long_text(value, false, buf);
+            &buf[start..]
         }
     }
+}
 
-    pub(crate) fn of_i128(value: i128) -> IntegerText {
-        let magnitude = value.unsigned_abs();
-        let mut text = match u64::try_from(magnitude) {
-            Ok(small) => match IntegerText::short(small, value < 0) {
-                Some(text) => return text,
-                None => IntegerText::long(small),
-            },
-            // More than 64 bits: written from the end, with room for a sign.
-            Err(_) => IntegerText::of_u128(magnitude),
-        };
-        if value < 0 {
-            text.start -= 1;
-            text.buf[usize::from(text.start)] = b'-';
+/// The decimal text of `value`, in `buf`.
+#[inline]
+pub(crate) fn i64_text(value: i64, buf: &mut IntegerBuf) -> &[u8] {
+    match short_text(value.unsigned_abs(), value < 0, buf) {
+        Some(length) => &buf[..length],
+        None => {
+            let start = long_text(value.unsigned_abs(), value < 0, buf);
+            &buf[start..]
         }
-        text
     }
+}
 
-    #[inline]
-    pub(crate) fn as_bytes(&self) -> &[u8] {
-        &self.buf[usize::from(self.start)..usize::from(self.end)]
+/// The decimal text of a magnitude beyond 64 bits, at the end of `buf` with
+/// a sign when `negative`; gives the start.
+fn wide_text(value: u128, negative: bool, buf: &mut IntegerBuf) -> usize {
+    // Nineteen digits at a time: 10^19 is the largest power of ten in a u64.
+    const CHUNK: u128 = 10_000_000_000_000_000_000;
+    let mut end = INTEGER_TEXT_MAX;
+    let mut value = value;
+    while value >= CHUNK {
+        let low = (value % CHUNK) as u64;
+        value /= CHUNK;
+        let start = write_u64_backwards(low, buf, end);
+        buf[end - 19..start].fill(b'0');
+        end -= 19;
+    }
+    let mut start = write_u64_backwards(value as u64, buf, end);
+    if negative {
+        start -= 1;
+        buf[start] = b'-';
+    }
+    start
+}
+
+/// The decimal text of `value`, in `buf`.
+pub(crate) fn u128_text(value: u128, buf: &mut IntegerBuf) -> &[u8] {
+    match u64::try_from(value) {
+        Ok(small) => u64_text(small, buf),
+        Err(_) => {
+            let start = wide_text(value, false, buf);
+            &buf[start..]
+        }
+    }
+}
+
+/// The decimal text of `value`, in `buf`.
+pub(crate) fn i128_text(value: i128, buf: &mut IntegerBuf) -> &[u8] {
+    let magnitude = value.unsigned_abs();
+    match u64::try_from(magnitude) {
+        Ok(small) => match short_text(small, value < 0, buf) {
+            Some(length) => &buf[..length],
+            None => {
+                let start = long_text(small, value < 0, buf);
+                &buf[start..]
+            }
+        },
+        Err(_) => {
+            let start = wide_text(magnitude, value < 0, buf);
+            &buf[start..]
+        }
     }
 }
 
@@ -198,32 +209,29 @@ mod tests {
         }
         values.extend([u64::MAX as u128, u128::MAX, u128::MAX - 1]);
         for &value in &values {
-            assert_eq!(
-                IntegerText::of_u128(value).as_bytes(),
-                value.to_string().as_bytes()
-            );
+            // Garbage in the buffer must not show through.
+            let mut buf = [b'x'; INTEGER_TEXT_MAX];
+            assert_eq!(u128_text(value, &mut buf), value.to_string().as_bytes());
             if let Ok(small) = u64::try_from(value) {
-                assert_eq!(
-                    IntegerText::of_u64(small).as_bytes(),
-                    small.to_string().as_bytes()
-                );
+                assert_eq!(u64_text(small, &mut buf), small.to_string().as_bytes());
             }
             if let Ok(signed) = i64::try_from(value) {
                 for v in [signed, -signed] {
-                    assert_eq!(IntegerText::of_i64(v).as_bytes(), v.to_string().as_bytes());
+                    assert_eq!(i64_text(v, &mut buf), v.to_string().as_bytes());
                 }
             }
             if let Ok(signed) = i128::try_from(value) {
                 for v in [signed, -signed] {
-                    assert_eq!(IntegerText::of_i128(v).as_bytes(), v.to_string().as_bytes());
+                    assert_eq!(i128_text(v, &mut buf), v.to_string().as_bytes());
                 }
             }
         }
+        let mut buf = [0u8; INTEGER_TEXT_MAX];
         for v in [i64::MIN, i64::MAX] {
-            assert_eq!(IntegerText::of_i64(v).as_bytes(), v.to_string().as_bytes());
+            assert_eq!(i64_text(v, &mut buf), v.to_string().as_bytes());
         }
         for v in [i128::MIN, i128::MAX] {
-            assert_eq!(IntegerText::of_i128(v).as_bytes(), v.to_string().as_bytes());
+            assert_eq!(i128_text(v, &mut buf), v.to_string().as_bytes());
         }
     }
 }
