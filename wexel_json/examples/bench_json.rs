@@ -3,8 +3,9 @@
 //! `cargo run --release --offline -p wexel_json --example bench_json -- [options]`
 //!
 //! - `--corpus DIR`: derived types for the three standard documents in `DIR`
-//!   (`twitter.json`, `citm_catalog.json`, `canada.json`): `from_str` in MB/s of input
-//!   and `to_string` in MB/s of output, each the median of timed repetitions.
+//!   (`twitter.json`, `citm_catalog.json`, `canada.json`): `from_str` and `from_reader`
+//!   (the same bytes as an `io::Read`) in MB/s of input and `to_string` in MB/s of output,
+//!   each the median of timed repetitions.
 //! - `--synthetic`: a generated twitter-like document read and written through
 //!   hand-written impls and through derived impls of the same types, to show what the
 //!   derive costs.
@@ -692,6 +693,13 @@ where
             black_box(doc);
         });
         report(options, "from_str", name, parse);
+    }
+    if options.wants("from_reader", name) {
+        let parse = throughput(options, text.len(), || {
+            let doc: T = wexel_json::from_reader(black_box(text.as_bytes())).unwrap();
+            black_box(doc);
+        });
+        report(options, "from_reader", name, parse);
     }
     if options.wants("to_string", name) {
         let write = throughput(options, written.len(), || {

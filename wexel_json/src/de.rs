@@ -2,12 +2,25 @@
 //!
 //! The parser reads through a [`Read`]: over a byte slice or text, strings
 //! without escapes are lent to visitors straight from the input and escaped
-//! strings are decoded into a scratch buffer. Numbers are read in one pass:
-//! integers accumulate while their digits are scanned, floats are rounded
-//! correctly from the same digits. Nesting deeper than 128 arrays or objects
-//! is an error, so hostile input cannot exhaust the stack.
+//! strings are decoded into a scratch buffer; over an `io::Read`, the input
+//! is pulled a buffer at a time. Numbers are read in one pass: integers
+//! accumulate while their digits are scanned, floats are rounded correctly
+//! from the same digits. Nesting deeper than 128 arrays or objects is an
+//! error, so hostile input cannot exhaust the stack.
+//!
+//! ```
+//! use wexel_json::Deserializer;
+//!
+//! // A stream of values, one after the other.
+//! let values: Vec<u32> = Deserializer::from_str("1 2\n3")
+//!     .into_iter::<u32>()
+//!     .collect::<Result<_, _>>()
+//!     .unwrap();
+//! assert_eq!(values, [1, 2, 3]);
+//! ```
 
 use std::io;
+use std::marker::PhantomData;
 
 use wexel::de::{
     self, DeserializeSeed, Deserializer as _, Error as _, Expected, Unexpected, Visitor,
@@ -17,8 +30,8 @@ use wexel::Deserialize;
 use crate::error::{Error, ErrorCode, Result};
 use crate::number::digits::{u64_text, INTEGER_TEXT_MAX};
 use crate::number::parse::{self, Float};
+pub use crate::read::{IoRead, Read, SliceRead, StrRead};
 use crate::read::{Mark, Reference};
-pub use crate::read::{Read, SliceRead, StrRead};
 
 const RECURSION_LIMIT: u16 = 128;
 
@@ -36,6 +49,8 @@ pub struct Deserializer<R> {
     read: R,
     scratch: Vec<u8>,
     remaining_depth: u16,
+    #[cfg(feature = "unbounded_depth")]
+    unbounded: bool,
 }
 
 /// A parsed JSON number.
@@ -94,6 +109,24 @@ impl<'a> Deserializer<SliceRead<'a>> {
     }
 }
 
+impl<R: io::Read> Deserializer<IoRead<R>> {
+    /// A deserializer over a reader, which is read a buffer at a time as
+    /// the input is needed (wrap unbuffered sources in nothing: the
+    /// deserializer buffers itself).
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    ///
+    /// let input = std::io::Cursor::new(b"{\"id\": 7}".to_vec());
+    /// let mut de = wexel_json::Deserializer::from_reader(input);
+    /// let value = wexel_json::Value::deserialize(&mut de).unwrap();
+    /// assert_eq!(value["id"].as_u64(), Some(7));
+    /// ```
+    pub fn from_reader(reader: R) -> Self {
+        Deserializer::new(IoRead::new(reader))
+    }
+}
+
 impl<'de, R: Read<'de>> Deserializer<R> {
     /// A deserializer over any [`Read`].
     ///
@@ -109,7 +142,51 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             read,
             scratch: Vec::new(),
             remaining_depth: RECURSION_LIMIT,
+            #[cfg(feature = "unbounded_depth")]
+            unbounded: false,
         }
+    }
+
+    /// The values of the input one after the other, as a `T` each: values
+    /// may be separated by whitespace, and must be when the first ends in
+    /// a number or a literal (`1 2`, `[1][2]`, `"a""b"`).
+    ///
+    /// ```
+    /// use wexel_json::{Deserializer, Value};
+    ///
+    /// let mut stream = Deserializer::from_slice(br#"{"a":1} [2]"#).into_iter::<Value>();
+    /// assert_eq!(stream.next().unwrap().unwrap()["a"].as_u64(), Some(1));
+    /// assert_eq!(stream.byte_offset(), 7);
+    /// assert_eq!(stream.next().unwrap().unwrap()[0].as_u64(), Some(2));
+    /// assert!(stream.next().is_none());
+    /// ```
+    #[allow(clippy::should_implement_trait)]
+    pub fn into_iter<T: Deserialize<'de>>(self) -> StreamDeserializer<'de, R, T> {
+        StreamDeserializer {
+            offset: self.read.byte_offset(),
+            de: self,
+            failed: false,
+            output: PhantomData,
+            lifetime: PhantomData,
+        }
+    }
+
+    /// Lifts the nesting limit of 128 arrays and objects. Deeply nested
+    /// input then recurses as deep as it goes: run the parse on a thread
+    /// with a stack large enough for the input it may meet.
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    ///
+    /// let deep = format!("{}{}", "[".repeat(1000), "]".repeat(1000));
+    /// let mut de = wexel_json::Deserializer::from_str(&deep);
+    /// de.disable_recursion_limit();
+    /// assert!(wexel::de::IgnoredAny::deserialize(&mut de).is_ok());
+    /// ```
+    #[cfg(feature = "unbounded_depth")]
+    #[cfg_attr(docsrs, doc(cfg(feature = "unbounded_depth")))]
+    pub fn disable_recursion_limit(&mut self) {
+        self.unbounded = true;
     }
 
     /// Checks that only whitespace follows the value that was read.
@@ -179,6 +256,10 @@ impl<'de, R: Read<'de>> Deserializer<R> {
 
     #[inline]
     fn enter(&mut self) -> Result<()> {
+        #[cfg(feature = "unbounded_depth")]
+        if self.unbounded {
+            return Ok(());
+        }
         self.remaining_depth -= 1;
         if self.remaining_depth == 0 {
             return Err(self.error(ErrorCode::RecursionLimitExceeded));
@@ -188,6 +269,10 @@ impl<'de, R: Read<'de>> Deserializer<R> {
 
     #[inline]
     fn leave(&mut self) {
+        #[cfg(feature = "unbounded_depth")]
+        if self.unbounded {
+            return;
+        }
         self.remaining_depth += 1;
     }
 
@@ -197,10 +282,20 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     // Scans a number that starts at the current byte ('-' or a digit).
     #[inline]
     fn scan_number(&mut self) -> Result<Decimal> {
+        let mark = self.read.mark();
         if let Some(rest) = self.read.rest() {
-            if let Some((decimal, length)) = scan_plain_number(rest, self.read.mark()) {
+            if let Some((decimal, length)) = scan_plain_number(rest, mark) {
                 self.read.discard_many(length);
                 return Ok(decimal);
+            }
+        } else {
+            // Read ahead: the number must end inside what is buffered.
+            let buffered = self.read.buffered();
+            if let Some((decimal, length)) = scan_plain_number(buffered, mark) {
+                if length < buffered.len() {
+                    self.read.discard_many(length);
+                    return Ok(decimal);
+                }
             }
         }
         self.scan_number_slowly()
@@ -547,7 +642,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             Some(b'-' | b'0'..=b'9') => self.scan_number().map(|_| ()),
             Some(b'"') => {
                 self.discard();
-                self.read.ignore_str()
+                self.read.ignore_str(&mut self.scratch)
             }
             Some(b'[') => {
                 self.enter()?;
@@ -600,7 +695,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         Some(_) => return Err(self.error(ErrorCode::KeyMustBeAString)),
                     }
                     self.discard();
-                    self.read.ignore_str()?;
+                    self.read.ignore_str(&mut self.scratch)?;
                     self.parse_object_colon()?;
                     self.ignore_value()?;
                     match self.parse_whitespace()? {
@@ -639,6 +734,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             }
             _ => self.deserialize_any(visitor),
         }
+    }
+
+    /// Hands the text of the next value to `visitor`, checked but unparsed.
+    #[cfg(feature = "raw_value")]
+    fn deserialize_raw_value<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        self.parse_whitespace()?;
+        self.read.begin_raw_buffering();
+        self.ignore_value()?;
+        self.read
+            .end_raw_buffering(visitor)
+            .map_err(|e| self.fix_position(e))
     }
 
     fn deserialize_wide_integer<V: Visitor<'de>>(
@@ -994,9 +1100,14 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     fn deserialize_newtype_struct<V: Visitor<'de>>(
         self,
-        _name: &'static str,
+        name: &'static str,
         visitor: V,
     ) -> Result<V::Value> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return self.deserialize_raw_value(visitor);
+        }
+        let _ = name;
         visitor.visit_newtype_struct(self)
     }
 
@@ -1426,16 +1537,116 @@ pub fn from_slice<'a, T: Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
     from_trait(SliceRead::new(bytes))
 }
 
-/// Deserializes a `T` from a reader, which is read to its end first.
+/// Deserializes a `T` from a reader, read a buffer at a time as the parser
+/// needs input (the reader is read to its end, for the check that only
+/// whitespace follows the value). Strings are always copied, so `T` cannot
+/// borrow from the input.
 ///
 /// ```
 /// let v: Vec<u8> = wexel_json::from_reader(&b"[1, 2]"[..]).unwrap();
 /// assert_eq!(v, [1, 2]);
+///
+/// let err = wexel_json::from_reader::<_, Vec<u8>>(&b"[1,\n 2"[..]).unwrap_err();
+/// assert!(err.is_eof());
+/// assert_eq!((err.line(), err.column()), (2, 2));
 /// ```
-pub fn from_reader<R: io::Read, T: de::DeserializeOwned>(mut reader: R) -> Result<T> {
-    let mut bytes = Vec::new();
-    reader.read_to_end(&mut bytes).map_err(Error::io)?;
-    from_slice(&bytes)
+pub fn from_reader<R: io::Read, T: de::DeserializeOwned>(reader: R) -> Result<T> {
+    from_trait(IoRead::new(reader))
+}
+
+/// The values of an input one after the other, each read as a `T`; made by
+/// [`Deserializer::into_iter`].
+///
+/// After an error the stream ends. When the error is the end of the input
+/// in the middle of a value ([`Error::is_eof`]), the input from
+/// [`byte_offset`](StreamDeserializer::byte_offset) on can be read again
+/// once more of it has arrived.
+///
+/// ```
+/// use wexel_json::Deserializer;
+///
+/// let mut stream = Deserializer::from_str("[1] [2").into_iter::<Vec<u8>>();
+/// assert_eq!(stream.next().unwrap().unwrap(), [1]);
+/// let err = stream.next().unwrap().unwrap_err();
+/// assert!(err.is_eof());
+/// assert_eq!(stream.byte_offset(), 3);
+/// assert!(stream.next().is_none());
+/// ```
+pub struct StreamDeserializer<'de, R, T> {
+    de: Deserializer<R>,
+    offset: usize,
+    failed: bool,
+    output: PhantomData<T>,
+    lifetime: PhantomData<&'de ()>,
+}
+
+impl<'de, R: Read<'de>, T: Deserialize<'de>> StreamDeserializer<'de, R, T> {
+    /// A stream of the values of `read`; the same as
+    /// `Deserializer::new(read).into_iter()`.
+    ///
+    /// ```
+    /// use wexel_json::de::{StrRead, StreamDeserializer};
+    ///
+    /// let stream = StreamDeserializer::<_, bool>::new(StrRead::new("true false"));
+    /// assert_eq!(stream.map(Result::unwrap).collect::<Vec<_>>(), [true, false]);
+    /// ```
+    pub fn new(read: R) -> Self {
+        Deserializer::new(read).into_iter()
+    }
+
+    /// How many bytes of the input were consumed by the values read so far
+    /// (the whitespace after the last one not included).
+    ///
+    /// ```
+    /// let mut stream = wexel_json::Deserializer::from_str("12  [3]").into_iter::<wexel::de::IgnoredAny>();
+    /// assert_eq!(stream.byte_offset(), 0);
+    /// stream.next();
+    /// assert_eq!(stream.byte_offset(), 2);
+    /// stream.next();
+    /// assert_eq!(stream.byte_offset(), 7);
+    /// ```
+    pub fn byte_offset(&self) -> usize {
+        self.offset
+    }
+
+    fn next_value(&mut self) -> Result<Option<T>> {
+        let first = match self.de.parse_whitespace()? {
+            None => return Ok(None),
+            Some(byte) => byte,
+        };
+        let value = T::deserialize(&mut self.de).map_err(|e| self.de.fix_position(e))?;
+        // A number or a literal must not run into the next value.
+        if !matches!(first, b'[' | b'{' | b'"') {
+            match self.de.peek()? {
+                None | Some(b' ' | b'\n' | b'\t' | b'\r' | b'[' | b'{' | b'"') => {}
+                Some(_) => return Err(self.de.error(ErrorCode::TrailingCharacters)),
+            }
+        }
+        self.offset = self.de.read.byte_offset();
+        Ok(Some(value))
+    }
+}
+
+impl<'de, R: Read<'de>, T: Deserialize<'de>> Iterator for StreamDeserializer<'de, R, T> {
+    type Item = Result<T>;
+
+    fn next(&mut self) -> Option<Result<T>> {
+        if self.failed {
+            return None;
+        }
+        match self.next_value() {
+            Ok(value) => value.map(Ok),
+            Err(err) => {
+                self.failed = true;
+                Some(Err(err))
+            }
+        }
+    }
+}
+
+impl<'de, R: Read<'de>, T: Deserialize<'de>> std::iter::FusedIterator
+    for StreamDeserializer<'de, R, T>
+{
 }
 
 #[cfg(test)]

@@ -70,12 +70,18 @@
 //! assert!(error.to_string().contains("300"));
 //! ```
 
-#![forbid(unsafe_code)]
+// The raw value's two casts from `str` are the only unsafe code; without the
+// feature there is none.
+#![cfg_attr(not(feature = "raw_value"), forbid(unsafe_code))]
+#![cfg_attr(feature = "raw_value", deny(unsafe_code))]
+#![cfg_attr(docsrs, feature(doc_cfg))]
 #![warn(missing_docs)]
 
 pub mod de;
 pub mod error;
 mod number;
+#[cfg(feature = "raw_value")]
+mod raw;
 mod read;
 pub mod ser;
 pub mod value;
@@ -86,3 +92,6 @@ pub use crate::ser::{
     to_string, to_string_pretty, to_vec, to_vec_pretty, to_writer, to_writer_pretty, Serializer,
 };
 pub use crate::value::{from_value, to_value, Map, Number, Value};
+
+#[cfg(feature = "raw_value")]
+pub use crate::raw::{to_raw_value, RawValue};

@@ -2,15 +2,19 @@
 //!
 //! [`Read`] is implemented for byte slices ([`SliceRead`]) and text
 //! ([`StrRead`]), which lend strings without escapes straight from the input
-//! for `'de`. The trait is sealed: its methods are the parser's own steps
-//! and may change.
+//! for `'de`, and for any `std::io::Read` ([`IoRead`]), which is read a
+//! buffer at a time as the parser needs it, so that a stream of values can
+//! be read as it arrives. The trait is sealed: its methods are the parser's
+//! own steps and may change.
+
+use std::io;
 
 use crate::error::{Error, ErrorCode, Result};
 
 /// A source of JSON input for [`Deserializer`](crate::Deserializer).
 ///
-/// Implemented by [`SliceRead`] and [`StrRead`]; it cannot be implemented
-/// outside this crate.
+/// Implemented by [`SliceRead`], [`StrRead`] and [`IoRead`]; it cannot be
+/// implemented outside this crate.
 ///
 /// ```
 /// use wexel_json::de::{Deserializer, SliceRead};
@@ -43,6 +47,14 @@ pub trait Read<'de>: private::Sealed {
     #[inline]
     fn rest(&self) -> Option<&'de [u8]> {
         None
+    }
+
+    /// The input read ahead of the parser but not consumed yet; the fast
+    /// paths scan it in place when what they look for ends inside it.
+    #[doc(hidden)]
+    #[inline]
+    fn buffered(&self) -> &[u8] {
+        &[]
     }
 
     /// The next eight bytes as a little-endian integer, when the input
@@ -94,9 +106,21 @@ pub trait Read<'de>: private::Sealed {
     #[doc(hidden)]
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>>;
 
-    /// Skips a string whose opening quote has been consumed, checking it.
+    /// Skips a string whose opening quote has been consumed, checking it;
+    /// `scratch` may be used along the way.
     #[doc(hidden)]
-    fn ignore_str(&mut self) -> Result<()>;
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()>;
+
+    /// Starts keeping the input from the next byte on, for a raw value.
+    #[cfg(feature = "raw_value")]
+    #[doc(hidden)]
+    fn begin_raw_buffering(&mut self);
+
+    /// Hands the input kept since `begin_raw_buffering` to `visitor`: lent
+    /// from the input when it can be, copied otherwise.
+    #[cfg(feature = "raw_value")]
+    #[doc(hidden)]
+    fn end_raw_buffering<V: wexel::de::Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value>;
 }
 
 /// A line and column in the input, both from 1 (the column counts bytes).
@@ -112,6 +136,10 @@ pub struct Position {
 #[derive(Clone, Copy, Debug)]
 pub struct Mark {
     index: usize,
+    // Kept by readers that cannot look back: the line of the place and
+    // where that line starts.
+    line: usize,
+    line_start: usize,
 }
 
 /// A string read from the input: lent from it for `'b`, or decoded into the
@@ -126,13 +154,35 @@ mod private {
     pub trait Sealed {}
 }
 
-/// JSON input from a byte slice, whose strings must be UTF-8.
+/// JSON input from a byte slice, whose strings must be UTF-8; strings
+/// without escapes are lent from it.
+///
+/// ```
+/// use wexel::Deserialize;
+/// use wexel_json::de::{Deserializer, SliceRead};
+///
+/// let input = br#"["lent", "co\"pied"]"#;
+/// let mut de = Deserializer::new(SliceRead::new(input));
+/// let (lent, copied) = <(&str, String)>::deserialize(&mut de).unwrap();
+/// assert_eq!((lent, copied.as_str()), ("lent", "co\"pied"));
+/// ```
 pub struct SliceRead<'a> {
     slice: &'a [u8],
     index: usize,
+    #[cfg(feature = "raw_value")]
+    raw_start: usize,
 }
 
-/// JSON input from text.
+/// JSON input from text; strings without escapes are lent from it.
+///
+/// ```
+/// use wexel::Deserialize;
+/// use wexel_json::de::{Deserializer, StrRead};
+///
+/// let mut de = Deserializer::new(StrRead::new(r#"{"name": "x"}"#));
+/// let map = std::collections::BTreeMap::<&str, &str>::deserialize(&mut de).unwrap();
+/// assert_eq!(map["name"], "x");
+/// ```
 pub struct StrRead<'a> {
     delegate: SliceRead<'a>,
     text: &'a str,
@@ -140,8 +190,18 @@ pub struct StrRead<'a> {
 
 impl<'a> SliceRead<'a> {
     /// Input from `slice`.
+    ///
+    /// ```
+    /// let mut de = wexel_json::Deserializer::new(wexel_json::de::SliceRead::new(b" "));
+    /// assert!(de.end().is_ok());
+    /// ```
     pub fn new(slice: &'a [u8]) -> Self {
-        SliceRead { slice, index: 0 }
+        SliceRead {
+            slice,
+            index: 0,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
+        }
     }
 
     fn position_of(&self, index: usize) -> Position {
@@ -397,7 +457,11 @@ impl<'a> Read<'a> for SliceRead<'a> {
 
     #[inline]
     fn mark(&self) -> Mark {
-        Mark { index: self.index }
+        Mark {
+            index: self.index,
+            line: 0,
+            line_start: 0,
+        }
     }
 
     fn mark_position(&self, mark: Mark) -> Position {
@@ -422,18 +486,33 @@ impl<'a> Read<'a> for SliceRead<'a> {
         }
     }
 
-    fn ignore_str(&mut self) -> Result<()> {
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
         let start = self.index;
-        let mut unused = Vec::new();
-        self.scan_str(&mut unused, false)?;
+        self.scan_str(scratch, false)?;
         // The raw bytes must still be UTF-8; escapes decode to valid text.
         self.utf8(&self.slice[start..self.index - 1], start)
             .map(|_| ())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw_buffering(&mut self) {
+        self.raw_start = self.index;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw_buffering<V: wexel::de::Visitor<'a>>(&mut self, visitor: V) -> Result<V::Value> {
+        let raw = &self.slice[self.raw_start..self.index];
+        visitor.visit_borrowed_str(self.utf8(raw, self.raw_start)?)
     }
 }
 
 impl<'a> StrRead<'a> {
     /// Input from `text`.
+    ///
+    /// ```
+    /// let mut de = wexel_json::Deserializer::new(wexel_json::de::StrRead::new("x"));
+    /// assert!(de.end().is_err());
+    /// ```
     pub fn new(text: &'a str) -> Self {
         StrRead {
             delegate: SliceRead::new(text.as_bytes()),
@@ -512,9 +591,378 @@ impl<'a> Read<'a> for StrRead<'a> {
         }
     }
 
-    fn ignore_str(&mut self) -> Result<()> {
-        let mut unused = Vec::new();
-        self.delegate.scan_str(&mut unused, false).map(|_| ())
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        self.delegate.scan_str(scratch, false).map(|_| ())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw_buffering(&mut self) {
+        self.delegate.raw_start = self.delegate.index;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw_buffering<V: wexel::de::Visitor<'a>>(&mut self, visitor: V) -> Result<V::Value> {
+        // Both ends are at the edges of a value, so on character boundaries.
+        visitor.visit_borrowed_str(&self.text[self.delegate.raw_start..self.delegate.index])
+    }
+}
+
+/// JSON input from any [`io::Read`], pulled a buffer at a time as the
+/// parser needs it; strings are always copied out of the buffer.
+///
+/// Works with readers that hand out any number of bytes per call, one
+/// included, and retries reads that were interrupted.
+///
+/// ```
+/// use wexel::Deserialize;
+/// use wexel_json::de::{Deserializer, IoRead};
+///
+/// let mut de = Deserializer::new(IoRead::new(&b"[true, null]"[..]));
+/// let v = <(bool, Option<u8>)>::deserialize(&mut de).unwrap();
+/// assert_eq!(v, (true, None));
+/// ```
+pub struct IoRead<R> {
+    reader: R,
+    buf: Box<[u8]>,
+    // buf[pos..end] is read but not consumed.
+    pos: usize,
+    end: usize,
+    eof: bool,
+    // Bytes consumed before buf[0].
+    base: usize,
+    // The line of the next byte, and the offset where it starts.
+    line: usize,
+    line_start: usize,
+    // The input kept for a raw value: what came before buf[raw_start].
+    #[cfg(feature = "raw_value")]
+    raw: Option<Vec<u8>>,
+    #[cfg(feature = "raw_value")]
+    raw_start: usize,
+}
+
+/// How much is asked of the reader at a time.
+const IO_BUFFER: usize = 8 * 1024;
+
+impl<R: io::Read> IoRead<R> {
+    /// Input from `reader`.
+    ///
+    /// ```
+    /// let read = wexel_json::de::IoRead::new(std::io::empty());
+    /// let mut de = wexel_json::Deserializer::new(read);
+    /// assert!(de.end().is_ok());
+    /// ```
+    pub fn new(reader: R) -> Self {
+        IoRead {
+            reader,
+            buf: vec![0; IO_BUFFER].into_boxed_slice(),
+            pos: 0,
+            end: 0,
+            eof: false,
+            base: 0,
+            line: 1,
+            line_start: 0,
+            #[cfg(feature = "raw_value")]
+            raw: None,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
+        }
+    }
+
+    /// Refills the buffer once everything in it is consumed; false at the
+    /// end of the input.
+    #[cold]
+    fn fill(&mut self) -> Result<bool> {
+        if self.eof {
+            return Ok(false);
+        }
+        #[cfg(feature = "raw_value")]
+        if let Some(raw) = &mut self.raw {
+            raw.extend_from_slice(&self.buf[self.raw_start..self.end]);
+            self.raw_start = 0;
+        }
+        self.base += self.end;
+        self.pos = 0;
+        self.end = 0;
+        loop {
+            match self.reader.read(&mut self.buf) {
+                Ok(0) => {
+                    self.eof = true;
+                    return Ok(false);
+                }
+                Ok(count) => {
+                    self.end = count;
+                    return Ok(true);
+                }
+                Err(err) if err.kind() == io::ErrorKind::Interrupted => {}
+                Err(err) => return Err(Error::io(err)),
+            }
+        }
+    }
+
+    fn error(&self, code: ErrorCode) -> Error {
+        let position = self.position();
+        Error::syntax(code, position.line, position.column)
+    }
+
+    fn next_in_string(&mut self) -> Result<u8> {
+        match self.next()? {
+            Some(byte) => Ok(byte),
+            None => Err(self.error(ErrorCode::EofWhileParsingString)),
+        }
+    }
+
+    fn parse_hex4(&mut self) -> Result<u16> {
+        let mut value: u16 = 0;
+        for _ in 0..4 {
+            let digit = match self.peek()? {
+                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+                Some(b) => match b {
+                    b'0'..=b'9' => b - b'0',
+                    b'a'..=b'f' => b - b'a' + 10,
+                    b'A'..=b'F' => b - b'A' + 10,
+                    _ => return Err(self.error(ErrorCode::InvalidEscape)),
+                },
+            };
+            self.discard();
+            value = (value << 4) | u16::from(digit);
+        }
+        Ok(value)
+    }
+
+    // The escape after a backslash, appended to `scratch`.
+    fn parse_escape(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        let byte = match self.peek()? {
+            None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+            Some(byte) => byte,
+        };
+        let decoded = match byte {
+            b'"' => b'"',
+            b'\\' => b'\\',
+            b'/' => b'/',
+            b'b' => 0x08,
+            b'f' => 0x0c,
+            b'n' => b'\n',
+            b'r' => b'\r',
+            b't' => b'\t',
+            b'u' => {
+                self.discard();
+                return self.parse_unicode_escape(scratch);
+            }
+            _ => return Err(self.error(ErrorCode::InvalidEscape)),
+        };
+        self.discard();
+        scratch.push(decoded);
+        Ok(())
+    }
+
+    fn parse_unicode_escape(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        let first = self.parse_hex4()?;
+        let code = match first {
+            0xD800..=0xDBFF => {
+                if self.peek()? != Some(b'\\') {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                self.discard();
+                if self.next_in_string()? != b'u' {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                let second = self.parse_hex4()?;
+                if !(0xDC00..=0xDFFF).contains(&second) {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00)
+            }
+            0xDC00..=0xDFFF => {
+                return Err(self.error(ErrorCode::LoneTrailingSurrogateInHexEscape));
+            }
+            other => u32::from(other),
+        };
+        match char::from_u32(code) {
+            Some(c) => {
+                let mut buf = [0u8; 4];
+                scratch.extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
+                Ok(())
+            }
+            None => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+        }
+    }
+
+    /// Reads a string's content through its closing quote into `scratch`.
+    /// Gives whether it held an escape.
+    fn scan_str(&mut self, scratch: &mut Vec<u8>) -> Result<bool> {
+        scratch.clear();
+        let mut escaped = false;
+        loop {
+            if self.pos == self.end && !self.fill()? {
+                return Err(self.error(ErrorCode::EofWhileParsingString));
+            }
+            let available = &self.buf[self.pos..self.end];
+            let run = find_special(available, 0);
+            scratch.extend_from_slice(&available[..run]);
+            self.pos += run;
+            if self.pos == self.end {
+                continue;
+            }
+            match self.buf[self.pos] {
+                b'"' => {
+                    self.pos += 1;
+                    return Ok(escaped);
+                }
+                b'\\' => {
+                    self.pos += 1;
+                    escaped = true;
+                    self.parse_escape(scratch)?;
+                }
+                _ => return Err(self.error(ErrorCode::ControlCharacterWhileParsingString)),
+            }
+        }
+    }
+}
+
+impl<R: io::Read> private::Sealed for IoRead<R> {}
+
+impl<'de, R: io::Read> Read<'de> for IoRead<R> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>> {
+        if self.pos < self.end || self.fill()? {
+            Ok(Some(self.buf[self.pos]))
+        } else {
+            Ok(None)
+        }
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        if self.pos < self.end {
+            if self.buf[self.pos] == b'\n' {
+                self.line += 1;
+                self.line_start = self.base + self.pos + 1;
+            }
+            self.pos += 1;
+        }
+    }
+
+    #[inline]
+    fn buffered(&self) -> &[u8] {
+        &self.buf[self.pos..self.end]
+    }
+
+    /// Only called for bytes that `buffered` showed, none of them a line
+    /// break.
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        self.pos = (self.pos + count).min(self.end);
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        loop {
+            while self.pos < self.end {
+                match self.buf[self.pos] {
+                    b' ' => {
+                        self.pos += 1;
+                        // Runs of spaces sixteen at a time, as for slices.
+                        while let Some(bytes) = self.buf[..self.end].get(self.pos..self.pos + 16) {
+                            let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
+                            let others = chunk ^ u128::from_le_bytes([b' '; 16]);
+                            let spaces = (others.trailing_zeros() / 8) as usize;
+                            self.pos += spaces;
+                            if spaces < 16 {
+                                break;
+                            }
+                        }
+                    }
+                    b'\t' | b'\r' => self.pos += 1,
+                    b'\n' => {
+                        self.pos += 1;
+                        self.line += 1;
+                        self.line_start = self.base + self.pos;
+                    }
+                    other => return Ok(Some(other)),
+                }
+            }
+            if !self.fill()? {
+                return Ok(None);
+            }
+        }
+    }
+
+    fn position(&self) -> Position {
+        let offset = self.base + self.pos;
+        // Columns count the next byte, unless the input has ended. When the
+        // next byte is not read yet it is taken to exist: reading it only
+        // for an error's column could wait on a stream.
+        let next = usize::from(self.pos < self.end || !self.eof);
+        Position {
+            line: self.line,
+            column: offset - self.line_start + next,
+        }
+    }
+
+    #[inline]
+    fn mark(&self) -> Mark {
+        Mark {
+            index: self.base + self.pos,
+            line: self.line,
+            line_start: self.line_start,
+        }
+    }
+
+    fn mark_position(&self, mark: Mark) -> Position {
+        Position {
+            line: mark.line,
+            column: mark.index - mark.line_start + 1,
+        }
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.base + self.pos
+    }
+
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>> {
+        let start = self.mark();
+        let escaped = self.scan_str(scratch)?;
+        match std::str::from_utf8(scratch) {
+            Ok(text) => Ok(Reference::Copied(text)),
+            Err(err) => {
+                // Without escapes the text is the input itself, which holds
+                // no line break.
+                let position = if escaped {
+                    self.position()
+                } else {
+                    let at = self.mark_position(start);
+                    Position {
+                        line: at.line,
+                        column: at.column + err.valid_up_to(),
+                    }
+                };
+                Err(Error::syntax(
+                    ErrorCode::InvalidUnicodeCodePoint,
+                    position.line,
+                    position.column,
+                ))
+            }
+        }
+    }
+
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        self.parse_str(scratch).map(|_| ())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw_buffering(&mut self) {
+        self.raw = Some(Vec::new());
+        self.raw_start = self.pos;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw_buffering<V: wexel::de::Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        let mut raw = self.raw.take().unwrap_or_default();
+        raw.extend_from_slice(&self.buf[self.raw_start..self.pos]);
+        match String::from_utf8(raw) {
+            Ok(text) => visitor.visit_string(text),
+            Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+        }
     }
 }
 

@@ -21,6 +21,34 @@ use crate::read::find_special;
 /// How JSON text is laid out: compact or indented.
 ///
 /// Each method writes one piece of syntax; the defaults write compact JSON.
+/// A formatter overrides the pieces it lays out differently:
+///
+/// ```
+/// use std::io;
+/// use wexel::Serialize;
+/// use wexel_json::ser::{Formatter, Serializer};
+///
+/// // Compact JSON with a space after each comma and colon.
+/// struct Airy;
+///
+/// impl Formatter for Airy {
+///     fn begin_array_value<W: ?Sized + io::Write>(&mut self, w: &mut W, first: bool) -> io::Result<()> {
+///         if first { Ok(()) } else { w.write_all(b", ") }
+///     }
+///     fn begin_object_key<W: ?Sized + io::Write>(&mut self, w: &mut W, first: bool) -> io::Result<()> {
+///         if first { Ok(()) } else { w.write_all(b", ") }
+///     }
+///     fn begin_object_value<W: ?Sized + io::Write>(&mut self, w: &mut W) -> io::Result<()> {
+///         w.write_all(b": ")
+///     }
+/// }
+///
+/// let mut ser = Serializer::with_formatter(Vec::new(), Airy);
+/// std::collections::BTreeMap::from([("a", vec![1, 2]), ("b", vec![])])
+///     .serialize(&mut ser)
+///     .unwrap();
+/// assert_eq!(ser.into_inner(), br#"{"a": [1, 2], "b": []}"#);
+/// ```
 pub trait Formatter {
     /// Writes `null`.
     fn write_null<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
@@ -152,12 +180,31 @@ pub trait Formatter {
 }
 
 /// Writes JSON without any whitespace.
+///
+/// ```
+/// use wexel::Serialize;
+/// use wexel_json::ser::{CompactFormatter, Serializer};
+///
+/// let mut ser = Serializer::with_formatter(Vec::new(), CompactFormatter);
+/// (1, [true]).serialize(&mut ser).unwrap();
+/// assert_eq!(ser.into_inner(), b"[1,[true]]");
+/// ```
 #[derive(Clone, Copy, Debug, Default)]
 pub struct CompactFormatter;
 
 impl Formatter for CompactFormatter {}
 
-/// Writes JSON with one element or entry per line, indented.
+/// Writes JSON with one element or entry per line, indented; empty arrays
+/// and objects stay on their line.
+///
+/// ```
+/// use wexel::Serialize;
+/// use wexel_json::ser::{PrettyFormatter, Serializer};
+///
+/// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::new());
+/// (1, [0u8; 0]).serialize(&mut ser).unwrap();
+/// assert_eq!(ser.into_inner(), b"[\n  1,\n  []\n]");
+/// ```
 #[derive(Clone, Debug)]
 pub struct PrettyFormatter<'a> {
     current_indent: usize,
@@ -167,11 +214,29 @@ pub struct PrettyFormatter<'a> {
 
 impl<'a> PrettyFormatter<'a> {
     /// Indents by two spaces.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    /// use wexel_json::ser::{PrettyFormatter, Serializer};
+    ///
+    /// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::new());
+    /// [[1]].serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"[\n  [\n    1\n  ]\n]");
+    /// ```
     pub fn new() -> Self {
         PrettyFormatter::with_indent(b"  ")
     }
 
     /// Indents by the given bytes.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    /// use wexel_json::ser::{PrettyFormatter, Serializer};
+    ///
+    /// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::with_indent(b"\t"));
+    /// [1, 2].serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"[\n\t1,\n\t2\n]");
+    /// ```
     pub fn with_indent(indent: &'a [u8]) -> Self {
         PrettyFormatter {
             current_indent: 0,
@@ -253,7 +318,15 @@ impl Formatter for PrettyFormatter<'_> {
     }
 }
 
-/// A JSON serializer writing into `W`.
+/// A JSON serializer writing into `W`, laid out by `F`.
+///
+/// ```
+/// use wexel::Serialize;
+///
+/// let mut ser = wexel_json::Serializer::new(Vec::new());
+/// ("x", 1.5, -0.0, f64::NAN).serialize(&mut ser).unwrap();
+/// assert_eq!(ser.into_inner(), br#"["x",1.5,-0.0,null]"#);
+/// ```
 pub struct Serializer<W, F = CompactFormatter> {
     writer: W,
     formatter: F,
@@ -261,13 +334,29 @@ pub struct Serializer<W, F = CompactFormatter> {
 
 impl<W: io::Write> Serializer<W> {
     /// A serializer writing compact JSON.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    ///
+    /// let mut out = Vec::new();
+    /// vec![Some(1), None].serialize(&mut wexel_json::Serializer::new(&mut out)).unwrap();
+    /// assert_eq!(out, b"[1,null]");
+    /// ```
     pub fn new(writer: W) -> Self {
         Serializer::with_formatter(writer, CompactFormatter)
     }
 }
 
 impl<'a, W: io::Write> Serializer<W, PrettyFormatter<'a>> {
-    /// A serializer writing indented JSON.
+    /// A serializer writing indented JSON, two spaces per level.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    ///
+    /// let mut out = Vec::new();
+    /// [1].serialize(&mut wexel_json::Serializer::pretty(&mut out)).unwrap();
+    /// assert_eq!(out, b"[\n  1\n]");
+    /// ```
     pub fn pretty(writer: W) -> Self {
         Serializer::with_formatter(writer, PrettyFormatter::new())
     }
@@ -275,11 +364,28 @@ impl<'a, W: io::Write> Serializer<W, PrettyFormatter<'a>> {
 
 impl<W: io::Write, F: Formatter> Serializer<W, F> {
     /// A serializer writing with the given formatter.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    /// use wexel_json::ser::{PrettyFormatter, Serializer};
+    ///
+    /// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::with_indent(b"    "));
+    /// [1].serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"[\n    1\n]");
+    /// ```
     pub fn with_formatter(writer: W, formatter: F) -> Self {
         Serializer { writer, formatter }
     }
 
     /// Gives back the writer.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    ///
+    /// let mut ser = wexel_json::Serializer::new(Vec::new());
+    /// true.serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"true");
+    /// ```
     pub fn into_inner(self) -> W {
         self.writer
     }
@@ -357,7 +463,19 @@ enum State {
     Rest,
 }
 
-/// The state of an array or object being written.
+/// The state of an array or object being written: what the
+/// [`Serializer`]'s `serialize_seq`, `serialize_map`, `serialize_struct` and
+/// the like hand out.
+///
+/// ```
+/// use wexel::ser::{SerializeMap, Serializer as _};
+///
+/// let mut ser = wexel_json::Serializer::new(Vec::new());
+/// let mut map = (&mut ser).serialize_map(None).unwrap();
+/// map.serialize_entry("k", &[1, 2]).unwrap();
+/// map.end().unwrap();
+/// assert_eq!(ser.into_inner(), br#"{"k":[1,2]}"#);
+/// ```
 pub struct Compound<'a, W, F> {
     ser: &'a mut Serializer<W, F>,
     state: State,
@@ -444,9 +562,14 @@ impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F
     }
     fn serialize_newtype_struct<T: ?Sized + Serialize>(
         self,
-        _name: &'static str,
+        name: &'static str,
         value: &T,
     ) -> Result<()> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return value.serialize(RawValueWriter { ser: self });
+        }
+        let _ = name;
         value.serialize(self)
     }
     fn serialize_newtype_variant<T: ?Sized + Serialize>(
@@ -724,6 +847,129 @@ impl<W: io::Write, F: Formatter> ser::SerializeStructVariant for Compound<'_, W,
     }
 }
 
+/// Writes the text of a raw value as it is; the raw value hands it over as
+/// a string, and nothing else is accepted.
+#[cfg(feature = "raw_value")]
+struct RawValueWriter<'a, W, F> {
+    ser: &'a mut Serializer<W, F>,
+}
+
+#[cfg(feature = "raw_value")]
+impl<W: io::Write, F: Formatter> RawValueWriter<'_, W, F> {
+    fn not_text() -> Error {
+        Error::message(String::from("a raw value is written from its text only"))
+    }
+}
+
+#[cfg(feature = "raw_value")]
+macro_rules! not_raw_text {
+    ($($method:ident($($arg:ty),*);)*) => {$(
+        fn $method(self, $(_: $arg),*) -> Result<()> {
+            Err(Self::not_text())
+        }
+    )*};
+}
+
+#[cfg(feature = "raw_value")]
+impl<W: io::Write, F: Formatter> ser::Serializer for RawValueWriter<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    type SerializeSeq = Impossible<(), Error>;
+    type SerializeTuple = Impossible<(), Error>;
+    type SerializeTupleStruct = Impossible<(), Error>;
+    type SerializeTupleVariant = Impossible<(), Error>;
+    type SerializeMap = Impossible<(), Error>;
+    type SerializeStruct = Impossible<(), Error>;
+    type SerializeStructVariant = Impossible<(), Error>;
+
+    fn serialize_str(self, text: &str) -> Result<()> {
+        self.ser
+            .writer
+            .write_all(text.as_bytes())
+            .map_err(Error::io)
+    }
+    not_raw_text! {
+        serialize_bool(bool);
+        serialize_i8(i8);
+        serialize_i16(i16);
+        serialize_i32(i32);
+        serialize_i64(i64);
+        serialize_i128(i128);
+        serialize_u8(u8);
+        serialize_u16(u16);
+        serialize_u32(u32);
+        serialize_u64(u64);
+        serialize_u128(u128);
+        serialize_f32(f32);
+        serialize_f64(f64);
+        serialize_char(char);
+        serialize_bytes(&[u8]);
+        serialize_none();
+        serialize_unit();
+        serialize_unit_struct(&'static str);
+        serialize_unit_variant(&'static str, u32, &'static str);
+    }
+    fn serialize_some<T: ?Sized + Serialize>(self, _value: &T) -> Result<()> {
+        Err(Self::not_text())
+    }
+    fn serialize_newtype_struct<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        _value: &T,
+    ) -> Result<()> {
+        Err(Self::not_text())
+    }
+    fn serialize_newtype_variant<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _value: &T,
+    ) -> Result<()> {
+        Err(Self::not_text())
+    }
+    fn serialize_seq(self, _len: Option<usize>) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_tuple(self, _len: usize) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_tuple_struct(
+        self,
+        _name: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_tuple_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_map(self, _len: Option<usize>) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_struct(self, _name: &'static str, _len: usize) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_struct_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn collect_str<T: ?Sized + Display>(self, value: &T) -> Result<()> {
+        self.serialize_str(&value.to_string())
+    }
+}
+
 pub(crate) fn key_must_be_a_string() -> Error {
     Error::message(String::from(
         "key must be a string, an integer, a boolean or a char",
@@ -857,19 +1103,36 @@ impl<W: io::Write, F: Formatter> ser::Serializer for MapKeySerializer<'_, W, F> 
     }
 }
 
-/// Writes `value` as compact JSON into `writer`.
+/// Writes `value` as compact JSON into `writer`, which is written to as
+/// the text is made (wrap slow writers in a `BufWriter`).
+///
+/// ```
+/// let mut out = Vec::new();
+/// wexel_json::to_writer(&mut out, &[("a", 1)]).unwrap();
+/// assert_eq!(out, br#"[["a",1]]"#);
+/// ```
 pub fn to_writer<W: io::Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
     let mut ser = Serializer::new(writer);
     value.serialize(&mut ser)
 }
 
 /// Writes `value` as indented JSON into `writer`.
+///
+/// ```
+/// let mut out = Vec::new();
+/// wexel_json::to_writer_pretty(&mut out, &std::collections::BTreeMap::from([("a", 1)])).unwrap();
+/// assert_eq!(out, b"{\n  \"a\": 1\n}");
+/// ```
 pub fn to_writer_pretty<W: io::Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
     let mut ser = Serializer::pretty(writer);
     value.serialize(&mut ser)
 }
 
 /// Serializes `value` as compact JSON bytes.
+///
+/// ```
+/// assert_eq!(wexel_json::to_vec(&[1.0, 0.5]).unwrap(), b"[1.0,0.5]");
+/// ```
 pub fn to_vec<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
     let mut bytes = Vec::with_capacity(128);
     to_writer(&mut bytes, value)?;
@@ -877,6 +1140,10 @@ pub fn to_vec<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
 }
 
 /// Serializes `value` as indented JSON bytes.
+///
+/// ```
+/// assert_eq!(wexel_json::to_vec_pretty(&[1]).unwrap(), b"[\n  1\n]");
+/// ```
 pub fn to_vec_pretty<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
     let mut bytes = Vec::with_capacity(128);
     to_writer_pretty(&mut bytes, value)?;
@@ -894,6 +1161,13 @@ pub fn to_string<T: ?Sized + Serialize>(value: &T) -> Result<String> {
 }
 
 /// Serializes `value` as an indented JSON string.
+///
+/// ```
+/// assert_eq!(
+///     wexel_json::to_string_pretty(&(1, [2])).unwrap(),
+///     "[\n  1,\n  [\n    2\n  ]\n]"
+/// );
+/// ```
 pub fn to_string_pretty<T: ?Sized + Serialize>(value: &T) -> Result<String> {
     let bytes = to_vec_pretty(value)?;
     String::from_utf8(bytes).map_err(|e| Error::message(e.to_string()))
