@@ -670,7 +670,10 @@ fn corpus_document<T>(
 where
     T: Serialize + for<'de> Deserialize<'de>,
 {
-    if !options.wants("from_str", name) && !options.wants("to_string", name) {
+    if !["from_str", "from_reader", "to_string"]
+        .iter()
+        .any(|measure| options.wants(measure, name))
+    {
         return Ok(());
     }
     let path = format!("{}/{}.json", dir, name);

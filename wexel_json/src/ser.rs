@@ -68,6 +68,17 @@ pub trait Formatter {
     }
     /// Writes a finite `f64` as its shortest round-trip text, laid out as
     /// Rust's `{:?}` lays it out (`1.0`, `0.1`, `1e16`, `1.5e-7`).
+    ///
+    /// ```
+    /// use wexel_json::ser::{CompactFormatter, Formatter};
+    ///
+    /// let mut out = Vec::new();
+    /// for x in [1.0, 0.1, 1e16, 1.5e-7, -0.0] {
+    ///     CompactFormatter.write_f64(&mut out, x).unwrap();
+    ///     out.push(b' ');
+    /// }
+    /// assert_eq!(out, b"1.0 0.1 1e16 1.5e-7 -0.0 ");
+    /// ```
     fn write_f64<W: ?Sized + io::Write>(&mut self, writer: &mut W, value: f64) -> io::Result<()> {
         let mut buf = [0u8; FLOAT_TEXT_MAX];
         let length = format_f64(value, &mut buf);
@@ -75,6 +86,14 @@ pub trait Formatter {
     }
     /// Writes a finite `f32` as its shortest round-trip text, laid out as
     /// `write_f64` does.
+    ///
+    /// ```
+    /// use wexel_json::ser::{CompactFormatter, Formatter};
+    ///
+    /// let mut out = Vec::new();
+    /// CompactFormatter.write_f32(&mut out, 0.3).unwrap();
+    /// assert_eq!(out, b"0.3");
+    /// ```
     fn write_f32<W: ?Sized + io::Write>(&mut self, writer: &mut W, value: f32) -> io::Result<()> {
         let mut buf = [0u8; FLOAT_TEXT_MAX];
         let length = format_f32(value, &mut buf);
