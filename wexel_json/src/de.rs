@@ -1,11 +1,26 @@
 //! Reading JSON (RFC 8259, strictly) into any `Deserialize` type.
 //!
-//! The parser works on a byte slice it borrows for `'de`: strings without
-//! escapes are lent to visitors straight from the input, escaped strings are
-//! decoded into a scratch buffer. Nesting deeper than 128 arrays or objects
-//! is an error, so hostile input cannot exhaust the stack.
+//! The parser reads through a [`Read`]: over a byte slice or text, strings
+//! without escapes are lent to visitors straight from the input and escaped
+//! strings are decoded into a scratch buffer; over an `io::Read`, the input
+//! is pulled a buffer at a time. Numbers are read in one pass: integers
+//! accumulate while their digits are scanned, floats are rounded correctly
+//! from the same digits. Nesting deeper than 128 arrays or objects is an
+//! error, so hostile input cannot exhaust the stack.
+//!
+//! ```
+//! use wexel_json::Deserializer;
+//!
+//! // A stream of values, one after the other.
+//! let values: Vec<u32> = Deserializer::from_str("1 2\n3")
+//!     .into_iter::<u32>()
+//!     .collect::<Result<_, _>>()
+//!     .unwrap();
+//! assert_eq!(values, [1, 2, 3]);
+//! ```
 
 use std::io;
+use std::marker::PhantomData;
 
 use wexel::de::{
     self, DeserializeSeed, Deserializer as _, Error as _, Expected, Unexpected, Visitor,
@@ -13,21 +28,33 @@ use wexel::de::{
 use wexel::Deserialize;
 
 use crate::error::{Error, ErrorCode, Result};
+use crate::number::digits::{u64_text, INTEGER_TEXT_MAX};
+use crate::number::parse::{self, Float};
+pub use crate::read::{IoRead, Read, SliceRead, StrRead};
+use crate::read::{Mark, Reference};
 
 const RECURSION_LIMIT: u16 = 128;
 
-/// A JSON deserializer over a byte slice or string.
-pub struct Deserializer<'de> {
-    input: &'de [u8],
-    // The same input as text when it is known to be UTF-8 already.
-    text: Option<&'de str>,
-    index: usize,
+/// A JSON deserializer reading from `R`.
+///
+/// ```
+/// use wexel::Deserialize;
+///
+/// let mut de = wexel_json::Deserializer::from_str("[1, 2.5]");
+/// let pair = <(u8, f64)>::deserialize(&mut de).unwrap();
+/// de.end().unwrap();
+/// assert_eq!(pair, (1, 2.5));
+/// ```
+pub struct Deserializer<R> {
+    read: R,
     scratch: Vec<u8>,
     remaining_depth: u16,
+    #[cfg(feature = "unbounded_depth")]
+    unbounded: bool,
 }
 
 /// A parsed JSON number.
-enum Number {
+enum ParserNumber {
     U64(u64),
     I64(i64),
     F64(f64),
@@ -35,97 +62,204 @@ enum Number {
     NegativeZero,
 }
 
-/// A parsed string: lent from the input or decoded into the scratch buffer.
-enum Reference<'b, 'c> {
-    Borrowed(&'b str),
-    Copied(&'c str),
+/// A number as scanned: its sign, significant digits and the power of ten
+/// of the last digit.
+struct Decimal {
+    negative: bool,
+    /// The significant digits while they fit in 64 bits.
+    mantissa: u64,
+    /// At least the number of digits in the mantissa (leading zeros of a
+    /// fraction may be counted): below 19 another digit cannot overflow.
+    count: u32,
+    /// The digits did not fit: all of them are in the scratch buffer.
+    spilled: bool,
+    exp10: i64,
+    /// Written with a fraction or an exponent.
+    is_float: bool,
+    /// Where the number starts, for a range error.
+    mark: Mark,
 }
 
-impl<'de> Deserializer<'de> {
+impl<'a> Deserializer<StrRead<'a>> {
     /// A deserializer over UTF-8 text.
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    ///
+    /// let mut de = wexel_json::Deserializer::from_str("true");
+    /// assert!(bool::deserialize(&mut de).unwrap());
+    /// ```
     #[allow(clippy::should_implement_trait)]
-    pub fn from_str(input: &'de str) -> Self {
+    pub fn from_str(input: &'a str) -> Self {
+        Deserializer::new(StrRead::new(input))
+    }
+}
+
+impl<'a> Deserializer<SliceRead<'a>> {
+    /// A deserializer over bytes; strings in them must be valid UTF-8.
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    ///
+    /// let mut de = wexel_json::Deserializer::from_slice(b"\"hi\"");
+    /// assert_eq!(String::deserialize(&mut de).unwrap(), "hi");
+    /// ```
+    pub fn from_slice(input: &'a [u8]) -> Self {
+        Deserializer::new(SliceRead::new(input))
+    }
+}
+
+impl<R: io::Read> Deserializer<IoRead<R>> {
+    /// A deserializer over a reader, which is read a buffer at a time as
+    /// the input is needed (wrap unbuffered sources in nothing: the
+    /// deserializer buffers itself).
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    ///
+    /// let input = std::io::Cursor::new(b"{\"id\": 7}".to_vec());
+    /// let mut de = wexel_json::Deserializer::from_reader(input);
+    /// let value = wexel_json::Value::deserialize(&mut de).unwrap();
+    /// assert_eq!(value["id"].as_u64(), Some(7));
+    /// ```
+    pub fn from_reader(reader: R) -> Self {
+        Deserializer::new(IoRead::new(reader))
+    }
+}
+
+impl<'de, R: Read<'de>> Deserializer<R> {
+    /// A deserializer over any [`Read`].
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    /// use wexel_json::de::{Deserializer, StrRead};
+    ///
+    /// let mut de = Deserializer::new(StrRead::new("null"));
+    /// assert_eq!(<Option<u8>>::deserialize(&mut de).unwrap(), None);
+    /// ```
+    pub fn new(read: R) -> Self {
         Deserializer {
-            input: input.as_bytes(),
-            text: Some(input),
-            index: 0,
+            read,
             scratch: Vec::new(),
             remaining_depth: RECURSION_LIMIT,
+            #[cfg(feature = "unbounded_depth")]
+            unbounded: false,
         }
     }
 
-    /// A deserializer over bytes; strings in them must be valid UTF-8.
-    pub fn from_slice(input: &'de [u8]) -> Self {
-        Deserializer {
-            input,
-            text: None,
-            index: 0,
-            scratch: Vec::new(),
-            remaining_depth: RECURSION_LIMIT,
+    /// The values of the input one after the other, as a `T` each: values
+    /// may be separated by whitespace, and must be when the first ends in
+    /// a number or a literal (`1 2`, `[1][2]`, `"a""b"`).
+    ///
+    /// ```
+    /// use wexel_json::{Deserializer, Value};
+    ///
+    /// let mut stream = Deserializer::from_slice(br#"{"a":1} [2]"#).into_iter::<Value>();
+    /// assert_eq!(stream.next().unwrap().unwrap()["a"].as_u64(), Some(1));
+    /// assert_eq!(stream.byte_offset(), 7);
+    /// assert_eq!(stream.next().unwrap().unwrap()[0].as_u64(), Some(2));
+    /// assert!(stream.next().is_none());
+    /// ```
+    #[allow(clippy::should_implement_trait)]
+    pub fn into_iter<T: Deserialize<'de>>(self) -> StreamDeserializer<'de, R, T> {
+        StreamDeserializer {
+            offset: self.read.byte_offset(),
+            de: self,
+            failed: false,
+            output: PhantomData,
+            lifetime: PhantomData,
         }
+    }
+
+    /// Lifts the nesting limit of 128 arrays and objects. Deeply nested
+    /// input then recurses as deep as it goes: run the parse on a thread
+    /// with a stack large enough for the input it may meet.
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    ///
+    /// let deep = format!("{}{}", "[".repeat(1000), "]".repeat(1000));
+    /// let mut de = wexel_json::Deserializer::from_str(&deep);
+    /// de.disable_recursion_limit();
+    /// assert!(wexel::de::IgnoredAny::deserialize(&mut de).is_ok());
+    /// ```
+    #[cfg(feature = "unbounded_depth")]
+    #[cfg_attr(docsrs, doc(cfg(feature = "unbounded_depth")))]
+    pub fn disable_recursion_limit(&mut self) {
+        self.unbounded = true;
     }
 
     /// Checks that only whitespace follows the value that was read.
+    ///
+    /// ```
+    /// use wexel::Deserialize;
+    ///
+    /// let mut de = wexel_json::Deserializer::from_str("1 2");
+    /// assert_eq!(u8::deserialize(&mut de).unwrap(), 1);
+    /// assert_eq!(
+    ///     de.end().unwrap_err().to_string(),
+    ///     "trailing characters at line 1 column 3"
+    /// );
+    /// ```
     pub fn end(&mut self) -> Result<()> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(_) => Err(self.error(ErrorCode::TrailingCharacters)),
             None => Ok(()),
         }
     }
 
-    // Line and column of the byte at `index` (or of the end of input).
-    fn position(&self, index: usize) -> (usize, usize) {
-        let index = index.min(self.input.len());
-        let before = &self.input[..index];
-        let line = 1 + before.iter().filter(|&&b| b == b'\n').count();
-        let line_start = before
-            .iter()
-            .rposition(|&b| b == b'\n')
-            .map_or(0, |p| p + 1);
-        if index < self.input.len() {
-            (line, index - line_start + 1)
-        } else {
-            (line, index - line_start)
-        }
-    }
-
+    #[cold]
     fn error(&self, code: ErrorCode) -> Error {
-        let (line, column) = self.position(self.index);
-        Error::syntax(code, line, column)
+        let position = self.read.position();
+        Error::syntax(code, position.line, position.column)
     }
 
+    #[cold]
+    fn error_at(&self, code: ErrorCode, mark: Mark) -> Error {
+        let position = self.read.mark_position(mark);
+        Error::syntax(code, position.line, position.column)
+    }
+
+    #[cold]
     pub(crate) fn fix_position(&self, err: Error) -> Error {
-        err.fix_position(|| self.position(self.index))
+        err.fix_position(|| {
+            let position = self.read.position();
+            (position.line, position.column)
+        })
     }
 
     #[inline]
-    fn peek(&self) -> Option<u8> {
-        self.input.get(self.index).copied()
+    fn peek(&mut self) -> Result<Option<u8>> {
+        self.read.peek()
     }
 
     #[inline]
-    fn parse_whitespace(&mut self) -> Option<u8> {
-        while let Some(&b) = self.input.get(self.index) {
-            match b {
-                b' ' | b'\n' | b'\t' | b'\r' => self.index += 1,
-                other => return Some(other),
-            }
-        }
-        None
+    fn discard(&mut self) {
+        self.read.discard();
+    }
+
+    #[inline]
+    fn parse_whitespace(&mut self) -> Result<Option<u8>> {
+        self.read.skip_whitespace()
     }
 
     fn parse_ident(&mut self, ident: &[u8]) -> Result<()> {
         for &expected in ident {
-            match self.peek() {
+            match self.peek()? {
                 None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
-                Some(b) if b == expected => self.index += 1,
+                Some(b) if b == expected => self.discard(),
                 Some(_) => return Err(self.error(ErrorCode::ExpectedSomeIdent)),
             }
         }
         Ok(())
     }
 
+    #[inline]
     fn enter(&mut self) -> Result<()> {
+        #[cfg(feature = "unbounded_depth")]
+        if self.unbounded {
+            return Ok(());
+        }
         self.remaining_depth -= 1;
         if self.remaining_depth == 0 {
             return Err(self.error(ErrorCode::RecursionLimitExceeded));
@@ -133,258 +267,258 @@ impl<'de> Deserializer<'de> {
         Ok(())
     }
 
+    #[inline]
     fn leave(&mut self) {
+        #[cfg(feature = "unbounded_depth")]
+        if self.unbounded {
+            return;
+        }
         self.remaining_depth += 1;
     }
 
     // number = [ "-" ] int [ frac ] [ exp ]
     // int = "0" / ( digit1-9 *DIGIT ); frac = "." 1*DIGIT; exp = ("e"/"E") ["-"/"+"] 1*DIGIT
-    fn scan_number(&mut self) -> Result<(usize, bool, bool)> {
-        let start = self.index;
-        let negative = self.peek() == Some(b'-');
-        if negative {
-            self.index += 1;
+    //
+    // Scans a number that starts at the current byte ('-' or a digit).
+    #[inline]
+    fn scan_number(&mut self) -> Result<Decimal> {
+        let mark = self.read.mark();
+        if let Some(rest) = self.read.rest() {
+            if let Some((decimal, length)) = scan_plain_number(rest, mark) {
+                self.read.discard_many(length);
+                return Ok(decimal);
+            }
+        } else {
+            // Read ahead: the number must end inside what is buffered.
+            let buffered = self.read.buffered();
+            if let Some((decimal, length)) = scan_plain_number(buffered, mark) {
+                if length < buffered.len() {
+                    self.read.discard_many(length);
+                    return Ok(decimal);
+                }
+            }
         }
-        match self.peek() {
+        self.scan_number_slowly()
+    }
+
+    // The general scanner: any length of digits, and exact error positions.
+    fn scan_number_slowly(&mut self) -> Result<Decimal> {
+        let mut decimal = Decimal {
+            negative: false,
+            mantissa: 0,
+            count: 0,
+            spilled: false,
+            exp10: 0,
+            is_float: false,
+            mark: self.read.mark(),
+        };
+        if self.peek()? == Some(b'-') {
+            self.discard();
+            decimal.negative = true;
+        }
+        match self.peek()? {
             Some(b'0') => {
-                self.index += 1;
-                if matches!(self.peek(), Some(b'0'..=b'9')) {
+                self.discard();
+                if let Some(b'0'..=b'9') = self.peek()? {
                     return Err(self.error(ErrorCode::InvalidNumber));
                 }
             }
-            Some(b'1'..=b'9') => {
-                while matches!(self.peek(), Some(b'0'..=b'9')) {
-                    self.index += 1;
+            Some(digit @ b'1'..=b'9') => {
+                self.discard();
+                decimal.mantissa = u64::from(digit - b'0');
+                decimal.count = 1;
+                self.scan_digits(&mut decimal, false)?;
+            }
+            None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
+            Some(_) => return Err(self.error(ErrorCode::InvalidNumber)),
+        }
+        match self.peek()? {
+            Some(b'.') => {
+                self.discard();
+                self.scan_fraction(&mut decimal)?;
+                if let Some(b'e' | b'E') = self.peek()? {
+                    self.discard();
+                    self.scan_exponent(&mut decimal)?;
                 }
             }
-            None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
-            Some(_) => return Err(self.error(ErrorCode::InvalidNumber)),
-        }
-        let mut is_float = false;
-        if self.peek() == Some(b'.') {
-            self.index += 1;
-            is_float = true;
-            self.scan_digits()?;
-        }
-        if matches!(self.peek(), Some(b'e' | b'E')) {
-            self.index += 1;
-            is_float = true;
-            if matches!(self.peek(), Some(b'+' | b'-')) {
-                self.index += 1;
+            Some(b'e' | b'E') => {
+                self.discard();
+                self.scan_exponent(&mut decimal)?;
             }
-            self.scan_digits()?;
+            _ => {}
         }
-        Ok((start, negative, is_float))
+        Ok(decimal)
     }
 
-    fn scan_digits(&mut self) -> Result<()> {
-        match self.peek() {
-            Some(b'0'..=b'9') => {}
-            None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
-            Some(_) => return Err(self.error(ErrorCode::InvalidNumber)),
-        }
-        while matches!(self.peek(), Some(b'0'..=b'9')) {
-            self.index += 1;
-        }
-        Ok(())
-    }
-
-    // The number's text; it is ASCII, having passed the scanner.
-    fn number_text(&self, start: usize) -> &'de str {
-        std::str::from_utf8(&self.input[start..self.index]).unwrap_or("")
-    }
-
-    fn parse_number(&mut self) -> Result<Number> {
-        let (start, negative, is_float) = self.scan_number()?;
-        if !is_float {
-            let digits = &self.input[start + usize::from(negative)..self.index];
-            let mut value: u64 = 0;
-            let mut overflow = false;
-            for &digit in digits {
-                match value
-                    .checked_mul(10)
-                    .and_then(|v| v.checked_add(u64::from(digit - b'0')))
-                {
-                    Some(v) => value = v,
-                    None => {
-                        overflow = true;
-                        break;
+    /// Scans a run of digits into `decimal`, eight at a time while the
+    /// mantissa has room for them; digits of a fraction move the point.
+    #[inline]
+    fn scan_digits(&mut self, decimal: &mut Decimal, fraction: bool) -> Result<()> {
+        loop {
+            if decimal.count <= 11 {
+                if let Some(chunk) = self.read.peek_eight() {
+                    if are_eight_digits(chunk) {
+                        self.read.discard_many(8);
+                        decimal.mantissa = decimal.mantissa * 100_000_000 + eight_digits(chunk);
+                        decimal.count += 8;
+                        if fraction {
+                            decimal.exp10 -= 8;
+                        }
+                        continue;
                     }
                 }
             }
-            if !overflow {
-                if !negative {
-                    return Ok(Number::U64(value));
+            match self.peek()? {
+                Some(digit @ b'0'..=b'9') => {
+                    self.discard();
+                    if fraction {
+                        decimal.exp10 -= 1;
+                        // Zeros before the first significant digit only move the point.
+                        if decimal.mantissa == 0 && !decimal.spilled && digit == b'0' {
+                            continue;
+                        }
+                    }
+                    if decimal.count < 19 {
+                        decimal.mantissa = decimal.mantissa * 10 + u64::from(digit - b'0');
+                        decimal.count += 1;
+                    } else {
+                        self.push_digit(decimal, digit);
+                    }
                 }
-                if value == 0 {
-                    return Ok(Number::NegativeZero);
+                _ => return Ok(()),
+            }
+        }
+    }
+
+    /// Appends a significant digit: to the mantissa while it fits, then to
+    /// the scratch buffer, where the mantissa's digits go first.
+    #[cold]
+    fn push_digit(&mut self, decimal: &mut Decimal, digit: u8) {
+        if !decimal.spilled {
+            let next = decimal
+                .mantissa
+                .checked_mul(10)
+                .and_then(|m| m.checked_add(u64::from(digit - b'0')));
+            match next {
+                Some(mantissa) => {
+                    decimal.mantissa = mantissa;
+                    return;
                 }
-                if value <= 1u64 << 63 {
-                    return Ok(Number::I64((value as i64).wrapping_neg()));
+                None => {
+                    self.scratch.clear();
+                    let mut buf = [0; INTEGER_TEXT_MAX];
+                    self.scratch
+                        .extend_from_slice(u64_text(decimal.mantissa, &mut buf));
+                    decimal.spilled = true;
                 }
             }
         }
-        self.float_from(start).map(Number::F64)
+        self.scratch.push(digit);
     }
 
-    fn float_from(&self, start: usize) -> Result<f64> {
-        match self.number_text(start).parse::<f64>() {
-            Ok(value) if value.is_finite() => Ok(value),
-            _ => Err(Error::syntax(
-                ErrorCode::NumberOutOfRange,
-                self.position(start).0,
-                self.position(start).1,
-            )),
+    fn digit_expected(&mut self) -> Result<Error> {
+        Ok(match self.peek()? {
+            None => self.error(ErrorCode::EofWhileParsingValue),
+            Some(_) => self.error(ErrorCode::InvalidNumber),
+        })
+    }
+
+    #[inline]
+    fn scan_fraction(&mut self, decimal: &mut Decimal) -> Result<()> {
+        decimal.is_float = true;
+        if !matches!(self.peek()?, Some(b'0'..=b'9')) {
+            return Err(self.digit_expected()?);
         }
+        self.scan_digits(decimal, true)
     }
 
+    fn scan_exponent(&mut self, decimal: &mut Decimal) -> Result<()> {
+        decimal.is_float = true;
+        let negative = match self.peek()? {
+            Some(b'-') => {
+                self.discard();
+                true
+            }
+            Some(b'+') => {
+                self.discard();
+                false
+            }
+            _ => false,
+        };
+        if !matches!(self.peek()?, Some(b'0'..=b'9')) {
+            return Err(self.digit_expected()?);
+        }
+        // Far beyond any finite or non-zero float; it stops growing there.
+        const CAP: i64 = 1 << 40;
+        let mut exponent: i64 = 0;
+        while let Some(digit @ b'0'..=b'9') = self.peek()? {
+            self.discard();
+            if exponent < CAP {
+                exponent = exponent * 10 + i64::from(digit - b'0');
+            }
+        }
+        decimal.exp10 += if negative { -exponent } else { exponent };
+        Ok(())
+    }
+
+    /// The correctly rounded float of a scanned number.
+    fn decimal_to<F: Float>(&self, decimal: &Decimal) -> Result<F> {
+        let bits = if decimal.spilled {
+            parse::from_digits::<F>(&self.scratch, decimal.exp10)
+        } else {
+            parse::from_mantissa::<F>(decimal.mantissa, decimal.exp10)
+        };
+        if bits >> F::MANTISSA_BITS >= F::INFINITE_EXPONENT as u64 {
+            return Err(self.error_at(ErrorCode::NumberOutOfRange, decimal.mark));
+        }
+        let value = F::from_bits64(bits);
+        Ok(if decimal.negative { value.neg() } else { value })
+    }
+
+    fn number_of(&self, decimal: &Decimal) -> Result<ParserNumber> {
+        if !decimal.is_float && !decimal.spilled {
+            let value = decimal.mantissa;
+            if !decimal.negative {
+                return Ok(ParserNumber::U64(value));
+            }
+            if value == 0 {
+                return Ok(ParserNumber::NegativeZero);
+            }
+            if value <= 1u64 << 63 {
+                return Ok(ParserNumber::I64((value as i64).wrapping_neg()));
+            }
+        }
+        self.decimal_to::<f64>(decimal).map(ParserNumber::F64)
+    }
+
+    #[inline]
+    fn parse_number(&mut self) -> Result<ParserNumber> {
+        let decimal = self.scan_number()?;
+        self.number_of(&decimal)
+    }
+
+    #[inline]
     fn visit_number<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         match self.parse_number()? {
-            Number::U64(v) => visitor.visit_u64(v),
-            Number::I64(v) => visitor.visit_i64(v),
-            Number::F64(v) => visitor.visit_f64(v),
-            Number::NegativeZero => visitor.visit_f64(-0.0),
+            ParserNumber::U64(v) => visitor.visit_u64(v),
+            ParserNumber::I64(v) => visitor.visit_i64(v),
+            ParserNumber::F64(v) => visitor.visit_f64(v),
+            ParserNumber::NegativeZero => visitor.visit_f64(-0.0),
         }
     }
 
-    fn parse_hex4(&mut self) -> Result<u16> {
-        let mut value: u16 = 0;
-        for _ in 0..4 {
-            let digit = match self.peek() {
-                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
-                Some(b) => match b {
-                    b'0'..=b'9' => b - b'0',
-                    b'a'..=b'f' => b - b'a' + 10,
-                    b'A'..=b'F' => b - b'A' + 10,
-                    _ => return Err(self.error(ErrorCode::InvalidEscape)),
-                },
-            };
-            self.index += 1;
-            value = (value << 4) | u16::from(digit);
-        }
-        Ok(value)
+    // Reads the string whose opening quote is the next byte.
+    #[inline]
+    fn parse_str(&mut self) -> Result<Reference<'de, '_, str>> {
+        self.discard();
+        self.read.parse_str(&mut self.scratch)
     }
 
-    // The escape after a backslash, appended to the scratch buffer.
-    fn parse_escape(&mut self) -> Result<()> {
-        let byte = match self.peek() {
-            None => return Err(self.error(ErrorCode::EofWhileParsingString)),
-            Some(b) => b,
-        };
-        self.index += 1;
-        let decoded = match byte {
-            b'"' => b'"',
-            b'\\' => b'\\',
-            b'/' => b'/',
-            b'b' => 0x08,
-            b'f' => 0x0c,
-            b'n' => b'\n',
-            b'r' => b'\r',
-            b't' => b'\t',
-            b'u' => return self.parse_unicode_escape(),
-            _ => {
-                self.index -= 1;
-                return Err(self.error(ErrorCode::InvalidEscape));
-            }
-        };
-        self.scratch.push(decoded);
-        Ok(())
-    }
-
-    fn parse_unicode_escape(&mut self) -> Result<()> {
-        let first = self.parse_hex4()?;
-        let code = match first {
-            0xD800..=0xDBFF => {
-                if self.input.get(self.index..self.index + 2) != Some(b"\\u") {
-                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
-                }
-                self.index += 2;
-                let second = self.parse_hex4()?;
-                if !(0xDC00..=0xDFFF).contains(&second) {
-                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
-                }
-                0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00)
-            }
-            0xDC00..=0xDFFF => {
-                return Err(self.error(ErrorCode::LoneTrailingSurrogateInHexEscape));
-            }
-            other => u32::from(other),
-        };
-        match char::from_u32(code) {
-            Some(c) => {
-                let mut buf = [0u8; 4];
-                self.scratch
-                    .extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
-                Ok(())
-            }
-            None => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
-        }
-    }
-
-    // Reads the string whose opening quote is at the current position.
-    fn parse_str<'s>(&'s mut self) -> Result<Reference<'de, 's>> {
-        self.index += 1;
-        let start = self.index;
-        // Fast path: no escapes, the string is lent from the input.
-        loop {
-            match self.input.get(self.index) {
-                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
-                Some(b'"') => {
-                    let end = self.index;
-                    self.index += 1;
-                    return self.lend(start, end).map(Reference::Borrowed);
-                }
-                Some(b'\\') => break,
-                Some(&b) if b < 0x20 => {
-                    return Err(self.error(ErrorCode::ControlCharacterWhileParsingString))
-                }
-                Some(_) => self.index += 1,
-            }
-        }
-        self.scratch.clear();
-        self.scratch
-            .extend_from_slice(&self.input[start..self.index]);
-        loop {
-            let run_start = self.index;
-            loop {
-                match self.input.get(self.index) {
-                    None => return Err(self.error(ErrorCode::EofWhileParsingString)),
-                    Some(b'"') | Some(b'\\') => break,
-                    Some(&b) if b < 0x20 => {
-                        return Err(self.error(ErrorCode::ControlCharacterWhileParsingString))
-                    }
-                    Some(_) => self.index += 1,
-                }
-            }
-            let run = &self.input[run_start..self.index];
-            self.scratch.extend_from_slice(run);
-            if self.input[self.index] == b'"' {
-                self.index += 1;
-                break;
-            }
-            self.index += 1;
-            self.parse_escape()?;
-        }
-        match std::str::from_utf8(&self.scratch) {
-            Ok(text) => Ok(Reference::Copied(text)),
-            Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
-        }
-    }
-
-    fn lend(&self, start: usize, end: usize) -> Result<&'de str> {
-        match self.text {
-            Some(text) => Ok(&text[start..end]),
-            None => std::str::from_utf8(&self.input[start..end]).map_err(|e| {
-                let (line, column) = self.position(start + e.valid_up_to());
-                Error::syntax(ErrorCode::InvalidUnicodeCodePoint, line, column)
-            }),
-        }
-    }
-
+    #[inline]
     fn parse_object_colon(&mut self) -> Result<()> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b':') => {
-                self.index += 1;
+                self.discard();
                 Ok(())
             }
             Some(_) => Err(self.error(ErrorCode::ExpectedColon)),
@@ -393,14 +527,14 @@ impl<'de> Deserializer<'de> {
     }
 
     fn end_seq(&mut self) -> Result<()> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b']') => {
-                self.index += 1;
+                self.discard();
                 Ok(())
             }
             Some(b',') => {
-                self.index += 1;
-                match self.parse_whitespace() {
+                self.discard();
+                match self.parse_whitespace()? {
                     Some(b']') => Err(self.error(ErrorCode::TrailingComma)),
                     _ => Err(self.error(ErrorCode::TrailingCharacters)),
                 }
@@ -411,14 +545,14 @@ impl<'de> Deserializer<'de> {
     }
 
     fn end_map(&mut self) -> Result<()> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'}') => {
-                self.index += 1;
+                self.discard();
                 Ok(())
             }
             Some(b',') => {
-                self.index += 1;
-                match self.parse_whitespace() {
+                self.discard();
+                match self.parse_whitespace()? {
                     Some(b'}') => Err(self.error(ErrorCode::TrailingComma)),
                     _ => Err(self.error(ErrorCode::TrailingCharacters)),
                 }
@@ -430,7 +564,7 @@ impl<'de> Deserializer<'de> {
 
     fn visit_array<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         self.enter()?;
-        self.index += 1;
+        self.discard();
         let value = visitor.visit_seq(SeqAccess {
             de: &mut *self,
             first: true,
@@ -443,7 +577,7 @@ impl<'de> Deserializer<'de> {
 
     fn visit_object<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         self.enter()?;
-        self.index += 1;
+        self.discard();
         let value = visitor.visit_map(MapAccess {
             de: &mut *self,
             first: true,
@@ -455,58 +589,67 @@ impl<'de> Deserializer<'de> {
     }
 
     // Builds the "invalid type" error for the value at the current position,
-    // naming what the input really holds.
+    // naming what the input really holds, positioned at its start.
+    #[cold]
     fn peek_invalid_type(&mut self, exp: &dyn Expected) -> Error {
-        let start = self.index;
-        let err = match self.peek() {
-            Some(b'n') => match self.parse_ident(b"null") {
-                Ok(()) => Error::invalid_type(Unexpected::Unit, exp),
-                Err(err) => return err,
+        let mark = self.read.mark();
+        let err = match self.peek_invalid_type_inner(exp) {
+            Ok(err) => err,
+            Err(err) => return err,
+        };
+        let position = self.read.mark_position(mark);
+        err.fix_position(|| (position.line, position.column))
+    }
+
+    fn peek_invalid_type_inner(&mut self, exp: &dyn Expected) -> Result<Error> {
+        Ok(match self.peek()? {
+            Some(b'n') => {
+                self.parse_ident(b"null")?;
+                Error::invalid_type(Unexpected::Unit, exp)
+            }
+            Some(b't') => {
+                self.parse_ident(b"true")?;
+                Error::invalid_type(Unexpected::Bool(true), exp)
+            }
+            Some(b'f') => {
+                self.parse_ident(b"false")?;
+                Error::invalid_type(Unexpected::Bool(false), exp)
+            }
+            Some(b'-' | b'0'..=b'9') => match self.parse_number()? {
+                ParserNumber::U64(v) => Error::invalid_type(Unexpected::Unsigned(v), exp),
+                ParserNumber::I64(v) => Error::invalid_type(Unexpected::Signed(v), exp),
+                ParserNumber::F64(v) => Error::invalid_type(Unexpected::Float(v), exp),
+                ParserNumber::NegativeZero => Error::invalid_type(Unexpected::Float(-0.0), exp),
             },
-            Some(b't') => match self.parse_ident(b"true") {
-                Ok(()) => Error::invalid_type(Unexpected::Bool(true), exp),
-                Err(err) => return err,
-            },
-            Some(b'f') => match self.parse_ident(b"false") {
-                Ok(()) => Error::invalid_type(Unexpected::Bool(false), exp),
-                Err(err) => return err,
-            },
-            Some(b'-' | b'0'..=b'9') => match self.parse_number() {
-                Ok(Number::U64(v)) => Error::invalid_type(Unexpected::Unsigned(v), exp),
-                Ok(Number::I64(v)) => Error::invalid_type(Unexpected::Signed(v), exp),
-                Ok(Number::F64(v)) => Error::invalid_type(Unexpected::Float(v), exp),
-                Ok(Number::NegativeZero) => Error::invalid_type(Unexpected::Float(-0.0), exp),
-                Err(err) => return err,
-            },
-            Some(b'"') => match self.parse_str() {
-                Ok(Reference::Borrowed(s)) => Error::invalid_type(Unexpected::Str(s), exp),
-                Ok(Reference::Copied(s)) => Error::invalid_type(Unexpected::Str(s), exp),
-                Err(err) => return err,
+            Some(b'"') => match self.parse_str()? {
+                Reference::Borrowed(s) => Error::invalid_type(Unexpected::Str(s), exp),
+                Reference::Copied(s) => Error::invalid_type(Unexpected::Str(s), exp),
             },
             Some(b'[') => Error::invalid_type(Unexpected::Seq, exp),
             Some(b'{') => Error::invalid_type(Unexpected::Map, exp),
-            Some(_) => return self.error(ErrorCode::ExpectedSomeValue),
-            None => return self.error(ErrorCode::EofWhileParsingValue),
-        };
-        self.index = start;
-        self.fix_position(err)
+            Some(_) => self.error(ErrorCode::ExpectedSomeValue),
+            None => self.error(ErrorCode::EofWhileParsingValue),
+        })
     }
 
     // Skips one value, checking its syntax, without building anything.
     fn ignore_value(&mut self) -> Result<()> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             None => Err(self.error(ErrorCode::EofWhileParsingValue)),
             Some(b'n') => self.parse_ident(b"null"),
             Some(b't') => self.parse_ident(b"true"),
             Some(b'f') => self.parse_ident(b"false"),
             Some(b'-' | b'0'..=b'9') => self.scan_number().map(|_| ()),
-            Some(b'"') => self.skip_str(),
+            Some(b'"') => {
+                self.discard();
+                self.read.ignore_str(&mut self.scratch)
+            }
             Some(b'[') => {
                 self.enter()?;
-                self.index += 1;
-                match self.parse_whitespace() {
+                self.discard();
+                match self.parse_whitespace()? {
                     Some(b']') => {
-                        self.index += 1;
+                        self.discard();
                         self.leave();
                         return Ok(());
                     }
@@ -515,15 +658,15 @@ impl<'de> Deserializer<'de> {
                 }
                 loop {
                     self.ignore_value()?;
-                    match self.parse_whitespace() {
+                    match self.parse_whitespace()? {
                         Some(b',') => {
-                            self.index += 1;
-                            if self.parse_whitespace() == Some(b']') {
+                            self.discard();
+                            if self.parse_whitespace()? == Some(b']') {
                                 return Err(self.error(ErrorCode::TrailingComma));
                             }
                         }
                         Some(b']') => {
-                            self.index += 1;
+                            self.discard();
                             break;
                         }
                         None => return Err(self.error(ErrorCode::EofWhileParsingList)),
@@ -535,10 +678,10 @@ impl<'de> Deserializer<'de> {
             }
             Some(b'{') => {
                 self.enter()?;
-                self.index += 1;
-                match self.parse_whitespace() {
+                self.discard();
+                match self.parse_whitespace()? {
                     Some(b'}') => {
-                        self.index += 1;
+                        self.discard();
                         self.leave();
                         return Ok(());
                     }
@@ -546,23 +689,24 @@ impl<'de> Deserializer<'de> {
                     Some(_) => {}
                 }
                 loop {
-                    match self.parse_whitespace() {
+                    match self.parse_whitespace()? {
                         Some(b'"') => {}
                         None => return Err(self.error(ErrorCode::EofWhileParsingObject)),
                         Some(_) => return Err(self.error(ErrorCode::KeyMustBeAString)),
                     }
-                    self.skip_str()?;
+                    self.discard();
+                    self.read.ignore_str(&mut self.scratch)?;
                     self.parse_object_colon()?;
                     self.ignore_value()?;
-                    match self.parse_whitespace() {
+                    match self.parse_whitespace()? {
                         Some(b',') => {
-                            self.index += 1;
-                            if self.parse_whitespace() == Some(b'}') {
+                            self.discard();
+                            if self.parse_whitespace()? == Some(b'}') {
                                 return Err(self.error(ErrorCode::TrailingComma));
                             }
                         }
                         Some(b'}') => {
-                            self.index += 1;
+                            self.discard();
                             break;
                         }
                         None => return Err(self.error(ErrorCode::EofWhileParsingObject)),
@@ -576,23 +720,31 @@ impl<'de> Deserializer<'de> {
         }
     }
 
-    fn skip_str(&mut self) -> Result<()> {
-        match self.parse_str() {
-            Ok(_) => Ok(()),
-            Err(err) => Err(err),
+    #[inline]
+    fn deserialize_integer<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        match self.parse_whitespace()? {
+            Some(b'-' | b'0'..=b'9') => {
+                let result = match self.parse_number()? {
+                    ParserNumber::U64(v) => visitor.visit_u64(v),
+                    ParserNumber::I64(v) => visitor.visit_i64(v),
+                    ParserNumber::F64(v) => visitor.visit_f64(v),
+                    ParserNumber::NegativeZero => visitor.visit_i64(0),
+                };
+                result.map_err(|e| self.fix_position(e))
+            }
+            _ => self.deserialize_any(visitor),
         }
     }
 
-    fn deserialize_integer<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
-        match self.parse_whitespace() {
-            Some(b'-' | b'0'..=b'9') => match self.parse_number()? {
-                Number::U64(v) => visitor.visit_u64(v),
-                Number::I64(v) => visitor.visit_i64(v),
-                Number::F64(v) => visitor.visit_f64(v),
-                Number::NegativeZero => visitor.visit_i64(0),
-            },
-            _ => self.deserialize_any(visitor),
-        }
+    /// Hands the text of the next value to `visitor`, checked but unparsed.
+    #[cfg(feature = "raw_value")]
+    fn deserialize_raw_value<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        self.parse_whitespace()?;
+        self.read.begin_raw_buffering();
+        self.ignore_value()?;
+        self.read
+            .end_raw_buffering(visitor)
+            .map_err(|e| self.fix_position(e))
     }
 
     fn deserialize_wide_integer<V: Visitor<'de>>(
@@ -600,39 +752,196 @@ impl<'de> Deserializer<'de> {
         signed: bool,
         visitor: V,
     ) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'-' | b'0'..=b'9') => {
-                let (start, _, is_float) = self.scan_number()?;
-                if is_float {
-                    return visitor.visit_f64(self.float_from(start)?);
-                }
-                let text = self.number_text(start);
-                let out_of_range = || {
-                    let (line, column) = self.position(start);
-                    Error::syntax(ErrorCode::NumberOutOfRange, line, column)
-                };
-                if signed || text.starts_with('-') {
-                    match text.parse::<i128>() {
-                        Ok(v) => visitor.visit_i128(v),
-                        Err(_) => Err(out_of_range()),
-                    }
+                let decimal = self.scan_number()?;
+                let result = if decimal.is_float {
+                    visitor.visit_f64(self.decimal_to::<f64>(&decimal)?)
                 } else {
-                    match text.parse::<u128>() {
-                        Ok(v) => visitor.visit_u128(v),
-                        Err(_) => Err(out_of_range()),
+                    let magnitude = if decimal.spilled {
+                        self.scratch.iter().try_fold(0u128, |value, &digit| {
+                            value
+                                .checked_mul(10)
+                                .and_then(|v| v.checked_add(u128::from(digit - b'0')))
+                        })
+                    } else {
+                        Some(u128::from(decimal.mantissa))
+                    };
+                    let out_of_range = || self.error_at(ErrorCode::NumberOutOfRange, decimal.mark);
+                    let magnitude = magnitude.ok_or_else(out_of_range)?;
+                    if signed || decimal.negative {
+                        let value = if decimal.negative {
+                            0i128.checked_sub_unsigned(magnitude)
+                        } else {
+                            i128::try_from(magnitude).ok()
+                        };
+                        visitor.visit_i128(value.ok_or_else(out_of_range)?)
+                    } else {
+                        visitor.visit_u128(magnitude)
                     }
-                }
+                };
+                result.map_err(|e| self.fix_position(e))
             }
             _ => self.deserialize_any(visitor),
         }
     }
 }
 
-impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
+/// Scans a valid number of at most 19 significant digits at the start of
+/// `bytes` in place, giving it and its length; `None` for anything else
+/// (longer numbers, syntax errors), which the general scanner then handles.
+#[inline]
+fn scan_plain_number(bytes: &[u8], mark: Mark) -> Option<(Decimal, usize)> {
+    let negative = bytes.first() == Some(&b'-');
+    let mut index = usize::from(negative);
+    let mut mantissa: u64 = 0;
+    let digits_start = index;
+    match *bytes.get(index)? {
+        b'0' => {
+            index += 1;
+            if bytes.get(index).is_some_and(u8::is_ascii_digit) {
+                return None;
+            }
+        }
+        b'1'..=b'9' => index = scan_digit_run(bytes, index, &mut mantissa),
+        _ => return None,
+    }
+    let mut count = index - digits_start;
+    let mut exp10: i64 = 0;
+    let mut is_float = false;
+    if bytes.get(index) == Some(&b'.') {
+        is_float = true;
+        let fraction_start = index + 1;
+        index = scan_digit_run(bytes, fraction_start, &mut mantissa);
+        let fraction = index - fraction_start;
+        if fraction == 0 {
+            return None;
+        }
+        count += fraction;
+        exp10 = -(fraction as i64);
+    }
+    // Past 19 digits the mantissa may have wrapped; leading zeros count too,
+    // which only sends a few short numbers the long way.
+    if count > 19 {
+        return None;
+    }
+    if let Some(b'e' | b'E') = bytes.get(index) {
+        is_float = true;
+        index += 1;
+        let negative_exponent = match bytes.get(index) {
+            Some(b'-') => {
+                index += 1;
+                true
+            }
+            Some(b'+') => {
+                index += 1;
+                false
+            }
+            _ => false,
+        };
+        let exponent_start = index;
+        let mut exponent: i64 = 0;
+        while let Some(&digit) = bytes.get(index) {
+            if !digit.is_ascii_digit() || index - exponent_start >= 10 {
+                break;
+            }
+            exponent = exponent * 10 + i64::from(digit - b'0');
+            index += 1;
+        }
+        if index == exponent_start || bytes.get(index).is_some_and(u8::is_ascii_digit) {
+            return None;
+        }
+        exp10 += if negative_exponent {
+            -exponent
+        } else {
+            exponent
+        };
+    }
+    let decimal = Decimal {
+        negative,
+        mantissa,
+        count: count as u32,
+        spilled: false,
+        exp10,
+        is_float,
+        mark,
+    };
+    Some((decimal, index))
+}
+
+/// Accumulates the digits from `index` into `mantissa` (wrapping past 19),
+/// eight bytes at a time; gives the index after them.
+#[inline]
+fn scan_digit_run(bytes: &[u8], mut index: usize, mantissa: &mut u64) -> usize {
+    const POW10: [u64; 8] = [1, 10, 100, 1_000, 10_000, 100_000, 1_000_000, 10_000_000];
+    let mut value = *mantissa;
+    while let Some(chunk) = bytes.get(index..index + 8) {
+        let chunk = u64::from_le_bytes(chunk.try_into().unwrap_or([0; 8]));
+        let others = non_digits(chunk);
+        if others == 0 {
+            value = value
+                .wrapping_mul(100_000_000)
+                .wrapping_add(eight_digits(chunk));
+            index += 8;
+            continue;
+        }
+        // The digits before the first other byte, moved to the top of a
+        // chunk padded with leading '0's.
+        let count = (others.trailing_zeros() / 8) as usize;
+        if count > 0 {
+            let padded = (chunk << (64 - 8 * count)) | (0x3030_3030_3030_3030 >> (8 * count));
+            value = value
+                .wrapping_mul(POW10[count])
+                .wrapping_add(eight_digits(padded));
+        }
+        *mantissa = value;
+        return index + count;
+    }
+    while let Some(&digit) = bytes.get(index) {
+        if !digit.is_ascii_digit() {
+            break;
+        }
+        value = value.wrapping_mul(10).wrapping_add(u64::from(digit - b'0'));
+        index += 1;
+    }
+    *mantissa = value;
+    index
+}
+
+/// Marks (with a non-zero byte) each byte of a little-endian chunk that is
+/// not an ASCII digit; bytes after the first such one may be marked wrongly.
+#[inline]
+fn non_digits(chunk: u64) -> u64 {
+    // A digit is 0x30..=0x39: its high nibble is 3, and adding 6 keeps it 3.
+    let high = chunk & 0xf0f0_f0f0_f0f0_f0f0;
+    let carried = chunk.wrapping_add(0x0606_0606_0606_0606) & 0xf0f0_f0f0_f0f0_f0f0;
+    (high | carried >> 4) ^ 0x3333_3333_3333_3333
+}
+
+/// Whether all eight bytes of a little-endian chunk are ASCII digits.
+#[inline]
+fn are_eight_digits(chunk: u64) -> bool {
+    non_digits(chunk) == 0
+}
+
+/// The value of eight ASCII digits, the first in the lowest byte.
+#[inline]
+fn eight_digits(chunk: u64) -> u64 {
+    let digits = chunk - 0x3030_3030_3030_3030;
+    // Pairs: each 16-bit lane holds 10 * first + second.
+    let pairs = digits * 10 + (digits >> 8);
+    let low = pairs & 0x0000_00ff_0000_00ff;
+    let high = (pairs >> 16) & 0x0000_00ff_0000_00ff;
+    // 1_000_000 * p0 + 10_000 * p1 + 100 * p2 + p3, gathered in the top half.
+    (low.wrapping_mul(100 + (1_000_000 << 32)) + high.wrapping_mul(1 + (10_000 << 32))) >> 32
+}
+
+impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     type Error = Error;
 
+    #[inline]
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let result = match self.parse_whitespace() {
+        let result = match self.parse_whitespace()? {
             None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
             Some(b'n') => {
                 self.parse_ident(b"null")?;
@@ -654,6 +963,21 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
             Some(b'[') => return self.visit_array(visitor),
             Some(b'{') => return self.visit_object(visitor),
             Some(_) => return Err(self.error(ErrorCode::ExpectedSomeValue)),
+        };
+        result.map_err(|e| self.fix_position(e))
+    }
+
+    fn deserialize_bool<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        let result = match self.parse_whitespace()? {
+            Some(b't') => {
+                self.parse_ident(b"true")?;
+                visitor.visit_bool(true)
+            }
+            Some(b'f') => {
+                self.parse_ident(b"false")?;
+                visitor.visit_bool(false)
+            }
+            _ => return self.deserialize_any(visitor),
         };
         result.map_err(|e| self.fix_position(e))
     }
@@ -691,27 +1015,62 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
 
     // Read directly as f32 so that the value is rounded once, correctly.
     fn deserialize_f32<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'-' | b'0'..=b'9') => {
-                let (start, _, is_float) = self.scan_number()?;
-                if !is_float {
-                    self.index = start;
-                    return self.deserialize_integer(visitor);
-                }
-                match self.number_text(start).parse::<f32>() {
-                    Ok(v) if v.is_finite() => visitor.visit_f32(v),
-                    _ => {
-                        let (line, column) = self.position(start);
-                        Err(Error::syntax(ErrorCode::NumberOutOfRange, line, column))
+                let decimal = self.scan_number()?;
+                let result = if !decimal.is_float && !decimal.spilled {
+                    match self.number_of(&decimal)? {
+                        ParserNumber::U64(v) => visitor.visit_u64(v),
+                        ParserNumber::I64(v) => visitor.visit_i64(v),
+                        ParserNumber::F64(v) => visitor.visit_f64(v),
+                        ParserNumber::NegativeZero => visitor.visit_f32(-0.0),
                     }
-                }
+                } else {
+                    visitor.visit_f32(self.decimal_to::<f32>(&decimal)?)
+                };
+                result.map_err(|e| self.fix_position(e))
             }
             _ => self.deserialize_any(visitor),
         }
     }
 
+    #[inline]
+    fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        match self.parse_whitespace()? {
+            Some(b'-' | b'0'..=b'9') => {
+                let result = match self.parse_number()? {
+                    ParserNumber::U64(v) => visitor.visit_u64(v),
+                    ParserNumber::I64(v) => visitor.visit_i64(v),
+                    ParserNumber::F64(v) => visitor.visit_f64(v),
+                    ParserNumber::NegativeZero => visitor.visit_f64(-0.0),
+                };
+                result.map_err(|e| self.fix_position(e))
+            }
+            _ => self.deserialize_any(visitor),
+        }
+    }
+
+    #[inline]
+    fn deserialize_str<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        match self.parse_whitespace()? {
+            Some(b'"') => {
+                let result = match self.parse_str()? {
+                    Reference::Borrowed(s) => visitor.visit_borrowed_str(s),
+                    Reference::Copied(s) => visitor.visit_str(s),
+                };
+                result.map_err(|e| self.fix_position(e))
+            }
+            _ => self.deserialize_any(visitor),
+        }
+    }
+
+    #[inline]
+    fn deserialize_string<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_str(visitor)
+    }
+
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'n') => {
                 self.parse_ident(b"null")?;
                 visitor.visit_none()
@@ -721,7 +1080,7 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
     }
 
     fn deserialize_unit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'n') => {
                 self.parse_ident(b"null")?;
                 visitor.visit_unit()
@@ -741,14 +1100,19 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
 
     fn deserialize_newtype_struct<V: Visitor<'de>>(
         self,
-        _name: &'static str,
+        name: &'static str,
         visitor: V,
     ) -> Result<V::Value> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return self.deserialize_raw_value(visitor);
+        }
+        let _ = name;
         visitor.visit_newtype_struct(self)
     }
 
     fn deserialize_seq<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'[') => self.visit_array(visitor),
             Some(_) => Err(self.peek_invalid_type(&visitor)),
             None => Err(self.error(ErrorCode::EofWhileParsingValue)),
@@ -769,7 +1133,7 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
     }
 
     fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'{') => self.visit_object(visitor),
             Some(_) => Err(self.peek_invalid_type(&visitor)),
             None => Err(self.error(ErrorCode::EofWhileParsingValue)),
@@ -782,7 +1146,7 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
         _fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'{') => self.visit_object(visitor),
             Some(b'[') => self.visit_array(visitor),
             Some(_) => Err(self.peek_invalid_type(&visitor)),
@@ -796,19 +1160,19 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self.parse_whitespace() {
+        match self.parse_whitespace()? {
             Some(b'"') => visitor
                 .visit_enum(UnitVariantAccess { de: &mut *self })
                 .map_err(|e| self.fix_position(e)),
             Some(b'{') => {
                 self.enter()?;
-                self.index += 1;
+                self.discard();
                 let value = visitor.visit_enum(VariantAccess { de: &mut *self });
                 self.leave();
                 let value = value.map_err(|e| self.fix_position(e))?;
-                match self.parse_whitespace() {
+                match self.parse_whitespace()? {
                     Some(b'}') => {
-                        self.index += 1;
+                        self.discard();
                         Ok(value)
                     }
                     Some(_) => Err(self.error(ErrorCode::ExpectedObjectEnd)),
@@ -820,26 +1184,32 @@ impl<'de> de::Deserializer<'de> for &mut Deserializer<'de> {
         }
     }
 
+    #[inline]
+    fn deserialize_identifier<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.deserialize_str(visitor)
+    }
+
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         self.ignore_value()?;
         visitor.visit_unit()
     }
 
     wexel::forward_to_deserialize_any! {
-        bool f64 char str string bytes byte_buf identifier
+        char bytes byte_buf
     }
 }
 
-struct SeqAccess<'a, 'de> {
-    de: &'a mut Deserializer<'de>,
+struct SeqAccess<'a, R> {
+    de: &'a mut Deserializer<R>,
     first: bool,
 }
 
-impl<'de> de::SeqAccess<'de> for SeqAccess<'_, 'de> {
+impl<'de, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'_, R> {
     type Error = Error;
 
+    #[inline]
     fn next_element_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>> {
-        let peek = match self.de.parse_whitespace() {
+        let peek = match self.de.parse_whitespace()? {
             Some(b) => b,
             None => return Err(self.de.error(ErrorCode::EofWhileParsingList)),
         };
@@ -852,8 +1222,8 @@ impl<'de> de::SeqAccess<'de> for SeqAccess<'_, 'de> {
             match peek {
                 b']' => return Ok(None),
                 b',' => {
-                    self.de.index += 1;
-                    match self.de.parse_whitespace() {
+                    self.de.discard();
+                    match self.de.parse_whitespace()? {
                         Some(b']') => return Err(self.de.error(ErrorCode::TrailingComma)),
                         Some(_) => {}
                         None => return Err(self.de.error(ErrorCode::EofWhileParsingValue)),
@@ -866,16 +1236,17 @@ impl<'de> de::SeqAccess<'de> for SeqAccess<'_, 'de> {
     }
 }
 
-struct MapAccess<'a, 'de> {
-    de: &'a mut Deserializer<'de>,
+struct MapAccess<'a, R> {
+    de: &'a mut Deserializer<R>,
     first: bool,
 }
 
-impl<'de> de::MapAccess<'de> for MapAccess<'_, 'de> {
+impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, R> {
     type Error = Error;
 
+    #[inline]
     fn next_key_seed<K: DeserializeSeed<'de>>(&mut self, seed: K) -> Result<Option<K::Value>> {
-        let peek = match self.de.parse_whitespace() {
+        let peek = match self.de.parse_whitespace()? {
             Some(b) => b,
             None => return Err(self.de.error(ErrorCode::EofWhileParsingObject)),
         };
@@ -889,8 +1260,8 @@ impl<'de> de::MapAccess<'de> for MapAccess<'_, 'de> {
             match peek {
                 b'}' => return Ok(None),
                 b',' => {
-                    self.de.index += 1;
-                    match self.de.parse_whitespace() {
+                    self.de.discard();
+                    match self.de.parse_whitespace()? {
                         Some(b'}') => return Err(self.de.error(ErrorCode::TrailingComma)),
                         Some(b) => b,
                         None => return Err(self.de.error(ErrorCode::EofWhileParsingValue)),
@@ -905,6 +1276,7 @@ impl<'de> de::MapAccess<'de> for MapAccess<'_, 'de> {
         seed.deserialize(MapKey { de: &mut *self.de }).map(Some)
     }
 
+    #[inline]
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value> {
         self.de.parse_object_colon()?;
         seed.deserialize(&mut *self.de)
@@ -913,18 +1285,22 @@ impl<'de> de::MapAccess<'de> for MapAccess<'_, 'de> {
 
 /// Deserializes an object key: always a string, read as a number, a
 /// boolean or a character when the key type asks for one.
-struct MapKey<'a, 'de> {
-    de: &'a mut Deserializer<'de>,
+struct MapKey<'a, R> {
+    de: &'a mut Deserializer<R>,
 }
 
-impl<'de> MapKey<'_, 'de> {
+impl<'de, R: Read<'de>> MapKey<'_, R> {
+    #[inline]
     fn visit_key_text<V: Visitor<'de>>(self, visitor: V, kind: KeyKind) -> Result<V::Value> {
-        let position = self.de.index;
+        let mark = self.de.read.mark();
         let result = match self.de.parse_str()? {
             Reference::Borrowed(s) => visit_key::<V>(s, Some(s), visitor, kind),
             Reference::Copied(s) => visit_key::<V>(s, None, visitor, kind),
         };
-        result.map_err(|e| e.fix_position(|| self.de.position(position)))
+        result.map_err(|e| {
+            let position = self.de.read.mark_position(mark);
+            e.fix_position(|| (position.line, position.column))
+        })
     }
 }
 
@@ -936,6 +1312,25 @@ enum KeyKind {
     Bool,
 }
 
+/// An unsigned decimal integer of up to 19 digits without a sign or a
+/// leading zero: the common shape of integer keys.
+#[inline]
+fn plain_u64(text: &str) -> Option<u64> {
+    let bytes = text.as_bytes();
+    if bytes.is_empty() || bytes.len() > 19 || (bytes[0] == b'0' && bytes.len() > 1) {
+        return None;
+    }
+    let mut value = 0u64;
+    for &byte in bytes {
+        if !byte.is_ascii_digit() {
+            return None;
+        }
+        value = value * 10 + u64::from(byte - b'0');
+    }
+    Some(value)
+}
+
+#[inline]
 fn visit_key<'de, V: Visitor<'de>>(
     text: &str,
     borrowed: Option<&'de str>,
@@ -944,6 +1339,9 @@ fn visit_key<'de, V: Visitor<'de>>(
 ) -> Result<V::Value> {
     match kind {
         KeyKind::Integer => {
+            if let Some(v) = plain_u64(text) {
+                return visitor.visit_u64(v);
+            }
             if let Ok(v) = text.parse::<u64>() {
                 return visitor.visit_u64(v);
             }
@@ -983,9 +1381,10 @@ macro_rules! key_methods {
     )*};
 }
 
-impl<'de> de::Deserializer<'de> for MapKey<'_, 'de> {
+impl<'de, R: Read<'de>> de::Deserializer<'de> for MapKey<'_, R> {
     type Error = Error;
 
+    #[inline]
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         self.visit_key_text(visitor, KeyKind::Text)
     }
@@ -1017,18 +1416,23 @@ impl<'de> de::Deserializer<'de> for MapKey<'_, 'de> {
         visitor.visit_enum(UnitVariantAccess { de: self.de })
     }
 
+    #[inline]
+    fn deserialize_identifier<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        self.visit_key_text(visitor, KeyKind::Text)
+    }
+
     wexel::forward_to_deserialize_any! {
         char str string bytes byte_buf unit unit_struct seq tuple tuple_struct map
-        struct identifier ignored_any
+        struct ignored_any
     }
 }
 
 /// An enum written as `"Name"`.
-struct UnitVariantAccess<'a, 'de> {
-    de: &'a mut Deserializer<'de>,
+struct UnitVariantAccess<'a, R> {
+    de: &'a mut Deserializer<R>,
 }
 
-impl<'de> de::EnumAccess<'de> for UnitVariantAccess<'_, 'de> {
+impl<'de, R: Read<'de>> de::EnumAccess<'de> for UnitVariantAccess<'_, R> {
     type Error = Error;
     type Variant = Self;
     fn variant_seed<V: DeserializeSeed<'de>>(self, seed: V) -> Result<(V::Value, Self)> {
@@ -1037,7 +1441,7 @@ impl<'de> de::EnumAccess<'de> for UnitVariantAccess<'_, 'de> {
     }
 }
 
-impl<'de> de::VariantAccess<'de> for UnitVariantAccess<'_, 'de> {
+impl<'de, R: Read<'de>> de::VariantAccess<'de> for UnitVariantAccess<'_, R> {
     type Error = Error;
     fn unit_variant(self) -> Result<()> {
         Ok(())
@@ -1067,15 +1471,15 @@ impl<'de> de::VariantAccess<'de> for UnitVariantAccess<'_, 'de> {
 }
 
 /// An enum written as `{"Name": content}`; the opening brace is consumed.
-struct VariantAccess<'a, 'de> {
-    de: &'a mut Deserializer<'de>,
+struct VariantAccess<'a, R> {
+    de: &'a mut Deserializer<R>,
 }
 
-impl<'de> de::EnumAccess<'de> for VariantAccess<'_, 'de> {
+impl<'de, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'_, R> {
     type Error = Error;
     type Variant = Self;
     fn variant_seed<V: DeserializeSeed<'de>>(self, seed: V) -> Result<(V::Value, Self)> {
-        match self.de.parse_whitespace() {
+        match self.de.parse_whitespace()? {
             Some(b'"') => {}
             Some(_) => return Err(self.de.error(ErrorCode::KeyMustBeAString)),
             None => return Err(self.de.error(ErrorCode::EofWhileParsingObject)),
@@ -1086,7 +1490,7 @@ impl<'de> de::EnumAccess<'de> for VariantAccess<'_, 'de> {
     }
 }
 
-impl<'de> de::VariantAccess<'de> for VariantAccess<'_, 'de> {
+impl<'de, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'_, R> {
     type Error = Error;
     fn unit_variant(self) -> Result<()> {
         <()>::deserialize(&mut *self.de)
@@ -1106,7 +1510,8 @@ impl<'de> de::VariantAccess<'de> for VariantAccess<'_, 'de> {
     }
 }
 
-fn from_trait<'de, T: Deserialize<'de>>(mut de: Deserializer<'de>) -> Result<T> {
+fn from_trait<'de, R: Read<'de>, T: Deserialize<'de>>(read: R) -> Result<T> {
+    let mut de = Deserializer::new(read);
     let value = T::deserialize(&mut de).map_err(|e| de.fix_position(e))?;
     de.end()?;
     Ok(value)
@@ -1119,17 +1524,176 @@ fn from_trait<'de, T: Deserialize<'de>>(mut de: Deserializer<'de>) -> Result<T> 
 /// assert_eq!(v, [1, 2, 3]);
 /// ```
 pub fn from_str<'a, T: Deserialize<'a>>(text: &'a str) -> Result<T> {
-    from_trait(Deserializer::from_str(text))
+    from_trait(StrRead::new(text))
 }
 
 /// Deserializes a `T` from JSON bytes; `&str` fields may borrow from them.
+///
+/// ```
+/// let v: (bool, &str) = wexel_json::from_slice(br#"[true, "x"]"#).unwrap();
+/// assert_eq!(v, (true, "x"));
+/// ```
 pub fn from_slice<'a, T: Deserialize<'a>>(bytes: &'a [u8]) -> Result<T> {
-    from_trait(Deserializer::from_slice(bytes))
+    from_trait(SliceRead::new(bytes))
 }
 
-/// Deserializes a `T` from a reader, which is read to its end first.
-pub fn from_reader<R: io::Read, T: de::DeserializeOwned>(mut reader: R) -> Result<T> {
-    let mut bytes = Vec::new();
-    reader.read_to_end(&mut bytes).map_err(Error::io)?;
-    from_slice(&bytes)
+/// Deserializes a `T` from a reader, read a buffer at a time as the parser
+/// needs input (the reader is read to its end, for the check that only
+/// whitespace follows the value). Strings are always copied, so `T` cannot
+/// borrow from the input.
+///
+/// ```
+/// let v: Vec<u8> = wexel_json::from_reader(&b"[1, 2]"[..]).unwrap();
+/// assert_eq!(v, [1, 2]);
+///
+/// let err = wexel_json::from_reader::<_, Vec<u8>>(&b"[1,\n 2"[..]).unwrap_err();
+/// assert!(err.is_eof());
+/// assert_eq!((err.line(), err.column()), (2, 2));
+/// ```
+pub fn from_reader<R: io::Read, T: de::DeserializeOwned>(reader: R) -> Result<T> {
+    from_trait(IoRead::new(reader))
+}
+
+/// The values of an input one after the other, each read as a `T`; made by
+/// [`Deserializer::into_iter`].
+///
+/// After an error the stream ends. When the error is the end of the input
+/// in the middle of a value ([`Error::is_eof`]), the input from
+/// [`byte_offset`](StreamDeserializer::byte_offset) on can be read again
+/// once more of it has arrived.
+///
+/// ```
+/// use wexel_json::Deserializer;
+///
+/// let mut stream = Deserializer::from_str("[1] [2").into_iter::<Vec<u8>>();
+/// assert_eq!(stream.next().unwrap().unwrap(), [1]);
+/// let err = stream.next().unwrap().unwrap_err();
+/// assert!(err.is_eof());
+/// assert_eq!(stream.byte_offset(), 3);
+/// assert!(stream.next().is_none());
+/// ```
+pub struct StreamDeserializer<'de, R, T> {
+    de: Deserializer<R>,
+    offset: usize,
+    failed: bool,
+    output: PhantomData<T>,
+    lifetime: PhantomData<&'de ()>,
+}
+
+impl<'de, R: Read<'de>, T: Deserialize<'de>> StreamDeserializer<'de, R, T> {
+    /// A stream of the values of `read`; the same as
+    /// `Deserializer::new(read).into_iter()`.
+    ///
+    /// ```
+    /// use wexel_json::de::{StrRead, StreamDeserializer};
+    ///
+    /// let stream = StreamDeserializer::<_, bool>::new(StrRead::new("true false"));
+    /// assert_eq!(stream.map(Result::unwrap).collect::<Vec<_>>(), [true, false]);
+    /// ```
+    pub fn new(read: R) -> Self {
+        Deserializer::new(read).into_iter()
+    }
+
+    /// How many bytes of the input were consumed by the values read so far
+    /// (the whitespace after the last one not included).
+    ///
+    /// ```
+    /// let mut stream = wexel_json::Deserializer::from_str("12  [3]").into_iter::<wexel::de::IgnoredAny>();
+    /// assert_eq!(stream.byte_offset(), 0);
+    /// stream.next();
+    /// assert_eq!(stream.byte_offset(), 2);
+    /// stream.next();
+    /// assert_eq!(stream.byte_offset(), 7);
+    /// ```
+    pub fn byte_offset(&self) -> usize {
+        self.offset
+    }
+
+    fn next_value(&mut self) -> Result<Option<T>> {
+        let first = match self.de.parse_whitespace()? {
+            None => return Ok(None),
+            Some(byte) => byte,
+        };
+        let value = T::deserialize(&mut self.de).map_err(|e| self.de.fix_position(e))?;
+        // A number or a literal must not run into the next value.
+        if !matches!(first, b'[' | b'{' | b'"') {
+            match self.de.peek()? {
+                None | Some(b' ' | b'\n' | b'\t' | b'\r' | b'[' | b'{' | b'"') => {}
+                Some(_) => return Err(self.de.error(ErrorCode::TrailingCharacters)),
+            }
+        }
+        self.offset = self.de.read.byte_offset();
+        Ok(Some(value))
+    }
+}
+
+impl<'de, R: Read<'de>, T: Deserialize<'de>> Iterator for StreamDeserializer<'de, R, T> {
+    type Item = Result<T>;
+
+    fn next(&mut self) -> Option<Result<T>> {
+        if self.failed {
+            return None;
+        }
+        match self.next_value() {
+            Ok(value) => value.map(Ok),
+            Err(err) => {
+                self.failed = true;
+                Some(Err(err))
+            }
+        }
+    }
+}
+
+impl<'de, R: Read<'de>, T: Deserialize<'de>> std::iter::FusedIterator
+    for StreamDeserializer<'de, R, T>
+{
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn eight_digits_at_a_time() {
+        // Bytes around the digits in ASCII, and above it, must not pass.
+        let near = [
+            b'/', b':', b'.', b'e', b'-', b'+', b' ', 0x00, 0x80, 0xb0, 0xff, 0xf9,
+        ];
+        let mut chunks: Vec<[u8; 8]> = vec![*b"00000000", *b"99999999", *b"12345678", *b"09870654"];
+        for position in 0..8 {
+            for &byte in &near {
+                let mut chunk = *b"31415926";
+                chunk[position] = byte;
+                chunks.push(chunk);
+            }
+        }
+        for chunk in chunks {
+            let value = u64::from_le_bytes(chunk);
+            let digits = chunk.iter().all(u8::is_ascii_digit);
+            assert_eq!(are_eight_digits(value), digits, "{:?}", chunk);
+            if digits {
+                let expected: u64 = std::str::from_utf8(&chunk).unwrap().parse().unwrap();
+                assert_eq!(eight_digits(value), expected);
+            }
+        }
+    }
+
+    #[test]
+    fn digit_runs_of_any_length_and_alignment() {
+        for length in 0..30usize {
+            for tail in ["", "]", ".5", "e", ",1", "\u{ff}"] {
+                let digits: String = (0..length)
+                    .map(|i| char::from(b'0' + (i * 7 % 10) as u8))
+                    .collect();
+                let text = format!("{digits}{tail}");
+                let mut mantissa = 3;
+                let end = scan_digit_run(text.as_bytes(), 0, &mut mantissa);
+                assert_eq!(end, length, "{text}");
+                let expected = format!("3{digits}").parse::<u128>().unwrap() as u64;
+                if length <= 18 {
+                    assert_eq!(mantissa, expected, "{text}");
+                }
+            }
+        }
+    }
 }

@@ -1,4 +1,12 @@
 //! The error of JSON serialization and deserialization.
+//!
+//! ```
+//! use wexel_json::error::Category;
+//!
+//! let err = wexel_json::from_str::<Vec<u8>>("[1, 2").unwrap_err();
+//! assert_eq!(err.classify(), Category::Eof);
+//! assert_eq!(err.to_string(), "EOF while parsing a list at line 1 column 5");
+//! ```
 
 use std::fmt::{self, Display};
 use std::io;
@@ -8,6 +16,16 @@ use std::io;
 /// Syntax errors, and data errors raised while reading input, carry the
 /// line and column where the input went wrong (both counted from 1; the
 /// column counts bytes).
+///
+/// ```
+/// let err = wexel_json::from_str::<bool>("\n  tru").unwrap_err();
+/// assert!(err.is_eof());
+/// assert_eq!(err.to_string(), "EOF while parsing a value at line 2 column 5");
+///
+/// // Into an `io::Error` where a function returns those.
+/// let io: std::io::Error = err.into();
+/// assert_eq!(io.kind(), std::io::ErrorKind::UnexpectedEof);
+/// ```
 pub struct Error {
     inner: Box<ErrorImpl>,
 }
@@ -19,9 +37,25 @@ struct ErrorImpl {
 }
 
 /// `Result` with this crate's [`Error`].
+///
+/// ```
+/// fn parse(text: &str) -> wexel_json::Result<Vec<u8>> {
+///     wexel_json::from_str(text)
+/// }
+/// assert_eq!(parse("[1]").unwrap(), [1]);
+/// ```
 pub type Result<T> = std::result::Result<T, Error>;
 
-/// The broad kind of an [`Error`].
+/// The broad kind of an [`Error`], from [`Error::classify`].
+///
+/// ```
+/// use wexel_json::error::Category;
+///
+/// let kind = |text: &str| wexel_json::from_str::<u8>(text).unwrap_err().classify();
+/// assert_eq!(kind("true"), Category::Data);
+/// assert_eq!(kind("tru"), Category::Eof);
+/// assert_eq!(kind("trux"), Category::Syntax);
+/// ```
 #[derive(Copy, Clone, PartialEq, Eq, Debug)]
 pub enum Category {
     /// Reading or writing the underlying stream failed.
@@ -122,17 +156,34 @@ impl Error {
 
     /// The line of the input where the error occurred, from 1; 0 when the
     /// error has no position (serialization errors).
+    ///
+    /// ```
+    /// let err = wexel_json::from_str::<Vec<u8>>("[\n1,\nx]").unwrap_err();
+    /// assert_eq!(err.line(), 3);
+    /// ```
     pub fn line(&self) -> usize {
         self.inner.line
     }
 
     /// The column (in bytes, from 1) where the error occurred; 0 when the
     /// error has no position, or at the start of a line at end of input.
+    ///
+    /// ```
+    /// let err = wexel_json::from_str::<Vec<u8>>("[1, 2 3]").unwrap_err();
+    /// assert_eq!(err.column(), 7);
+    /// ```
     pub fn column(&self) -> usize {
         self.inner.column
     }
 
     /// The kind of the error.
+    ///
+    /// ```
+    /// use wexel_json::error::Category;
+    ///
+    /// let err = wexel_json::from_str::<String>("12").unwrap_err();
+    /// assert_eq!(err.classify(), Category::Data);
+    /// ```
     pub fn classify(&self) -> Category {
         match self.inner.code {
             ErrorCode::Message(_) => Category::Data,
@@ -146,21 +197,45 @@ impl Error {
     }
 
     /// Whether reading or writing the stream failed.
+    ///
+    /// ```
+    /// struct Broken;
+    /// impl std::io::Read for Broken {
+    ///     fn read(&mut self, _: &mut [u8]) -> std::io::Result<usize> {
+    ///         Err(std::io::ErrorKind::BrokenPipe.into())
+    ///     }
+    /// }
+    /// let err = wexel_json::from_reader::<_, u8>(Broken).unwrap_err();
+    /// assert!(err.is_io());
+    /// ```
     pub fn is_io(&self) -> bool {
         self.classify() == Category::Io
     }
 
     /// Whether the input is not valid JSON.
+    ///
+    /// ```
+    /// assert!(wexel_json::from_str::<u8>("01").unwrap_err().is_syntax());
+    /// ```
     pub fn is_syntax(&self) -> bool {
         self.classify() == Category::Syntax
     }
 
-    /// Whether the input does not fit the type being read.
+    /// Whether the input does not fit the type being read (or a value
+    /// cannot be written as JSON).
+    ///
+    /// ```
+    /// assert!(wexel_json::from_str::<u8>("256").unwrap_err().is_data());
+    /// ```
     pub fn is_data(&self) -> bool {
         self.classify() == Category::Data
     }
 
-    /// Whether the input ended early.
+    /// Whether the input ended early, in the middle of a value.
+    ///
+    /// ```
+    /// assert!(wexel_json::from_str::<String>("\"abc").unwrap_err().is_eof());
+    /// ```
     pub fn is_eof(&self) -> bool {
         self.classify() == Category::Eof
     }

@@ -94,7 +94,11 @@
 //! assert!(error.to_string().contains("300"));
 //! ```
 
-#![forbid(unsafe_code)]
+// The raw value's two casts from `str` are the only unsafe code; without the
+// feature there is none.
+#![cfg_attr(not(feature = "raw_value"), forbid(unsafe_code))]
+#![cfg_attr(feature = "raw_value", deny(unsafe_code))]
+#![cfg_attr(docsrs, feature(doc_cfg))]
 #![warn(missing_docs)]
 
 mod macros;
@@ -103,6 +107,9 @@ pub mod de;
 pub mod error;
 pub mod map;
 mod number;
+#[cfg(feature = "raw_value")]
+mod raw;
+mod read;
 pub mod ser;
 pub mod value;
 
@@ -140,3 +147,6 @@ pub mod __private {
         key.into()
     }
 }
+
+#[cfg(feature = "raw_value")]
+pub use crate::raw::{to_raw_value, RawValue};

@@ -14,10 +14,41 @@ use std::io;
 use wexel::ser::{self, Impossible, Serialize};
 
 use crate::error::{Error, Result};
+use crate::number::digits::{self, IntegerBuf, INTEGER_TEXT_MAX};
+use crate::number::shortest::{format_f32, format_f64, FLOAT_TEXT_MAX};
+use crate::read::find_special;
 
 /// How JSON text is laid out: compact or indented.
 ///
 /// Each method writes one piece of syntax; the defaults write compact JSON.
+/// A formatter overrides the pieces it lays out differently:
+///
+/// ```
+/// use std::io;
+/// use wexel::Serialize;
+/// use wexel_json::ser::{Formatter, Serializer};
+///
+/// // Compact JSON with a space after each comma and colon.
+/// struct Airy;
+///
+/// impl Formatter for Airy {
+///     fn begin_array_value<W: ?Sized + io::Write>(&mut self, w: &mut W, first: bool) -> io::Result<()> {
+///         if first { Ok(()) } else { w.write_all(b", ") }
+///     }
+///     fn begin_object_key<W: ?Sized + io::Write>(&mut self, w: &mut W, first: bool) -> io::Result<()> {
+///         if first { Ok(()) } else { w.write_all(b", ") }
+///     }
+///     fn begin_object_value<W: ?Sized + io::Write>(&mut self, w: &mut W) -> io::Result<()> {
+///         w.write_all(b": ")
+///     }
+/// }
+///
+/// let mut ser = Serializer::with_formatter(Vec::new(), Airy);
+/// std::collections::BTreeMap::from([("a", vec![1, 2]), ("b", vec![])])
+///     .serialize(&mut ser)
+///     .unwrap();
+/// assert_eq!(ser.into_inner(), br#"{"a": [1, 2], "b": []}"#);
+/// ```
 pub trait Formatter {
     /// Writes `null`.
     fn write_null<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
@@ -35,9 +66,38 @@ pub trait Formatter {
     ) -> io::Result<()> {
         writer.write_all(digits)
     }
-    /// Writes a finite float given as its shortest round-trip text.
-    fn write_float<W: ?Sized + io::Write>(&mut self, writer: &mut W, text: &str) -> io::Result<()> {
-        writer.write_all(text.as_bytes())
+    /// Writes a finite `f64` as its shortest round-trip text, laid out as
+    /// Rust's `{:?}` lays it out (`1.0`, `0.1`, `1e16`, `1.5e-7`).
+    ///
+    /// ```
+    /// use wexel_json::ser::{CompactFormatter, Formatter};
+    ///
+    /// let mut out = Vec::new();
+    /// for x in [1.0, 0.1, 1e16, 1.5e-7, -0.0] {
+    ///     CompactFormatter.write_f64(&mut out, x).unwrap();
+    ///     out.push(b' ');
+    /// }
+    /// assert_eq!(out, b"1.0 0.1 1e16 1.5e-7 -0.0 ");
+    /// ```
+    fn write_f64<W: ?Sized + io::Write>(&mut self, writer: &mut W, value: f64) -> io::Result<()> {
+        let mut buf = [0u8; FLOAT_TEXT_MAX];
+        let length = format_f64(value, &mut buf);
+        writer.write_all(&buf[..length])
+    }
+    /// Writes a finite `f32` as its shortest round-trip text, laid out as
+    /// `write_f64` does.
+    ///
+    /// ```
+    /// use wexel_json::ser::{CompactFormatter, Formatter};
+    ///
+    /// let mut out = Vec::new();
+    /// CompactFormatter.write_f32(&mut out, 0.3).unwrap();
+    /// assert_eq!(out, b"0.3");
+    /// ```
+    fn write_f32<W: ?Sized + io::Write>(&mut self, writer: &mut W, value: f32) -> io::Result<()> {
+        let mut buf = [0u8; FLOAT_TEXT_MAX];
+        let length = format_f32(value, &mut buf);
+        writer.write_all(&buf[..length])
     }
     /// Writes the opening quote of a string.
     fn begin_string<W: ?Sized + io::Write>(&mut self, writer: &mut W) -> io::Result<()> {
@@ -139,12 +199,31 @@ pub trait Formatter {
 }
 
 /// Writes JSON without any whitespace.
+///
+/// ```
+/// use wexel::Serialize;
+/// use wexel_json::ser::{CompactFormatter, Serializer};
+///
+/// let mut ser = Serializer::with_formatter(Vec::new(), CompactFormatter);
+/// (1, [true]).serialize(&mut ser).unwrap();
+/// assert_eq!(ser.into_inner(), b"[1,[true]]");
+/// ```
 #[derive(Clone, Copy, Debug, Default)]
 pub struct CompactFormatter;
 
 impl Formatter for CompactFormatter {}
 
-/// Writes JSON with one element or entry per line, indented.
+/// Writes JSON with one element or entry per line, indented; empty arrays
+/// and objects stay on their line.
+///
+/// ```
+/// use wexel::Serialize;
+/// use wexel_json::ser::{PrettyFormatter, Serializer};
+///
+/// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::new());
+/// (1, [0u8; 0]).serialize(&mut ser).unwrap();
+/// assert_eq!(ser.into_inner(), b"[\n  1,\n  []\n]");
+/// ```
 #[derive(Clone, Debug)]
 pub struct PrettyFormatter<'a> {
     current_indent: usize,
@@ -154,11 +233,29 @@ pub struct PrettyFormatter<'a> {
 
 impl<'a> PrettyFormatter<'a> {
     /// Indents by two spaces.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    /// use wexel_json::ser::{PrettyFormatter, Serializer};
+    ///
+    /// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::new());
+    /// [[1]].serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"[\n  [\n    1\n  ]\n]");
+    /// ```
     pub fn new() -> Self {
         PrettyFormatter::with_indent(b"  ")
     }
 
     /// Indents by the given bytes.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    /// use wexel_json::ser::{PrettyFormatter, Serializer};
+    ///
+    /// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::with_indent(b"\t"));
+    /// [1, 2].serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"[\n\t1,\n\t2\n]");
+    /// ```
     pub fn with_indent(indent: &'a [u8]) -> Self {
         PrettyFormatter {
             current_indent: 0,
@@ -240,7 +337,15 @@ impl Formatter for PrettyFormatter<'_> {
     }
 }
 
-/// A JSON serializer writing into `W`.
+/// A JSON serializer writing into `W`, laid out by `F`.
+///
+/// ```
+/// use wexel::Serialize;
+///
+/// let mut ser = wexel_json::Serializer::new(Vec::new());
+/// ("x", 1.5, -0.0, f64::NAN).serialize(&mut ser).unwrap();
+/// assert_eq!(ser.into_inner(), br#"["x",1.5,-0.0,null]"#);
+/// ```
 pub struct Serializer<W, F = CompactFormatter> {
     writer: W,
     formatter: F,
@@ -248,13 +353,29 @@ pub struct Serializer<W, F = CompactFormatter> {
 
 impl<W: io::Write> Serializer<W> {
     /// A serializer writing compact JSON.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    ///
+    /// let mut out = Vec::new();
+    /// vec![Some(1), None].serialize(&mut wexel_json::Serializer::new(&mut out)).unwrap();
+    /// assert_eq!(out, b"[1,null]");
+    /// ```
     pub fn new(writer: W) -> Self {
         Serializer::with_formatter(writer, CompactFormatter)
     }
 }
 
 impl<'a, W: io::Write> Serializer<W, PrettyFormatter<'a>> {
-    /// A serializer writing indented JSON.
+    /// A serializer writing indented JSON, two spaces per level.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    ///
+    /// let mut out = Vec::new();
+    /// [1].serialize(&mut wexel_json::Serializer::pretty(&mut out)).unwrap();
+    /// assert_eq!(out, b"[\n  1\n]");
+    /// ```
     pub fn pretty(writer: W) -> Self {
         Serializer::with_formatter(writer, PrettyFormatter::new())
     }
@@ -262,11 +383,28 @@ impl<'a, W: io::Write> Serializer<W, PrettyFormatter<'a>> {
 
 impl<W: io::Write, F: Formatter> Serializer<W, F> {
     /// A serializer writing with the given formatter.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    /// use wexel_json::ser::{PrettyFormatter, Serializer};
+    ///
+    /// let mut ser = Serializer::with_formatter(Vec::new(), PrettyFormatter::with_indent(b"    "));
+    /// [1].serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"[\n    1\n]");
+    /// ```
     pub fn with_formatter(writer: W, formatter: F) -> Self {
         Serializer { writer, formatter }
     }
 
     /// Gives back the writer.
+    ///
+    /// ```
+    /// use wexel::Serialize;
+    ///
+    /// let mut ser = wexel_json::Serializer::new(Vec::new());
+    /// true.serialize(&mut ser).unwrap();
+    /// assert_eq!(ser.into_inner(), b"true");
+    /// ```
     pub fn into_inner(self) -> W {
         self.writer
     }
@@ -282,11 +420,6 @@ impl<W: io::Write, F: Formatter> Serializer<W, F> {
     }
 }
 
-// Which bytes need an escape inside a JSON string.
-fn needs_escape(byte: u8) -> bool {
-    byte < 0x20 || byte == b'"' || byte == b'\\'
-}
-
 fn format_escaped_str<W, F>(writer: &mut W, formatter: &mut F, value: &str) -> io::Result<()>
 where
     W: ?Sized + io::Write,
@@ -295,88 +428,22 @@ where
     formatter.begin_string(writer)?;
     let bytes = value.as_bytes();
     let mut start = 0;
-    for (index, &byte) in bytes.iter().enumerate() {
-        if !needs_escape(byte) {
-            continue;
-        }
+    loop {
+        // Quotes, backslashes and control characters need an escape; the
+        // runs between them go out as they are.
+        let index = find_special(bytes, start);
         if start < index {
             formatter.write_string_fragment(writer, &value[start..index])?;
         }
-        formatter.write_char_escape(writer, byte)?;
-        start = index + 1;
-    }
-    if start < bytes.len() {
-        formatter.write_string_fragment(writer, &value[start..])?;
+        match bytes.get(index) {
+            Some(&byte) => {
+                formatter.write_char_escape(writer, byte)?;
+                start = index + 1;
+            }
+            None => break,
+        }
     }
     formatter.end_string(writer)
-}
-
-// Decimal digits of an integer, written right to left into a stack buffer.
-struct Digits {
-    buf: [u8; 40],
-    start: usize,
-}
-
-impl Digits {
-    fn unsigned(mut value: u128, negative: bool) -> Digits {
-        let mut digits = Digits {
-            buf: [0; 40],
-            start: 40,
-        };
-        loop {
-            digits.start -= 1;
-            digits.buf[digits.start] = b'0' + (value % 10) as u8;
-            value /= 10;
-            if value == 0 {
-                break;
-            }
-        }
-        if negative {
-            digits.start -= 1;
-            digits.buf[digits.start] = b'-';
-        }
-        digits
-    }
-
-    fn of_u64(value: u64) -> Digits {
-        let mut digits = Digits {
-            buf: [0; 40],
-            start: 40,
-        };
-        let mut value = value;
-        loop {
-            digits.start -= 1;
-            digits.buf[digits.start] = b'0' + (value % 10) as u8;
-            value /= 10;
-            if value == 0 {
-                break;
-            }
-        }
-        digits
-    }
-
-    fn of_i64(value: i64) -> Digits {
-        if value < 0 {
-            let mut digits = Digits::of_u64(value.unsigned_abs());
-            digits.start -= 1;
-            digits.buf[digits.start] = b'-';
-            digits
-        } else {
-            Digits::of_u64(value as u64)
-        }
-    }
-
-    fn of_u128(value: u128) -> Digits {
-        Digits::unsigned(value, false)
-    }
-
-    fn of_i128(value: i128) -> Digits {
-        Digits::unsigned(value.unsigned_abs(), value < 0)
-    }
-
-    fn as_bytes(&self) -> &[u8] {
-        &self.buf[self.start..]
-    }
 }
 
 /// Writes the `serialize_i8` to `serialize_u128` methods of a serializer:
@@ -386,21 +453,23 @@ macro_rules! serialize_integers {
     ($write:ident) => {
         serialize_integers! {
             $write:
-            serialize_i8(i8) by of_i64,
-            serialize_i16(i16) by of_i64,
-            serialize_i32(i32) by of_i64,
-            serialize_i64(i64) by of_i64,
-            serialize_i128(i128) by of_i128,
-            serialize_u8(u8) by of_u64,
-            serialize_u16(u16) by of_u64,
-            serialize_u32(u32) by of_u64,
-            serialize_u64(u64) by of_u64,
-            serialize_u128(u128) by of_u128,
+            serialize_i8(i8) by i64_text,
+            serialize_i16(i16) by i64_text,
+            serialize_i32(i32) by i64_text,
+            serialize_i64(i64) by i64_text,
+            serialize_i128(i128) by i128_text,
+            serialize_u8(u8) by u64_text,
+            serialize_u16(u16) by u64_text,
+            serialize_u32(u32) by u64_text,
+            serialize_u64(u64) by u64_text,
+            serialize_u128(u128) by u128_text,
         }
     };
     ($write:ident: $($method:ident($ty:ty) by $digits:ident,)*) => {$(
+        #[inline]
         fn $method(self, value: $ty) -> Result<()> {
-            self.$write(Digits::$digits(value.into()).as_bytes())
+            let mut buf: IntegerBuf = [0; INTEGER_TEXT_MAX];
+            self.$write(digits::$digits(value.into(), &mut buf))
         }
     )*};
 }
@@ -413,7 +482,19 @@ enum State {
     Rest,
 }
 
-/// The state of an array or object being written.
+/// The state of an array or object being written: what the
+/// [`Serializer`]'s `serialize_seq`, `serialize_map`, `serialize_struct` and
+/// the like hand out.
+///
+/// ```
+/// use wexel::ser::{SerializeMap, Serializer as _};
+///
+/// let mut ser = wexel_json::Serializer::new(Vec::new());
+/// let mut map = (&mut ser).serialize_map(None).unwrap();
+/// map.serialize_entry("k", &[1, 2]).unwrap();
+/// map.end().unwrap();
+/// assert_eq!(ser.into_inner(), br#"{"k":[1,2]}"#);
+/// ```
 pub struct Compound<'a, W, F> {
     ser: &'a mut Serializer<W, F>,
     state: State,
@@ -438,11 +519,11 @@ impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F
             .map_err(Error::io)
     }
     serialize_integers!(write_integer);
+    #[inline]
     fn serialize_f32(self, value: f32) -> Result<()> {
         if value.is_finite() {
-            let text = format!("{:?}", value);
             self.formatter
-                .write_float(&mut self.writer, &text)
+                .write_f32(&mut self.writer, value)
                 .map_err(Error::io)
         } else {
             self.formatter
@@ -450,11 +531,11 @@ impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F
                 .map_err(Error::io)
         }
     }
+    #[inline]
     fn serialize_f64(self, value: f64) -> Result<()> {
         if value.is_finite() {
-            let text = format!("{:?}", value);
             self.formatter
-                .write_float(&mut self.writer, &text)
+                .write_f64(&mut self.writer, value)
                 .map_err(Error::io)
         } else {
             self.formatter
@@ -500,9 +581,14 @@ impl<'a, W: io::Write, F: Formatter> ser::Serializer for &'a mut Serializer<W, F
     }
     fn serialize_newtype_struct<T: ?Sized + Serialize>(
         self,
-        _name: &'static str,
+        name: &'static str,
         value: &T,
     ) -> Result<()> {
+        #[cfg(feature = "raw_value")]
+        if name == crate::raw::TOKEN {
+            return value.serialize(RawValueWriter { ser: self });
+        }
+        let _ = name;
         value.serialize(self)
     }
     fn serialize_newtype_variant<T: ?Sized + Serialize>(
@@ -780,6 +866,129 @@ impl<W: io::Write, F: Formatter> ser::SerializeStructVariant for Compound<'_, W,
     }
 }
 
+/// Writes the text of a raw value as it is; the raw value hands it over as
+/// a string, and nothing else is accepted.
+#[cfg(feature = "raw_value")]
+struct RawValueWriter<'a, W, F> {
+    ser: &'a mut Serializer<W, F>,
+}
+
+#[cfg(feature = "raw_value")]
+impl<W: io::Write, F: Formatter> RawValueWriter<'_, W, F> {
+    fn not_text() -> Error {
+        Error::message(String::from("a raw value is written from its text only"))
+    }
+}
+
+#[cfg(feature = "raw_value")]
+macro_rules! not_raw_text {
+    ($($method:ident($($arg:ty),*);)*) => {$(
+        fn $method(self, $(_: $arg),*) -> Result<()> {
+            Err(Self::not_text())
+        }
+    )*};
+}
+
+#[cfg(feature = "raw_value")]
+impl<W: io::Write, F: Formatter> ser::Serializer for RawValueWriter<'_, W, F> {
+    type Ok = ();
+    type Error = Error;
+    type SerializeSeq = Impossible<(), Error>;
+    type SerializeTuple = Impossible<(), Error>;
+    type SerializeTupleStruct = Impossible<(), Error>;
+    type SerializeTupleVariant = Impossible<(), Error>;
+    type SerializeMap = Impossible<(), Error>;
+    type SerializeStruct = Impossible<(), Error>;
+    type SerializeStructVariant = Impossible<(), Error>;
+
+    fn serialize_str(self, text: &str) -> Result<()> {
+        self.ser
+            .writer
+            .write_all(text.as_bytes())
+            .map_err(Error::io)
+    }
+    not_raw_text! {
+        serialize_bool(bool);
+        serialize_i8(i8);
+        serialize_i16(i16);
+        serialize_i32(i32);
+        serialize_i64(i64);
+        serialize_i128(i128);
+        serialize_u8(u8);
+        serialize_u16(u16);
+        serialize_u32(u32);
+        serialize_u64(u64);
+        serialize_u128(u128);
+        serialize_f32(f32);
+        serialize_f64(f64);
+        serialize_char(char);
+        serialize_bytes(&[u8]);
+        serialize_none();
+        serialize_unit();
+        serialize_unit_struct(&'static str);
+        serialize_unit_variant(&'static str, u32, &'static str);
+    }
+    fn serialize_some<T: ?Sized + Serialize>(self, _value: &T) -> Result<()> {
+        Err(Self::not_text())
+    }
+    fn serialize_newtype_struct<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        _value: &T,
+    ) -> Result<()> {
+        Err(Self::not_text())
+    }
+    fn serialize_newtype_variant<T: ?Sized + Serialize>(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _value: &T,
+    ) -> Result<()> {
+        Err(Self::not_text())
+    }
+    fn serialize_seq(self, _len: Option<usize>) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_tuple(self, _len: usize) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_tuple_struct(
+        self,
+        _name: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_tuple_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_map(self, _len: Option<usize>) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_struct(self, _name: &'static str, _len: usize) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn serialize_struct_variant(
+        self,
+        _name: &'static str,
+        _index: u32,
+        _variant: &'static str,
+        _len: usize,
+    ) -> Result<Impossible<(), Error>> {
+        Err(Self::not_text())
+    }
+    fn collect_str<T: ?Sized + Display>(self, value: &T) -> Result<()> {
+        self.serialize_str(&value.to_string())
+    }
+}
+
 pub(crate) fn key_must_be_a_string() -> Error {
     Error::message(String::from(
         "key must be a string, an integer, a boolean or a char",
@@ -913,19 +1122,36 @@ impl<W: io::Write, F: Formatter> ser::Serializer for MapKeySerializer<'_, W, F> 
     }
 }
 
-/// Writes `value` as compact JSON into `writer`.
+/// Writes `value` as compact JSON into `writer`, which is written to as
+/// the text is made (wrap slow writers in a `BufWriter`).
+///
+/// ```
+/// let mut out = Vec::new();
+/// wexel_json::to_writer(&mut out, &[("a", 1)]).unwrap();
+/// assert_eq!(out, br#"[["a",1]]"#);
+/// ```
 pub fn to_writer<W: io::Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
     let mut ser = Serializer::new(writer);
     value.serialize(&mut ser)
 }
 
 /// Writes `value` as indented JSON into `writer`.
+///
+/// ```
+/// let mut out = Vec::new();
+/// wexel_json::to_writer_pretty(&mut out, &std::collections::BTreeMap::from([("a", 1)])).unwrap();
+/// assert_eq!(out, b"{\n  \"a\": 1\n}");
+/// ```
 pub fn to_writer_pretty<W: io::Write, T: ?Sized + Serialize>(writer: W, value: &T) -> Result<()> {
     let mut ser = Serializer::pretty(writer);
     value.serialize(&mut ser)
 }
 
 /// Serializes `value` as compact JSON bytes.
+///
+/// ```
+/// assert_eq!(wexel_json::to_vec(&[1.0, 0.5]).unwrap(), b"[1.0,0.5]");
+/// ```
 pub fn to_vec<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
     let mut bytes = Vec::with_capacity(128);
     to_writer(&mut bytes, value)?;
@@ -933,6 +1159,10 @@ pub fn to_vec<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
 }
 
 /// Serializes `value` as indented JSON bytes.
+///
+/// ```
+/// assert_eq!(wexel_json::to_vec_pretty(&[1]).unwrap(), b"[\n  1\n]");
+/// ```
 pub fn to_vec_pretty<T: ?Sized + Serialize>(value: &T) -> Result<Vec<u8>> {
     let mut bytes = Vec::with_capacity(128);
     to_writer_pretty(&mut bytes, value)?;
@@ -950,6 +1180,13 @@ pub fn to_string<T: ?Sized + Serialize>(value: &T) -> Result<String> {
 }
 
 /// Serializes `value` as an indented JSON string.
+///
+/// ```
+/// assert_eq!(
+///     wexel_json::to_string_pretty(&(1, [2])).unwrap(),
+///     "[\n  1,\n  [\n    2\n  ]\n]"
+/// );
+/// ```
 pub fn to_string_pretty<T: ?Sized + Serialize>(value: &T) -> Result<String> {
     let bytes = to_vec_pretty(value)?;
     String::from_utf8(bytes).map_err(|e| Error::message(e.to_string()))

@@ -1,0 +1,1024 @@
+//! Where the deserializer's input comes from.
+//!
+//! [`Read`] is implemented for byte slices ([`SliceRead`]) and text
+//! ([`StrRead`]), which lend strings without escapes straight from the input
+//! for `'de`, and for any `std::io::Read` ([`IoRead`]), which is read a
+//! buffer at a time as the parser needs it, so that a stream of values can
+//! be read as it arrives. The trait is sealed: its methods are the parser's
+//! own steps and may change.
+
+use std::io;
+
+use crate::error::{Error, ErrorCode, Result};
+
+/// A source of JSON input for [`Deserializer`](crate::Deserializer).
+///
+/// Implemented by [`SliceRead`], [`StrRead`] and [`IoRead`]; it cannot be
+/// implemented outside this crate.
+///
+/// ```
+/// use wexel_json::de::{Deserializer, SliceRead};
+///
+/// let mut de = Deserializer::new(SliceRead::new(b"[1, 2]"));
+/// let v: Vec<u8> = wexel::Deserialize::deserialize(&mut de).unwrap();
+/// de.end().unwrap();
+/// assert_eq!(v, [1, 2]);
+/// ```
+pub trait Read<'de>: private::Sealed {
+    #[doc(hidden)]
+    fn peek(&mut self) -> Result<Option<u8>>;
+
+    /// Consumes the byte that `peek` returned.
+    #[doc(hidden)]
+    fn discard(&mut self);
+
+    #[doc(hidden)]
+    fn next(&mut self) -> Result<Option<u8>> {
+        let byte = self.peek()?;
+        if byte.is_some() {
+            self.discard();
+        }
+        Ok(byte)
+    }
+
+    /// The rest of the input, when it is all in memory: the fast paths
+    /// scan it in place.
+    #[doc(hidden)]
+    #[inline]
+    fn rest(&self) -> Option<&'de [u8]> {
+        None
+    }
+
+    /// The input read ahead of the parser but not consumed yet; the fast
+    /// paths scan it in place when what they look for ends inside it.
+    #[doc(hidden)]
+    #[inline]
+    fn buffered(&self) -> &[u8] {
+        &[]
+    }
+
+    /// The next eight bytes as a little-endian integer, when the input
+    /// holds them already; a fast path for runs of digits.
+    #[doc(hidden)]
+    #[inline]
+    fn peek_eight(&mut self) -> Option<u64> {
+        None
+    }
+
+    /// Consumes `count` bytes that `peek_eight` returned.
+    #[doc(hidden)]
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        for _ in 0..count {
+            self.discard();
+        }
+    }
+
+    /// Skips whitespace and peeks at the byte after it.
+    #[doc(hidden)]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        loop {
+            match self.peek()? {
+                Some(b' ' | b'\n' | b'\t' | b'\r') => self.discard(),
+                other => return Ok(other),
+            }
+        }
+    }
+
+    /// The line and column of the next byte (or of the last one at the end).
+    #[doc(hidden)]
+    fn position(&self) -> Position;
+
+    /// A cheap note of the current place, for an error reported later.
+    #[doc(hidden)]
+    fn mark(&self) -> Mark;
+
+    /// The position a mark was taken at.
+    #[doc(hidden)]
+    fn mark_position(&self, mark: Mark) -> Position;
+
+    /// How many bytes have been consumed.
+    #[doc(hidden)]
+    fn byte_offset(&self) -> usize;
+
+    /// Reads a string whose opening quote has been consumed, through its
+    /// closing quote; escaped strings are decoded into `scratch`.
+    #[doc(hidden)]
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>>;
+
+    /// Skips a string whose opening quote has been consumed, checking it;
+    /// `scratch` may be used along the way.
+    #[doc(hidden)]
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()>;
+
+    /// Starts keeping the input from the next byte on, for a raw value.
+    #[cfg(feature = "raw_value")]
+    #[doc(hidden)]
+    fn begin_raw_buffering(&mut self);
+
+    /// Hands the input kept since `begin_raw_buffering` to `visitor`: lent
+    /// from the input when it can be, copied otherwise.
+    #[cfg(feature = "raw_value")]
+    #[doc(hidden)]
+    fn end_raw_buffering<V: wexel::de::Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value>;
+}
+
+/// A line and column in the input, both from 1 (the column counts bytes).
+#[doc(hidden)]
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub struct Position {
+    pub line: usize,
+    pub column: usize,
+}
+
+/// A remembered place in the input.
+#[doc(hidden)]
+#[derive(Clone, Copy, Debug)]
+pub struct Mark {
+    index: usize,
+    // Kept by readers that cannot look back: the line of the place and
+    // where that line starts.
+    line: usize,
+    line_start: usize,
+}
+
+/// A string read from the input: lent from it for `'b`, or decoded into the
+/// scratch buffer for `'c`.
+#[doc(hidden)]
+pub enum Reference<'b, 'c, T: ?Sized> {
+    Borrowed(&'b T),
+    Copied(&'c T),
+}
+
+mod private {
+    pub trait Sealed {}
+}
+
+/// JSON input from a byte slice, whose strings must be UTF-8; strings
+/// without escapes are lent from it.
+///
+/// ```
+/// use wexel::Deserialize;
+/// use wexel_json::de::{Deserializer, SliceRead};
+///
+/// let input = br#"["lent", "co\"pied"]"#;
+/// let mut de = Deserializer::new(SliceRead::new(input));
+/// let (lent, copied) = <(&str, String)>::deserialize(&mut de).unwrap();
+/// assert_eq!((lent, copied.as_str()), ("lent", "co\"pied"));
+/// ```
+pub struct SliceRead<'a> {
+    slice: &'a [u8],
+    index: usize,
+    #[cfg(feature = "raw_value")]
+    raw_start: usize,
+}
+
+/// JSON input from text; strings without escapes are lent from it.
+///
+/// ```
+/// use wexel::Deserialize;
+/// use wexel_json::de::{Deserializer, StrRead};
+///
+/// let mut de = Deserializer::new(StrRead::new(r#"{"name": "x"}"#));
+/// let map = std::collections::BTreeMap::<&str, &str>::deserialize(&mut de).unwrap();
+/// assert_eq!(map["name"], "x");
+/// ```
+pub struct StrRead<'a> {
+    delegate: SliceRead<'a>,
+    text: &'a str,
+}
+
+impl<'a> SliceRead<'a> {
+    /// Input from `slice`.
+    ///
+    /// ```
+    /// let mut de = wexel_json::Deserializer::new(wexel_json::de::SliceRead::new(b" "));
+    /// assert!(de.end().is_ok());
+    /// ```
+    pub fn new(slice: &'a [u8]) -> Self {
+        SliceRead {
+            slice,
+            index: 0,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
+        }
+    }
+
+    fn position_of(&self, index: usize) -> Position {
+        let index = index.min(self.slice.len());
+        let before = &self.slice[..index];
+        let line = 1 + before.iter().filter(|&&b| b == b'\n').count();
+        let line_start = before
+            .iter()
+            .rposition(|&b| b == b'\n')
+            .map_or(0, |p| p + 1);
+        let column = if index < self.slice.len() {
+            index - line_start + 1
+        } else {
+            index - line_start
+        };
+        Position { line, column }
+    }
+
+    fn error(&self, code: ErrorCode) -> Error {
+        let position = self.position_of(self.index);
+        Error::syntax(code, position.line, position.column)
+    }
+
+    /// Scans the string starting at the current index to its closing quote:
+    /// the raw runs between escapes go to `scratch` once an escape is met.
+    /// Gives the end of the raw text when there was no escape.
+    #[inline]
+    fn scan_str(&mut self, scratch: &mut Vec<u8>, decode: bool) -> Result<Option<usize>> {
+        let start = self.index;
+        let mut escaped = false;
+        let mut run_start = start;
+        loop {
+            self.index = find_special(self.slice, self.index);
+            match self.slice.get(self.index) {
+                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+                Some(b'"') => {
+                    let end = self.index;
+                    self.index += 1;
+                    if !escaped {
+                        return Ok(Some(end));
+                    }
+                    if decode {
+                        scratch.extend_from_slice(&self.slice[run_start..end]);
+                    }
+                    return Ok(None);
+                }
+                Some(b'\\') => {
+                    if !escaped {
+                        escaped = true;
+                        scratch.clear();
+                    }
+                    if decode {
+                        scratch.extend_from_slice(&self.slice[run_start..self.index]);
+                    }
+                    self.index += 1;
+                    self.parse_escape(scratch, decode)?;
+                    run_start = self.index;
+                }
+                Some(_) => return Err(self.error(ErrorCode::ControlCharacterWhileParsingString)),
+            }
+        }
+    }
+
+    fn parse_hex4(&mut self) -> Result<u16> {
+        let mut value: u16 = 0;
+        for _ in 0..4 {
+            let digit = match self.slice.get(self.index) {
+                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+                Some(&b) => match b {
+                    b'0'..=b'9' => b - b'0',
+                    b'a'..=b'f' => b - b'a' + 10,
+                    b'A'..=b'F' => b - b'A' + 10,
+                    _ => return Err(self.error(ErrorCode::InvalidEscape)),
+                },
+            };
+            self.index += 1;
+            value = (value << 4) | u16::from(digit);
+        }
+        Ok(value)
+    }
+
+    // The escape after a backslash, appended to `scratch` when decoding.
+    fn parse_escape(&mut self, scratch: &mut Vec<u8>, decode: bool) -> Result<()> {
+        let byte = match self.slice.get(self.index) {
+            None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+            Some(&b) => b,
+        };
+        let decoded = match byte {
+            b'"' => b'"',
+            b'\\' => b'\\',
+            b'/' => b'/',
+            b'b' => 0x08,
+            b'f' => 0x0c,
+            b'n' => b'\n',
+            b'r' => b'\r',
+            b't' => b'\t',
+            b'u' => {
+                self.index += 1;
+                return self.parse_unicode_escape(scratch, decode);
+            }
+            _ => return Err(self.error(ErrorCode::InvalidEscape)),
+        };
+        self.index += 1;
+        if decode {
+            scratch.push(decoded);
+        }
+        Ok(())
+    }
+
+    fn parse_unicode_escape(&mut self, scratch: &mut Vec<u8>, decode: bool) -> Result<()> {
+        let first = self.parse_hex4()?;
+        let code = match first {
+            0xD800..=0xDBFF => {
+                if self.slice.get(self.index..self.index + 2) != Some(b"\\u") {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                self.index += 2;
+                let second = self.parse_hex4()?;
+                if !(0xDC00..=0xDFFF).contains(&second) {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00)
+            }
+            0xDC00..=0xDFFF => {
+                return Err(self.error(ErrorCode::LoneTrailingSurrogateInHexEscape));
+            }
+            other => u32::from(other),
+        };
+        match char::from_u32(code) {
+            Some(c) => {
+                if decode {
+                    let mut buf = [0u8; 4];
+                    scratch.extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
+                }
+                Ok(())
+            }
+            None => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+        }
+    }
+
+    fn utf8<'s>(&self, bytes: &'s [u8], start: usize) -> Result<&'s str> {
+        std::str::from_utf8(bytes).map_err(|e| {
+            let position = self.position_of(start + e.valid_up_to());
+            Error::syntax(
+                ErrorCode::InvalidUnicodeCodePoint,
+                position.line,
+                position.column,
+            )
+        })
+    }
+}
+
+const ONES: u64 = 0x0101_0101_0101_0101;
+const HIGH_BITS: u64 = 0x8080_8080_8080_8080;
+
+/// Sets the high bit of each byte of `chunk` that is zero; bits above the
+/// first such byte may be set wrongly, the first one never is.
+#[inline]
+fn zero_bytes(chunk: u64) -> u64 {
+    chunk.wrapping_sub(ONES) & !chunk & HIGH_BITS
+}
+
+/// The index of the first byte at or after `index` that ends a run of plain
+/// string content: a quote, a backslash or a control character; the length
+/// of the slice when there is none. Eight bytes are tested at a time.
+#[inline]
+pub(crate) fn find_special(slice: &[u8], mut index: usize) -> usize {
+    while let Some(bytes) = slice.get(index..index + 8) {
+        let chunk = u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8]));
+        let quotes = zero_bytes(chunk ^ (ONES * u64::from(b'"')));
+        let backslashes = zero_bytes(chunk ^ (ONES * u64::from(b'\\')));
+        let controls = chunk.wrapping_sub(ONES * 0x20) & !chunk & HIGH_BITS;
+        let found = quotes | backslashes | controls;
+        if found != 0 {
+            return index + (found.trailing_zeros() / 8) as usize;
+        }
+        index += 8;
+    }
+    while let Some(&byte) = slice.get(index) {
+        if byte == b'"' || byte == b'\\' || byte < 0x20 {
+            return index;
+        }
+        index += 1;
+    }
+    index
+}
+
+impl private::Sealed for SliceRead<'_> {}
+
+impl<'a> Read<'a> for SliceRead<'a> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>> {
+        Ok(self.slice.get(self.index).copied())
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        self.index += 1;
+    }
+
+    #[inline]
+    fn next(&mut self) -> Result<Option<u8>> {
+        let byte = self.slice.get(self.index).copied();
+        if byte.is_some() {
+            self.index += 1;
+        }
+        Ok(byte)
+    }
+
+    #[inline]
+    fn rest(&self) -> Option<&'a [u8]> {
+        self.slice.get(self.index..)
+    }
+
+    #[inline]
+    fn peek_eight(&mut self) -> Option<u64> {
+        let bytes = self.slice.get(self.index..self.index + 8)?;
+        Some(u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8])))
+    }
+
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        self.index += count;
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        loop {
+            match self.slice.get(self.index) {
+                Some(b' ' | b'\n' | b'\t' | b'\r') => {
+                    self.index += 1;
+                    // Indentation comes in long runs of spaces: the spaces at
+                    // the start of sixteen bytes are their low zero bytes
+                    // once xored with spaces.
+                    while let Some(bytes) = self.slice.get(self.index..self.index + 16) {
+                        let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
+                        let others = chunk ^ u128::from_le_bytes([b' '; 16]);
+                        let spaces = (others.trailing_zeros() / 8) as usize;
+                        self.index += spaces;
+                        if spaces < 16 {
+                            break;
+                        }
+                    }
+                }
+                other => return Ok(other.copied()),
+            }
+        }
+    }
+
+    fn position(&self) -> Position {
+        self.position_of(self.index)
+    }
+
+    #[inline]
+    fn mark(&self) -> Mark {
+        Mark {
+            index: self.index,
+            line: 0,
+            line_start: 0,
+        }
+    }
+
+    fn mark_position(&self, mark: Mark) -> Position {
+        self.position_of(mark.index)
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.index
+    }
+
+    #[inline]
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        let start = self.index;
+        match self.scan_str(scratch, true)? {
+            Some(end) => self
+                .utf8(&self.slice[start..end], start)
+                .map(Reference::Borrowed),
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
+        }
+    }
+
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        let start = self.index;
+        self.scan_str(scratch, false)?;
+        // The raw bytes must still be UTF-8; escapes decode to valid text.
+        self.utf8(&self.slice[start..self.index - 1], start)
+            .map(|_| ())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw_buffering(&mut self) {
+        self.raw_start = self.index;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw_buffering<V: wexel::de::Visitor<'a>>(&mut self, visitor: V) -> Result<V::Value> {
+        let raw = &self.slice[self.raw_start..self.index];
+        visitor.visit_borrowed_str(self.utf8(raw, self.raw_start)?)
+    }
+}
+
+impl<'a> StrRead<'a> {
+    /// Input from `text`.
+    ///
+    /// ```
+    /// let mut de = wexel_json::Deserializer::new(wexel_json::de::StrRead::new("x"));
+    /// assert!(de.end().is_err());
+    /// ```
+    pub fn new(text: &'a str) -> Self {
+        StrRead {
+            delegate: SliceRead::new(text.as_bytes()),
+            text,
+        }
+    }
+}
+
+impl private::Sealed for StrRead<'_> {}
+
+impl<'a> Read<'a> for StrRead<'a> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>> {
+        self.delegate.peek()
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        self.delegate.discard();
+    }
+
+    #[inline]
+    fn next(&mut self) -> Result<Option<u8>> {
+        self.delegate.next()
+    }
+
+    #[inline]
+    fn rest(&self) -> Option<&'a [u8]> {
+        self.delegate.rest()
+    }
+
+    #[inline]
+    fn peek_eight(&mut self) -> Option<u64> {
+        self.delegate.peek_eight()
+    }
+
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        self.delegate.discard_many(count);
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        self.delegate.skip_whitespace()
+    }
+
+    fn position(&self) -> Position {
+        self.delegate.position()
+    }
+
+    #[inline]
+    fn mark(&self) -> Mark {
+        self.delegate.mark()
+    }
+
+    fn mark_position(&self, mark: Mark) -> Position {
+        self.delegate.mark_position(mark)
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.delegate.byte_offset()
+    }
+
+    #[inline]
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        let start = self.delegate.index;
+        match self.delegate.scan_str(scratch, true)? {
+            // Both ends are at ASCII quotes, so on character boundaries.
+            Some(end) => Ok(Reference::Borrowed(&self.text[start..end])),
+            // Runs copied from text between ASCII escapes, and decoded
+            // escapes, are UTF-8.
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.delegate.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
+        }
+    }
+
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        self.delegate.scan_str(scratch, false).map(|_| ())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw_buffering(&mut self) {
+        self.delegate.raw_start = self.delegate.index;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw_buffering<V: wexel::de::Visitor<'a>>(&mut self, visitor: V) -> Result<V::Value> {
+        // Both ends are at the edges of a value, so on character boundaries.
+        visitor.visit_borrowed_str(&self.text[self.delegate.raw_start..self.delegate.index])
+    }
+}
+
+/// JSON input from any [`io::Read`], pulled a buffer at a time as the
+/// parser needs it; strings are always copied out of the buffer.
+///
+/// Works with readers that hand out any number of bytes per call, one
+/// included, and retries reads that were interrupted.
+///
+/// ```
+/// use wexel::Deserialize;
+/// use wexel_json::de::{Deserializer, IoRead};
+///
+/// let mut de = Deserializer::new(IoRead::new(&b"[true, null]"[..]));
+/// let v = <(bool, Option<u8>)>::deserialize(&mut de).unwrap();
+/// assert_eq!(v, (true, None));
+/// ```
+pub struct IoRead<R> {
+    reader: R,
+    buf: Box<[u8]>,
+    // buf[pos..end] is read but not consumed.
+    pos: usize,
+    end: usize,
+    eof: bool,
+    // Bytes consumed before buf[0].
+    base: usize,
+    // The line of the next byte, and the offset where it starts.
+    line: usize,
+    line_start: usize,
+    // The input kept for a raw value: what came before buf[raw_start].
+    #[cfg(feature = "raw_value")]
+    raw: Option<Vec<u8>>,
+    #[cfg(feature = "raw_value")]
+    raw_start: usize,
+}
+
+/// How much is asked of the reader at a time.
+const IO_BUFFER: usize = 8 * 1024;
+
+impl<R: io::Read> IoRead<R> {
+    /// Input from `reader`.
+    ///
+    /// ```
+    /// let read = wexel_json::de::IoRead::new(std::io::empty());
+    /// let mut de = wexel_json::Deserializer::new(read);
+    /// assert!(de.end().is_ok());
+    /// ```
+    pub fn new(reader: R) -> Self {
+        IoRead {
+            reader,
+            buf: vec![0; IO_BUFFER].into_boxed_slice(),
+            pos: 0,
+            end: 0,
+            eof: false,
+            base: 0,
+            line: 1,
+            line_start: 0,
+            #[cfg(feature = "raw_value")]
+            raw: None,
+            #[cfg(feature = "raw_value")]
+            raw_start: 0,
+        }
+    }
+
+    /// Refills the buffer once everything in it is consumed; false at the
+    /// end of the input.
+    #[cold]
+    fn fill(&mut self) -> Result<bool> {
+        if self.eof {
+            return Ok(false);
+        }
+        #[cfg(feature = "raw_value")]
+        if let Some(raw) = &mut self.raw {
+            raw.extend_from_slice(&self.buf[self.raw_start..self.end]);
+            self.raw_start = 0;
+        }
+        self.base += self.end;
+        self.pos = 0;
+        self.end = 0;
+        loop {
+            match self.reader.read(&mut self.buf) {
+                Ok(0) => {
+                    self.eof = true;
+                    return Ok(false);
+                }
+                Ok(count) => {
+                    self.end = count;
+                    return Ok(true);
+                }
+                Err(err) if err.kind() == io::ErrorKind::Interrupted => {}
+                Err(err) => return Err(Error::io(err)),
+            }
+        }
+    }
+
+    fn error(&self, code: ErrorCode) -> Error {
+        let position = self.position();
+        Error::syntax(code, position.line, position.column)
+    }
+
+    fn next_in_string(&mut self) -> Result<u8> {
+        match self.next()? {
+            Some(byte) => Ok(byte),
+            None => Err(self.error(ErrorCode::EofWhileParsingString)),
+        }
+    }
+
+    fn parse_hex4(&mut self) -> Result<u16> {
+        let mut value: u16 = 0;
+        for _ in 0..4 {
+            let digit = match self.peek()? {
+                None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+                Some(b) => match b {
+                    b'0'..=b'9' => b - b'0',
+                    b'a'..=b'f' => b - b'a' + 10,
+                    b'A'..=b'F' => b - b'A' + 10,
+                    _ => return Err(self.error(ErrorCode::InvalidEscape)),
+                },
+            };
+            self.discard();
+            value = (value << 4) | u16::from(digit);
+        }
+        Ok(value)
+    }
+
+    // The escape after a backslash, appended to `scratch`.
+    fn parse_escape(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        let byte = match self.peek()? {
+            None => return Err(self.error(ErrorCode::EofWhileParsingString)),
+            Some(byte) => byte,
+        };
+        let decoded = match byte {
+            b'"' => b'"',
+            b'\\' => b'\\',
+            b'/' => b'/',
+            b'b' => 0x08,
+            b'f' => 0x0c,
+            b'n' => b'\n',
+            b'r' => b'\r',
+            b't' => b'\t',
+            b'u' => {
+                self.discard();
+                return self.parse_unicode_escape(scratch);
+            }
+            _ => return Err(self.error(ErrorCode::InvalidEscape)),
+        };
+        self.discard();
+        scratch.push(decoded);
+        Ok(())
+    }
+
+    fn parse_unicode_escape(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        let first = self.parse_hex4()?;
+        let code = match first {
+            0xD800..=0xDBFF => {
+                if self.peek()? != Some(b'\\') {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                self.discard();
+                if self.next_in_string()? != b'u' {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                let second = self.parse_hex4()?;
+                if !(0xDC00..=0xDFFF).contains(&second) {
+                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                }
+                0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00)
+            }
+            0xDC00..=0xDFFF => {
+                return Err(self.error(ErrorCode::LoneTrailingSurrogateInHexEscape));
+            }
+            other => u32::from(other),
+        };
+        match char::from_u32(code) {
+            Some(c) => {
+                let mut buf = [0u8; 4];
+                scratch.extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
+                Ok(())
+            }
+            None => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+        }
+    }
+
+    /// Reads a string's content through its closing quote into `scratch`.
+    /// Gives whether it held an escape.
+    fn scan_str(&mut self, scratch: &mut Vec<u8>) -> Result<bool> {
+        scratch.clear();
+        let mut escaped = false;
+        loop {
+            if self.pos == self.end && !self.fill()? {
+                return Err(self.error(ErrorCode::EofWhileParsingString));
+            }
+            let available = &self.buf[self.pos..self.end];
+            let run = find_special(available, 0);
+            scratch.extend_from_slice(&available[..run]);
+            self.pos += run;
+            if self.pos == self.end {
+                continue;
+            }
+            match self.buf[self.pos] {
+                b'"' => {
+                    self.pos += 1;
+                    return Ok(escaped);
+                }
+                b'\\' => {
+                    self.pos += 1;
+                    escaped = true;
+                    self.parse_escape(scratch)?;
+                }
+                _ => return Err(self.error(ErrorCode::ControlCharacterWhileParsingString)),
+            }
+        }
+    }
+}
+
+impl<R: io::Read> private::Sealed for IoRead<R> {}
+
+impl<'de, R: io::Read> Read<'de> for IoRead<R> {
+    #[inline]
+    fn peek(&mut self) -> Result<Option<u8>> {
+        if self.pos < self.end || self.fill()? {
+            Ok(Some(self.buf[self.pos]))
+        } else {
+            Ok(None)
+        }
+    }
+
+    #[inline]
+    fn discard(&mut self) {
+        if self.pos < self.end {
+            if self.buf[self.pos] == b'\n' {
+                self.line += 1;
+                self.line_start = self.base + self.pos + 1;
+            }
+            self.pos += 1;
+        }
+    }
+
+    #[inline]
+    fn buffered(&self) -> &[u8] {
+        &self.buf[self.pos..self.end]
+    }
+
+    /// Only called for bytes that `buffered` showed, none of them a line
+    /// break.
+    #[inline]
+    fn discard_many(&mut self, count: usize) {
+        self.pos = (self.pos + count).min(self.end);
+    }
+
+    #[inline]
+    fn skip_whitespace(&mut self) -> Result<Option<u8>> {
+        loop {
+            while self.pos < self.end {
+                match self.buf[self.pos] {
+                    b' ' => {
+                        self.pos += 1;
+                        // Runs of spaces sixteen at a time, as for slices.
+                        while let Some(bytes) = self.buf[..self.end].get(self.pos..self.pos + 16) {
+                            let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
+                            let others = chunk ^ u128::from_le_bytes([b' '; 16]);
+                            let spaces = (others.trailing_zeros() / 8) as usize;
+                            self.pos += spaces;
+                            if spaces < 16 {
+                                break;
+                            }
+                        }
+                    }
+                    b'\t' | b'\r' => self.pos += 1,
+                    b'\n' => {
+                        self.pos += 1;
+                        self.line += 1;
+                        self.line_start = self.base + self.pos;
+                    }
+                    other => return Ok(Some(other)),
+                }
+            }
+            if !self.fill()? {
+                return Ok(None);
+            }
+        }
+    }
+
+    fn position(&self) -> Position {
+        let offset = self.base + self.pos;
+        // Columns count the next byte, unless the input has ended. When the
+        // next byte is not read yet it is taken to exist: reading it only
+        // for an error's column could wait on a stream.
+        let next = usize::from(self.pos < self.end || !self.eof);
+        Position {
+            line: self.line,
+            column: offset - self.line_start + next,
+        }
+    }
+
+    #[inline]
+    fn mark(&self) -> Mark {
+        Mark {
+            index: self.base + self.pos,
+            line: self.line,
+            line_start: self.line_start,
+        }
+    }
+
+    fn mark_position(&self, mark: Mark) -> Position {
+        Position {
+            line: mark.line,
+            column: mark.index - mark.line_start + 1,
+        }
+    }
+
+    fn byte_offset(&self) -> usize {
+        self.base + self.pos
+    }
+
+    fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>> {
+        let start = self.mark();
+        let escaped = self.scan_str(scratch)?;
+        match std::str::from_utf8(scratch) {
+            Ok(text) => Ok(Reference::Copied(text)),
+            Err(err) => {
+                // Without escapes the text is the input itself, which holds
+                // no line break.
+                let position = if escaped {
+                    self.position()
+                } else {
+                    let at = self.mark_position(start);
+                    Position {
+                        line: at.line,
+                        column: at.column + err.valid_up_to(),
+                    }
+                };
+                Err(Error::syntax(
+                    ErrorCode::InvalidUnicodeCodePoint,
+                    position.line,
+                    position.column,
+                ))
+            }
+        }
+    }
+
+    fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
+        self.parse_str(scratch).map(|_| ())
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn begin_raw_buffering(&mut self) {
+        self.raw = Some(Vec::new());
+        self.raw_start = self.pos;
+    }
+
+    #[cfg(feature = "raw_value")]
+    fn end_raw_buffering<V: wexel::de::Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        let mut raw = self.raw.take().unwrap_or_default();
+        raw.extend_from_slice(&self.buf[self.raw_start..self.pos]);
+        match String::from_utf8(raw) {
+            Ok(text) => visitor.visit_string(text),
+            Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+        }
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    #[test]
+    fn whitespace_is_counted_exactly() {
+        // Neighbours of the whitespace bytes, which inexact tricks confuse.
+        let others = [
+            b'!', 0x0b, 0x0c, 0x08, 0x21, 0x1f, 0x00, 0xa0, 0x8d, b'"', b'1',
+        ];
+        let spaces = [b' ', b'\n', b'\r', b'\t'];
+        for length in 0..=40 {
+            for &other in &others {
+                for (i, &space) in spaces.iter().enumerate() {
+                    let mut bytes = [other; 48];
+                    for (j, byte) in bytes.iter_mut().take(length).enumerate() {
+                        // Mostly spaces, with the others among them.
+                        *byte = if (i + j) % 5 < 4 {
+                            b' '
+                        } else {
+                            spaces[(i + j) % 4]
+                        };
+                    }
+                    let _ = space;
+                    for end in [length, length + 1, 48] {
+                        let mut read = SliceRead::new(&bytes[..end]);
+                        let expected = bytes[..end].get(length).copied();
+                        assert_eq!(read.skip_whitespace().unwrap(), expected, "{bytes:?}");
+                        assert_eq!(read.index, length);
+                    }
+                }
+            }
+        }
+    }
+
+    #[test]
+    fn special_bytes_are_found_at_any_offset() {
+        for length in 0..40 {
+            for at in 0..=length {
+                for special in [b'"', b'\\', 0x00, 0x1f, b'\n'] {
+                    let mut bytes = vec![b'a'; length];
+                    // Bytes just around the special ones must not match.
+                    for (i, byte) in bytes.iter_mut().enumerate() {
+                        *byte = [b'a', b' ', b'!', b'#', 0x7f, 0x80, 0xff, b'[', b']'][i % 9];
+                    }
+                    if at < length {
+                        bytes[at] = special;
+                    }
+                    for from in 0..=at {
+                        assert_eq!(find_special(&bytes, from), at, "{bytes:?} from {from}");
+                    }
+                }
+            }
+        }
+    }
+}
