@@ -21,6 +21,9 @@ cargo test --offline --workspace
 echo "== rust: the JSON crate and the behaviour tests again with insertion-ordered objects"
 cargo test --offline -p wexel_json -p wexel_tests --features wexel_json/preserve_order
 
+echo "== rust: the JSON crate with every feature (raw values, unbounded nesting, insertion order)"
+cargo test --offline -p wexel_json --all-features
+
 echo "== rust: every publishable crate packages and builds from its package alone"
 cargo package --offline --workspace --allow-dirty -q
 

@@ -29,6 +29,8 @@ pub use self::index::Index;
 pub use self::ser::to_value;
 pub use crate::map::Map;
 pub use crate::number::Number;
+#[cfg(feature = "raw_value")]
+pub use crate::raw::{to_raw_value, RawValue};
 
 /// A JSON value.
 ///
