@@ -559,8 +559,9 @@ impl<'de, E: DeError> Deserializer<'de> for BorrowedBytesDeserializer<'de, E> {
     }
 }
 
-/// "n elements in sequence" / "1 element in sequence", for length errors.
-struct ExpectedInSeq(usize);
+/// "n elements in sequence" / "1 element in sequence", for length errors; also those of the
+/// buffered-content deserializers.
+pub(crate) struct ExpectedInSeq(pub(crate) usize);
 
 impl Expected for ExpectedInSeq {
     fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
@@ -684,8 +685,9 @@ where
     }
 }
 
-/// "n elements in map" / "1 element in map", for length errors.
-struct ExpectedInMap(usize);
+/// "n elements in map" / "1 element in map", for length errors; also those of the
+/// buffered-content deserializers.
+pub(crate) struct ExpectedInMap(pub(crate) usize);
 
 impl Expected for ExpectedInMap {
     fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {

@@ -12,40 +12,14 @@
 //! content (an element, a key or value, a variant) gets the same answer.
 
 use alloc::vec::Vec;
-use core::fmt;
 use core::marker::PhantomData;
 
 use super::content::Content;
+use crate::de::value::{ExpectedInMap, ExpectedInSeq};
 use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, Expected, MapAccess, SeqAccess,
     Unexpected, VariantAccess, Visitor,
 };
-
-/// Expects this many elements in a sequence.
-struct ExpectedInSeq(usize);
-
-impl Expected for ExpectedInSeq {
-    fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        if self.0 == 1 {
-            formatter.write_str("1 element in sequence")
-        } else {
-            write!(formatter, "{} elements in sequence", self.0)
-        }
-    }
-}
-
-/// Expects this many entries in a map.
-struct ExpectedInMap(usize);
-
-impl Expected for ExpectedInMap {
-    fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
-        if self.0 == 1 {
-            formatter.write_str("1 element in map")
-        } else {
-            write!(formatter, "{} elements in map", self.0)
-        }
-    }
-}
 
 /// The value a visitor made of a sequence or a map, or an error when it
 /// stopped after `read` of the elements (or entries) with `remaining` unread.
