@@ -3,29 +3,10 @@
 //! round-trip text laid out as `{:?}` lays it out, for generated numbers and
 //! for every number of the benchmark documents.
 
+mod common;
+
+use common::Rng;
 use wexel_json::{from_slice, from_str, to_string};
-
-// A tiny deterministic generator (xorshift64*), so failures reproduce.
-struct Rng(u64);
-
-impl Rng {
-    fn next(&mut self) -> u64 {
-        self.0 ^= self.0 >> 12;
-        self.0 ^= self.0 << 25;
-        self.0 ^= self.0 >> 27;
-        self.0.wrapping_mul(0x2545_f491_4f6c_dd1d)
-    }
-
-    fn below(&mut self, n: u64) -> u64 {
-        self.next() % n
-    }
-
-    fn digits(&mut self, count: u64) -> String {
-        (0..count)
-            .map(|_| char::from(b'0' + self.below(10) as u8))
-            .collect()
-    }
-}
 
 /// A random JSON number: every part of the grammar, short and long digit
 /// runs, leading zeros in the fraction, exponents of any sign and size.

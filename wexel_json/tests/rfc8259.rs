@@ -1,8 +1,11 @@
 //! What the reader accepts and rejects, number edge cases, error positions,
 //! and a round-trip property over generated values.
 
+mod common;
+
 use std::collections::BTreeMap;
 
+use common::Rng;
 use wexel_json::{from_slice, from_str, to_string, to_string_pretty, Map, Number, Value};
 
 #[test]
@@ -294,22 +297,6 @@ fn readers_and_writers() {
     wexel_json::to_writer(&mut out, &value).unwrap();
     assert_eq!(out, b"[1,2]");
     assert_eq!(wexel_json::to_vec(&"\u{7}").unwrap(), b"\"\\u0007\"");
-}
-
-// A tiny deterministic generator (xorshift64*), so failures reproduce.
-struct Rng(u64);
-
-impl Rng {
-    fn next(&mut self) -> u64 {
-        self.0 ^= self.0 >> 12;
-        self.0 ^= self.0 << 25;
-        self.0 ^= self.0 >> 27;
-        self.0.wrapping_mul(0x2545_f491_4f6c_dd1d)
-    }
-
-    fn below(&mut self, n: u64) -> u64 {
-        self.next() % n
-    }
 }
 
 fn gen_string(rng: &mut Rng) -> String {

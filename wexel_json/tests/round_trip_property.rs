@@ -4,32 +4,15 @@
 //! reproduces from its number; it favours the values where writing and reading numbers and
 //! strings is hardest.
 
+mod common;
+
 use std::collections::BTreeMap;
 use std::fmt::Debug;
 use std::fmt::Write as _;
 
+use common::Rng;
 use wexel::{Deserialize, Serialize};
 use wexel_json::{from_str, to_string, to_string_pretty, Map, Number, Value};
-
-/// xorshift64*: tiny, deterministic, good enough to spread cases.
-struct Rng(u64);
-
-impl Rng {
-    fn next(&mut self) -> u64 {
-        self.0 ^= self.0 >> 12;
-        self.0 ^= self.0 << 25;
-        self.0 ^= self.0 >> 27;
-        self.0.wrapping_mul(0x2545_f491_4f6c_dd1d)
-    }
-
-    fn below(&mut self, n: usize) -> usize {
-        (self.next() % n as u64) as usize
-    }
-
-    fn pick<T: Copy>(&mut self, items: &[T]) -> T {
-        items[self.below(items.len())]
-    }
-}
 
 const EDGE_F64: &[f64] = &[
     0.0,
@@ -164,11 +147,11 @@ const STRING_PIECES: &[&str] = &[
 ];
 
 fn gen_string(rng: &mut Rng) -> String {
-    (0..rng.below(8)).map(|_| rng.pick(STRING_PIECES)).collect()
+    (0..rng.index(8)).map(|_| rng.pick(STRING_PIECES)).collect()
 }
 
 fn gen_f64(rng: &mut Rng) -> f64 {
-    match rng.below(5) {
+    match rng.index(5) {
         0 | 1 => rng.pick(EDGE_F64),
         // Any finite bit pattern: every exponent, subnormals included.
         2 => loop {
@@ -178,13 +161,13 @@ fn gen_f64(rng: &mut Rng) -> f64 {
             }
         },
         // Short decimals, the common case in real documents.
-        3 => (rng.next() % 100_000) as f64 / 10f64.powi(rng.below(8) as i32),
+        3 => (rng.next() % 100_000) as f64 / 10f64.powi(rng.index(8) as i32),
         _ => f64::from(gen_f32(rng)),
     }
 }
 
 fn gen_f32(rng: &mut Rng) -> f32 {
-    match rng.below(3) {
+    match rng.index(3) {
         0 => rng.pick(EDGE_F32),
         1 => loop {
             let f = f32::from_bits(rng.next() as u32);
@@ -192,12 +175,12 @@ fn gen_f32(rng: &mut Rng) -> f32 {
                 break f;
             }
         },
-        _ => (rng.next() % 10_000) as f32 / 10f32.powi(rng.below(6) as i32),
+        _ => (rng.next() % 10_000) as f32 / 10f32.powi(rng.index(6) as i32),
     }
 }
 
 fn gen_u64(rng: &mut Rng) -> u64 {
-    match rng.below(3) {
+    match rng.index(3) {
         0 => rng.pick(EDGE_U64),
         1 => rng.next(),
         _ => rng.next() % 1000,
@@ -205,7 +188,7 @@ fn gen_u64(rng: &mut Rng) -> u64 {
 }
 
 fn gen_i64(rng: &mut Rng) -> i64 {
-    match rng.below(3) {
+    match rng.index(3) {
         0 => rng.pick(EDGE_I64),
         1 => rng.next() as i64,
         _ => -((rng.next() % 1000) as i64),
@@ -214,18 +197,18 @@ fn gen_i64(rng: &mut Rng) -> i64 {
 
 fn gen_value(rng: &mut Rng, depth: u32) -> Value {
     let kinds = if depth >= 4 { 6 } else { 8 };
-    match rng.below(kinds) {
+    match rng.index(kinds) {
         0 => Value::Null,
-        1 => Value::Bool(rng.below(2) == 1),
+        1 => Value::Bool(rng.index(2) == 1),
         2 => Value::from(gen_u64(rng)),
         3 => Value::from(gen_i64(rng)),
         4 => Value::Number(Number::from_f64(gen_f64(rng)).expect("generated floats are finite")),
         5 => Value::String(gen_string(rng)),
-        6 => (0..rng.below(5))
+        6 => (0..rng.index(5))
             .map(|_| gen_value(rng, depth + 1))
             .collect(),
         _ => {
-            let map: Map<String, Value> = (0..rng.below(5))
+            let map: Map<String, Value> = (0..rng.index(5))
                 .map(|_| (gen_string(rng), gen_value(rng, depth + 1)))
                 .collect();
             Value::Object(map)
@@ -345,18 +328,18 @@ fn gen_sample(rng: &mut Rng, nested: bool) -> Sample {
         signed: gen_i64(rng),
         text: gen_string(rng),
         letter: gen_char(rng),
-        doubles: (0..rng.below(4)).map(|_| gen_f64(rng)).collect(),
+        doubles: (0..rng.index(4)).map(|_| gen_f64(rng)).collect(),
         singles: [gen_f32(rng), gen_f32(rng)],
         pair: (gen_i64(rng), gen_u64(rng)),
-        by_name: (0..rng.below(3))
+        by_name: (0..rng.index(3))
             .map(|_| (gen_string(rng), gen_f64(rng)))
             .collect(),
-        by_number: (0..rng.below(3))
+        by_number: (0..rng.index(3))
             .map(|_| (gen_i64(rng), gen_f32(rng)))
             .collect(),
-        inner: (nested && rng.below(2) == 0).then(|| Inner {
+        inner: (nested && rng.index(2) == 0).then(|| Inner {
             value: gen_f64(rng),
-            values: (0..rng.below(3))
+            values: (0..rng.index(3))
                 .map(|_| (gen_f32(rng), gen_u64(rng)))
                 .collect(),
             escaped: gen_string(rng),
@@ -481,45 +464,45 @@ fn strings_read_back_however_they_are_escaped() {
 /// counts from short to longer than any float's exact decimal needs.
 fn gen_decimal(rng: &mut Rng) -> String {
     fn digits(rng: &mut Rng, out: &mut String, max: usize) {
-        let count = 1 + match rng.below(4) {
-            0 => rng.below(3),
-            1 => rng.below(20),
-            2 => rng.below(40),
-            _ => rng.below(max),
+        let count = 1 + match rng.index(4) {
+            0 => rng.index(3),
+            1 => rng.index(20),
+            2 => rng.index(40),
+            _ => rng.index(max),
         };
         for _ in 0..count {
             // Runs of nines and zeros, where rounding carries or stops.
-            let digit = match rng.below(4) {
+            let digit = match rng.index(4) {
                 0 => 9,
                 1 => 0,
-                _ => rng.below(10),
+                _ => rng.index(10),
             };
             out.push(char::from(b'0' + digit as u8));
         }
     }
     let mut text = String::new();
-    if rng.below(2) == 0 {
+    if rng.index(2) == 0 {
         text.push('-');
     }
-    if rng.below(3) == 0 {
+    if rng.index(3) == 0 {
         text.push('0');
     } else {
-        text.push(char::from(b'1' + rng.below(9) as u8));
-        if rng.below(2) == 0 {
+        text.push(char::from(b'1' + rng.index(9) as u8));
+        if rng.index(2) == 0 {
             digits(rng, &mut text, 30);
         }
     }
-    if rng.below(2) == 0 {
+    if rng.index(2) == 0 {
         text.push('.');
         digits(rng, &mut text, 800);
     }
-    if rng.below(2) == 0 {
+    if rng.index(2) == 0 {
         text.push(rng.pick(&['e', 'E']));
         text.push_str(rng.pick(&["", "+", "-"]));
-        let exponent = match rng.below(3) {
-            0 => rng.below(30),
-            1 => 280 + rng.below(60),
-            _ => rng.below(1200),
+        let exponent = match rng.index(3) {
+            0 => rng.index(30),
+            1 => 280 + rng.index(60),
+            _ => rng.index(1200),
         };
         text.push_str(&exponent.to_string());
     }

@@ -6,7 +6,9 @@ pub(crate) mod digits;
 pub(crate) mod parse;
 pub(crate) mod pow5;
 pub(crate) mod shortest;
+#[cfg(test)]
+pub(crate) mod test_rng;
 mod value;
 
-pub(crate) use value::N;
 pub use value::Number;
+pub(crate) use value::N;

@@ -364,6 +364,7 @@ fn closest_to_decimal<F: Float>(digits: &Big, exp10: i64, sticky: bool, estimate
 #[cfg(test)]
 mod tests {
     use super::*;
+    use crate::number::test_rng::Rng;
 
     // Splits decimal text the way the reader does: significant digits and
     // the power of ten of the last one.
@@ -515,17 +516,6 @@ mod tests {
         assert_eq!(parse64(&long), 1e300);
         let long = format!("2.4703282292062327{}1e-324", "0".repeat(1000));
         assert_eq!(parse64(&long), long.parse::<f64>().unwrap());
-    }
-
-    struct Rng(u64);
-
-    impl Rng {
-        fn next(&mut self) -> u64 {
-            self.0 ^= self.0 >> 12;
-            self.0 ^= self.0 << 25;
-            self.0 ^= self.0 >> 27;
-            self.0.wrapping_mul(0x2545_f491_4f6c_dd1d)
-        }
     }
 
     fn check(text: &str) {

@@ -307,6 +307,7 @@ pub(crate) fn format_f32(value: f32, buf: &mut [u8; FLOAT_TEXT_MAX]) -> usize {
 #[cfg(test)]
 mod tests {
     use super::*;
+    use crate::number::test_rng::Rng;
 
     fn text64(value: f64) -> String {
         let mut buf = [0u8; FLOAT_TEXT_MAX];
@@ -423,17 +424,6 @@ mod tests {
         ];
         for value in cases {
             assert_eq!(text32(value), format!("{:?}", value));
-        }
-    }
-
-    struct Rng(u64);
-
-    impl Rng {
-        fn next(&mut self) -> u64 {
-            self.0 ^= self.0 >> 12;
-            self.0 ^= self.0 << 25;
-            self.0 ^= self.0 >> 27;
-            self.0.wrapping_mul(0x2545_f491_4f6c_dd1d)
         }
     }
 
