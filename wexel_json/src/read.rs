@@ -320,10 +320,10 @@ impl<'a> SliceRead<'a> {
                 }
                 self.index += 2;
                 let second = self.parse_hex4()?;
-                if !(0xDC00..=0xDFFF).contains(&second) {
-                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                match surrogate_pair(first, second) {
+                    Some(code) => code,
+                    None => return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape)),
                 }
-                0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00)
             }
             0xDC00..=0xDFFF => {
                 return Err(self.error(ErrorCode::LoneTrailingSurrogateInHexEscape));
@@ -333,8 +333,7 @@ impl<'a> SliceRead<'a> {
         match char::from_u32(code) {
             Some(c) => {
                 if decode {
-                    let mut buf = [0u8; 4];
-                    scratch.extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
+                    push_utf8(c, scratch);
                 }
                 Ok(())
             }
@@ -767,10 +766,10 @@ impl<R: io::Read> IoRead<R> {
                     return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
                 }
                 let second = self.parse_hex4()?;
-                if !(0xDC00..=0xDFFF).contains(&second) {
-                    return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape));
+                match surrogate_pair(first, second) {
+                    Some(code) => code,
+                    None => return Err(self.error(ErrorCode::LoneLeadingSurrogateInHexEscape)),
                 }
-                0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00)
             }
             0xDC00..=0xDFFF => {
                 return Err(self.error(ErrorCode::LoneTrailingSurrogateInHexEscape));
@@ -779,8 +778,7 @@ impl<R: io::Read> IoRead<R> {
         };
         match char::from_u32(code) {
             Some(c) => {
-                let mut buf = [0u8; 4];
-                scratch.extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
+                push_utf8(c, scratch);
                 Ok(())
             }
             None => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
@@ -964,6 +962,20 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
             Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
         }
     }
+}
+
+/// The code point of the surrogate pair of `first` (a leading surrogate) and `second`, or
+/// `None` when `second` is no trailing surrogate.
+fn surrogate_pair(first: u16, second: u16) -> Option<u32> {
+    (0xDC00..=0xDFFF)
+        .contains(&second)
+        .then(|| 0x10000 + ((u32::from(first) - 0xD800) << 10) + (u32::from(second) - 0xDC00))
+}
+
+/// Appends the UTF-8 encoding of `c`.
+fn push_utf8(c: char, scratch: &mut Vec<u8>) {
+    let mut buf = [0u8; 4];
+    scratch.extend_from_slice(c.encode_utf8(&mut buf).as_bytes());
 }
 
 #[cfg(test)]
