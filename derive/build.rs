@@ -204,7 +204,7 @@ fn write_units(
         .map(|s| {
             let relative = s.strip_prefix(src).map(path_str).unwrap_or_default();
             let size = fs::metadata(s).map_or(0, |m| m.len());
-            (s.clone(), size, plan::tier_of(&relative))
+            (s.clone(), size, plan::tier_in(&relative, count))
         })
         .collect();
     plan::plan_units(&sized, count)

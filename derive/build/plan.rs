@@ -93,6 +93,18 @@ pub const HOT_SOURCES: &[&str] = &[
     "syntax/utf8.cpp",
 ];
 
+/// The rest of the parser (paths, types, items), which also runs on every derive. With exactly
+/// two units the hot and the cold one compile side by side, and the cold one takes longer
+/// (g++ 12, one core each: 3.6 s against 6.0 s); these sources then join the hot unit, at
+/// `-O1`, so that both end together (5.3 s and 5.4 s). The build takes 0.6 s less to its last
+/// object, and 1.2 s more CPU, which is why a build of one unit, or of more than two, keeps
+/// them cold.
+pub const BALANCE_SOURCES: &[&str] = &[
+    "syntax/parse_item.cpp",
+    "syntax/parse_path.cpp",
+    "syntax/parse_type.cpp",
+];
+
 /// The tier of a source given by its path relative to the engine's `src` (either separator).
 pub fn tier_of(relative: &str) -> Tier {
     let relative = relative.replace('\\', "/");
@@ -100,6 +112,17 @@ pub fn tier_of(relative: &str) -> Tier {
         Tier::Hot
     } else {
         Tier::Cold
+    }
+}
+
+/// The tier of a source in a build of `count` units (see `unit_count`): its own tier, except
+/// that the `BALANCE_SOURCES` are hot when there are exactly two units.
+pub fn tier_in(relative: &str, count: usize) -> Tier {
+    let relative = relative.replace('\\', "/");
+    if count == 2 && BALANCE_SOURCES.contains(&relative.as_str()) {
+        Tier::Hot
+    } else {
+        tier_of(&relative)
     }
 }
 

@@ -451,6 +451,25 @@ fn hot_sources_by_relative_path_with_either_separator() {
 }
 
 #[test]
+fn the_rest_of_the_parser_is_hot_only_beside_one_cold_unit() {
+    use plan::Tier::{Cold, Hot};
+    let cases: &[(&str, [plan::Tier; 4])] = &[
+        // unit counts 1, 2, 3, 4
+        ("syntax/parse_path.cpp", [Cold, Hot, Cold, Cold]),
+        ("syntax\\parse_type.cpp", [Cold, Hot, Cold, Cold]),
+        ("syntax/parse_item.cpp", [Cold, Hot, Cold, Cold]),
+        ("syntax/parse_expr.cpp", [Cold, Cold, Cold, Cold]),
+        ("syntax/quote.cpp", [Hot, Hot, Hot, Hot]),
+        ("de/struct.cpp", [Cold, Cold, Cold, Cold]),
+    ];
+    for (source, tiers) in cases {
+        for (count, tier) in (1..=4).zip(tiers) {
+            assert_eq!(plan::tier_in(source, count), *tier, "{} with {} units", source, count);
+        }
+    }
+}
+
+#[test]
 fn tiers_never_share_a_unit() {
     use plan::Tier::{Cold, Hot};
     let sources = [
