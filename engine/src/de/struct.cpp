@@ -213,7 +213,7 @@ StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_pa
   return StructVisitorParts{
       deserialize_generated_identifier(
           with_accepted_tag(field_entries(fields, /*skip_flattened=*/true), accepted_tag), cattrs,
-                                       /*variant_names=*/false, std::nullopt),
+          /*variant_names=*/false, std::nullopt),
       std::nullopt, deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
 }
 
