@@ -192,7 +192,7 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
                                                         const std::vector<ast::Field>& fields,
                                                         const attr::Container& cattrs,
     const std::string* accepted_tag) {
-  const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
+  std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
   for (const IdentifierEntry& entry : entries)
@@ -200,7 +200,7 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
   Fragment fields_const = Fragment::block(quote(
       "const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
   return StructVisitorParts{
-      deserialize_generated_identifier(with_accepted_tag(entries, accepted_tag), cattrs,
+      deserialize_generated_identifier(with_accepted_tag(std::move(entries), accepted_tag), cattrs,
                                        /*variant_names=*/false, std::nullopt),
       std::move(fields_const), deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
 }
@@ -210,10 +210,10 @@ StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_pa
                                                      const std::vector<ast::Field>& fields,
                                                      const attr::Container& cattrs,
     const std::string* accepted_tag) {
-  const std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/true);
   return StructVisitorParts{
-      deserialize_generated_identifier(with_accepted_tag(entries, accepted_tag), cattrs,
-                                       /*variant_names=*/false, std::nullopt),
+      deserialize_generated_identifier(
+          with_accepted_tag(field_entries(fields, /*skip_flattened=*/true), accepted_tag), cattrs,
+          /*variant_names=*/false, std::nullopt),
       std::nullopt, deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
 }
 
@@ -221,8 +221,8 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                          const std::vector<ast::Field>& fields, const attr::Container& cattrs,
                          const std::string* accepted_tag) {
   const bool has_flatten = cattrs.has_flatten();
-  const bool tag_case =
-      has_tag_case(field_entries(fields, /*skip_flattened=*/true), accepted_tag);
+  const bool tag_case = accepted_tag != nullptr &&
+                        has_tag_case(field_entries(fields, /*skip_flattened=*/true), accepted_tag);
   auto is_plain = [](const ast::Field& field) {
     return !field.attrs.skip_deserializing() && !field.attrs.flatten();
   };
@@ -281,9 +281,10 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
           {{"wrapper_def", std::move(wrapper.def)}, {"wrapper_type", std::move(wrapper.type)}});
     } else {
       const syntax::Span span = field_span(field);
+      // The type as printed for its slot above.
       visit = quote("try!(#next_value #field_type #gt(&mut __map))",
                     {{"next_value", spanned("_wexel::de::MapAccess::next_value::<", span)},
-                     {"field_type", *field.ty},
+                     {"field_type", slot_types[*slot_of[i]]},
                      {"gt", spanned(">", span)}});
     }
     quote_into(key_arms, R"(

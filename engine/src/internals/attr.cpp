@@ -41,8 +41,9 @@ std::vector<std::string> Name::deserialize_aliases() const {
 
 void Name::rename_by_rules(RenameRule ser, RenameRule de, bool is_variant) {
   auto apply = is_variant ? case_::apply_to_variant : case_::apply_to_field;
-  if (!serialize_renamed_) serialize_ = apply(ser, serialize_);
-  if (!deserialize_renamed_) deserialize_ = apply(de, deserialize_);
+  // No rule keeps the name as it is: most containers have none, so it is not rewritten.
+  if (!serialize_renamed_ && ser != RenameRule::None) serialize_ = apply(ser, serialize_);
+  if (!deserialize_renamed_ && de != RenameRule::None) deserialize_ = apply(de, deserialize_);
 }
 
 syntax::Path Container::wexel_path() const {

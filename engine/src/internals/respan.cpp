@@ -104,10 +104,9 @@ syntax::TokenStream span_at_field_except_locals(const syntax::TokenStream& token
   return out;
 }
 
-syntax::TokenStream respan_call(const syntax::TokenStream& call, syntax::Span span) {
-  syntax::TokenStream out = call;
-  respan_call_into(out, span, 0);
-  return out;
+syntax::TokenStream respan_call(syntax::TokenStream call, syntax::Span span) {
+  respan_call_into(call, span, 0);
+  return call;
 }
 
 syntax::TokenStream respan(syntax::TokenStream stream, syntax::Span span) {

@@ -27,7 +27,7 @@ bool is_receiver_or_generated_local(const syntax::TokenTree& token);
 // locals (identifiers starting with `__` that are not a path segment after `::`, such as
 // `__map` or `__A`), whose hygiene must stay the call site's, and every token that already has
 // a span of its own (user tokens such as the field's type), together with its contents.
-syntax::TokenStream respan_call(const syntax::TokenStream& call, syntax::Span span);
+syntax::TokenStream respan_call(syntax::TokenStream call, syntax::Span span);
 const syntax::Type& ungroup(const syntax::Type& ty);
 
 }  // namespace wexel::internals

@@ -131,6 +131,7 @@ std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::F
                                                         const Parameters& params, bool is_enum,
                                                         TupleTrait tuple_trait) {
   std::vector<TokenStream> out;
+  out.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
@@ -160,6 +161,7 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
                                                   const Parameters& params, bool is_enum,
                                                   StructTrait struct_trait) {
   std::vector<TokenStream> out;
+  out.reserve(fields.size());
   for (const ast::Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const syntax::Span span = field_span(field);
@@ -178,11 +180,11 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
                                  "_wexel::__private::ser::FlatMapSerializer(&mut __wexel_state)));",
                                  {{"ser", spanned("_wexel::Serialize::serialize", span)},
                                   {"ref", spanned("&", span)},
-                                  {"field_expr", field_expr}})
+                                  {"field_expr", std::move(field_expr)}})
                            : quote("try!(#func(&mut __wexel_state, #key, #field_expr));",
                                    {{"func", serialize_field(struct_trait, span)},
                                     {"key", key},
-                                    {"field_expr", field_expr}});
+                                    {"field_expr", std::move(field_expr)}});
 
     if (!skip) {
       out.push_back(std::move(stmt));

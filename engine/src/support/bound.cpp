@@ -1,5 +1,6 @@
 #include "support/bound.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -194,6 +195,11 @@ Generics with_where_predicates_from_variants(const ast::Container& cont, const G
 
 Generics with_bound(const ast::Container& cont, const Generics& generics, const FieldFilter& filter,
                     const Path& bound) {
+  // Only type parameters get bounds: without any, no field type needs walking.
+  const bool has_type_param = std::any_of(
+      generics.params.begin(), generics.params.end(),
+      [](const GenericParam& param) { return syntax::holds_alternative<TypeParam>(param.value); });
+  if (!has_type_param) return generics;
   FindTyParams visitor(generics);
   if (cont.data.is_enum()) {
     for (const ast::Variant& variant : cont.data.variants)

@@ -4,7 +4,6 @@
 #include "syntax/parse.h"
 
 #include <algorithm>
-#include <array>
 
 #include "fault.h"
 #include "syntax/parse_internal.h"
@@ -17,11 +16,6 @@ ParseStream::ParseStream(const TokenStream& tokens, Span end_span)
     : tokens_(&tokens), end_span_(end_span) {
   // Without an enclosing group, the end of input is shown at the last token.
   if (end_span_ == Span::call_site() && !tokens.empty()) end_span_ = tokens.back().span;
-}
-
-const TokenTree* ParseStream::peek(size_t ahead) const {
-  size_t i = pos_ + ahead;
-  return i < tokens_->size() ? &(*tokens_)[i] : nullptr;
 }
 
 const TokenTree& ParseStream::next() {
@@ -105,25 +99,55 @@ Error ParseStream::error_here(std::string message) const {
 
 Span ParseStream::span_here() const { return is_empty() ? end_span_ : peek()->span; }
 
-bool is_keyword(std::string_view ident) {
-  static constexpr std::array<std::string_view, 52> kKeywords = {
-      "Self",    "abstract", "as",    "async",  "await",  "become", "box",     "break",
-      "const",   "continue", "crate", "do",     "dyn",    "else",   "enum",    "extern",
-      "false",   "final",    "fn",    "for",    "gen",    "if",     "impl",    "in",
-      "let",     "loop",     "macro", "match",  "mod",    "move",   "mut",     "override",
-      "priv",    "pub",      "ref",   "return", "self",   "static", "struct",  "super",
-      "trait",   "true",     "try",   "type",   "typeof", "unsafe", "unsized", "use",
-      "virtual", "where",    "while", "yield"};
-  // Every keyword is 2 to 8 bytes and starts with a lowercase letter or `S`: most identifiers
-  // are ruled out before any text comparison, and the rest compare only with keywords of
-  // their length and first letter.
-  if (ident.size() < 2 || ident.size() > 8) return false;
-  const char first = ident[0];
-  if ((first < 'a' || first > 'z') && first != 'S') return false;
-  for (std::string_view keyword : kKeywords) {
-    if (keyword.size() == ident.size() && keyword[0] == first && keyword == ident) return true;
+namespace {
+
+// Whether `ident` is one of `words`, all of which have its length.
+template <size_t N>
+bool one_of(std::string_view ident, const std::string_view (&words)[N]) {
+  for (std::string_view word : words) {
+    if (word[0] == ident[0] && word == ident) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool is_keyword(std::string_view ident) {
+  // Grouped by length, so that an identifier is compared only with the keywords of its own
+  // length; every keyword starts with a lowercase letter or `S`.
+  static constexpr std::string_view k2[] = {"as", "do", "fn", "if", "in"};
+  static constexpr std::string_view k3[] = {"box", "dyn", "for", "gen", "let", "mod",
+                                            "mut", "pub", "ref", "try", "use"};
+  static constexpr std::string_view k4[] = {"Self", "else", "enum", "impl", "loop",
+                                            "move", "priv", "self", "true", "type"};
+  static constexpr std::string_view k5[] = {"async", "await", "break", "const", "crate",
+                                            "false", "final", "macro", "match", "super",
+                                            "trait", "where", "while", "yield"};
+  static constexpr std::string_view k6[] = {"become", "extern", "return", "static",
+                                            "struct", "typeof", "unsafe"};
+  static constexpr std::string_view k7[] = {"unsized", "virtual"};
+  static constexpr std::string_view k8[] = {"abstract", "continue", "override"};
+  if (ident.empty()) return false;
+  const char first = ident[0];
+  if ((first < 'a' || first > 'z') && first != 'S') return false;
+  switch (ident.size()) {
+    case 2:
+      return one_of(ident, k2);
+    case 3:
+      return one_of(ident, k3);
+    case 4:
+      return one_of(ident, k4);
+    case 5:
+      return one_of(ident, k5);
+    case 6:
+      return one_of(ident, k6);
+    case 7:
+      return one_of(ident, k7);
+    case 8:
+      return one_of(ident, k8);
+    default:
+      return false;
+  }
 }
 
 bool is_edition_keyword(std::string_view ident) {

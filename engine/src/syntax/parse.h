@@ -40,7 +40,11 @@ class ParseStream {
   explicit ParseStream(const TokenStream& tokens, Span end_span = {});
 
   bool is_empty() const { return pos_ >= tokens_->size(); }
-  const TokenTree* peek(size_t ahead = 0) const;
+  // Inline: the parser's every decision starts with a peek, from units of its own.
+  const TokenTree* peek(size_t ahead = 0) const {
+    const size_t i = pos_ + ahead;
+    return i < tokens_->size() ? tokens_->data() + i : nullptr;
+  }
   const TokenTree& next();  // precondition: !is_empty()
   size_t position() const { return pos_; }
   void reset(size_t position) { pos_ = position; }

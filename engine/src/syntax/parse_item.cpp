@@ -78,8 +78,14 @@ Result<Fields> parse_fields(Parser& p, ParseStream& s, FieldsKind kind) {
   fields.kind = kind;
   fields.delim_span = group.span;
   ParseStream inner(group.stream(), group.span);
+  // Fields are large: room for them all at once (each but the last ends at a comma, so the
+  // commas of the group bound their number), and each is parsed where it stays.
+  size_t commas = 0;
+  for (const TokenTree& t : group.stream()) commas += t.is_punct(',');
+  fields.fields.items.reserve(commas + 1);
+  fields.fields.seps.reserve(commas);
   while (!inner.is_empty()) {
-    Field field;
+    Field& field = fields.fields.items.emplace_back();
     WEXEL_PARSE_TRY(field.attrs, parse_outer_attrs(p, inner));
     WEXEL_PARSE_TRY(field.vis, parse_visibility(p, inner));
     if (kind == FieldsKind::Named) {
@@ -87,7 +93,6 @@ Result<Fields> parse_fields(Parser& p, ParseStream& s, FieldsKind kind) {
       WEXEL_PARSE_TRY(field.colon, expect_single(inner, ':'));
     }
     WEXEL_PARSE_TRY(field.ty, parse_type(p, inner, kFullType));
-    fields.fields.items.push_back(std::move(field));
     if (inner.is_empty()) break;
     if (!peek_single(inner, ',')) return inner.error_here("expected `,`");
     fields.fields.seps.push_back(inner.next().span);
@@ -157,6 +162,11 @@ Result<DataEnum> parse_enum_body(Parser& p, ParseStream& s, Span enum_token, Gen
   const TokenTree& group = s.next();
   d.brace = group.span;
   ParseStream inner(group.stream(), group.span);
+  // As for fields: the commas of the group bound the number of variants.
+  size_t commas = 0;
+  for (const TokenTree& t : group.stream()) commas += t.is_punct(',');
+  d.variants.items.reserve(commas + 1);
+  d.variants.seps.reserve(commas);
   while (!inner.is_empty()) {
     WEXEL_PARSE_TRY(Variant v, parse_variant(p, inner));
     d.variants.items.push_back(std::move(v));
