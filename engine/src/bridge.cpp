@@ -69,7 +69,7 @@ constexpr std::array<uint8_t, 256> byte_classes() {
 }
 constexpr std::array<uint8_t, 256> kByteClasses = byte_classes();
 
-bool is_punct_char(uint8_t c) { return kByteClasses[c] & kPunct; }
+inline bool is_punct_char(uint8_t c) { return kByteClasses[c] & kPunct; }
 
 struct Owner {
   std::vector<WexelRecord> records;
@@ -219,7 +219,7 @@ Decoded decode(const WexelBuffer& in) {
 // followed by a plain identifier: together they are a lifetime. A group goes into text only
 // whole, with its own span the call site, visible delimiters and every token inside textable.
 
-bool plain_ident_text(std::string_view s) {
+inline bool plain_ident_text(std::string_view s) {
   if (s.empty() || !(kByteClasses[static_cast<uint8_t>(s[0])] & kIdentStart)) return false;
   for (size_t i = 1; i < s.size(); ++i) {
     if (!(kByteClasses[static_cast<uint8_t>(s[i])] & kIdentContinue)) return false;
@@ -230,61 +230,6 @@ bool plain_ident_text(std::string_view s) {
 // Raw forms the compiler rejects; such an identifier goes as a record, where the bridge reports it.
 bool raw_allowed(std::string_view s) {
   return s != "self" && s != "super" && s != "crate" && s != "Self" && s != "_";
-}
-
-// The output in pre-order, one entry per token and two per group (open and close), so that
-// runs are found and written by plain loops.
-struct Node {
-  enum Role : uint8_t { Leaf, Open, Close };
-  const TokenTree* tree;
-  Role role;
-};
-
-// The number of entries `flatten` makes: every tree once, a group twice.
-size_t entry_count(const TokenStream& stream) {
-  size_t n = 0;
-  std::vector<const TokenStream*> pending{&stream};
-  while (!pending.empty()) {
-    const TokenStream* s = pending.back();
-    pending.pop_back();
-    n += s->size();
-    for (const TokenTree& t : *s) {
-      if (t.is_group()) {
-        n += 1;
-        pending.push_back(&t.stream());
-      }
-    }
-  }
-  return n;
-}
-
-std::vector<Node> flatten(const TokenStream& stream) {
-  std::vector<Node> out(entry_count(stream));
-  size_t n = 0;
-  std::vector<std::pair<const TokenTree*, size_t>> stack;  // open groups and next index
-  const TokenStream* s = &stream;
-  size_t next = 0;
-  for (;;) {
-    if (next == s->size()) {
-      if (stack.empty()) break;
-      const TokenTree* group = stack.back().first;
-      next = stack.back().second;
-      stack.pop_back();
-      out[n++] = {group, Node::Close};
-      s = stack.empty() ? &stream : &stack.back().first->stream();
-      continue;
-    }
-    const TokenTree& t = (*s)[next++];
-    if (t.is_group()) {
-      out[n++] = {&t, Node::Open};
-      stack.emplace_back(&t, next);
-      s = &t.stream();
-      next = 0;
-    } else {
-      out[n++] = {&t, Node::Leaf};
-    }
-  }
-  return out;
 }
 
 // Whether a leaf, taken by itself, can be written as text (ignoring its neighbours).
@@ -309,47 +254,6 @@ bool joins(const TokenTree& a, const TokenTree& b) {
   return !(a.ch == '/' && (b.ch == '/' || b.ch == '*'));
 }
 
-// Which entries may go into text, decided right to left: a joint punct depends on the token
-// after it, and a group on everything inside it. A leaf's next sibling, if any, is the next
-// entry; a close entry after it means there is none.
-std::vector<uint8_t> textable_entries(const std::vector<Node>& flat) {
-  std::vector<uint8_t> ok(flat.size(), 0);
-  // Per group being scanned (innermost last): its close entry and whether all inside is text.
-  std::vector<std::pair<size_t, bool>> groups;
-  for (size_t k = flat.size(); k-- > 0;) {
-    const TokenTree& t = *flat[k].tree;
-    bool v = false;
-    switch (flat[k].role) {
-      case Node::Close:
-        groups.emplace_back(k, true);
-        continue;
-      case Node::Open: {
-        auto [close, inside] = groups.back();
-        groups.pop_back();
-        v = inside && t.span.handle == 0 && t.delim != Delimiter::None;
-        ok[close] = v;
-        break;
-      }
-      case Node::Leaf: {
-        v = textable_leaf(t);
-        if (v && t.is_punct()) {
-          bool next_leaf = k + 1 < flat.size() && flat[k + 1].role == Node::Leaf && ok[k + 1];
-          const TokenTree* next = next_leaf ? flat[k + 1].tree : nullptr;
-          if (t.ch == '\'') {
-            v = t.spacing == Spacing::Joint && next && next->is_ident() && !next->raw;
-          } else if (t.spacing == Spacing::Joint) {
-            v = next && joins(t, *next);
-          }
-        }
-        break;
-      }
-    }
-    ok[k] = v;
-    if (!v && !groups.empty()) groups.back().second = false;
-  }
-  return ok;
-}
-
 char open_char(Delimiter d) {
   return d == Delimiter::Parenthesis ? '(' : d == Delimiter::Brace ? '{' : '[';
 }
@@ -366,156 +270,384 @@ enum class Before : uint8_t { Nothing, Ident, Literal, AlonePunct, JointPunct };
 // `.` would lex as a float; an alone punct before a punct would join it (`<` `-` as `<-`).
 // Everything else sits closer without changing the tokens: the compiler lexes this text once
 // per derive, and whitespace is a token to its lexer.
-bool needs_space(Before before, const TokenTree& t) {
-  switch (before) {
-    case Before::Nothing:
-    case Before::JointPunct:
-      return false;
-    case Before::Ident:
-      return !t.is_punct() || t.ch == '#' || t.ch == '\'';
-    case Before::Literal:
-      return !t.is_punct() || t.ch == '#' || t.ch == '\'' || t.ch == '.';
-    case Before::AlonePunct:
-      return t.is_punct();
-  }
-  return true;
+//
+// Decided by two table lookups, as it is asked once per token of every run: what the token is
+// to the space before it (a word, or a punct that is `#`, `'`, `.` or any other), and which of
+// those need a space after each kind of token.
+enum : uint8_t { kWordAfter, kHashAfter, kQuoteAfter, kDotAfter, kPunctAfter };
+
+constexpr std::array<uint8_t, 256> punct_after_classes() {
+  std::array<uint8_t, 256> classes{};
+  for (uint8_t& c : classes) c = kPunctAfter;
+  classes['#'] = kHashAfter;
+  classes['\''] = kQuoteAfter;
+  classes['.'] = kDotAfter;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kPunctAfterClasses = punct_after_classes();
+
+// Indexed by `Before`: the classes of the next token that need a space.
+constexpr uint8_t kSpaceNeeded[] = {
+    0,                                                          // Nothing
+    1 << kWordAfter | 1 << kHashAfter | 1 << kQuoteAfter,       // Ident
+    1 << kWordAfter | 1 << kHashAfter | 1 << kQuoteAfter | 1 << kDotAfter,  // Literal
+    1 << kHashAfter | 1 << kQuoteAfter | 1 << kDotAfter | 1 << kPunctAfter,  // AlonePunct
+    0,                                                          // JointPunct
+};
+
+inline bool needs_space(Before before, const TokenTree& t) {
+  const uint8_t after =
+      t.is_punct() ? kPunctAfterClasses[static_cast<uint8_t>(t.ch)] : uint8_t{kWordAfter};
+  return (kSpaceNeeded[static_cast<uint8_t>(before)] >> after) & 1;
 }
 
-// Writes entries [begin, end) as source text, with a space only where lexing needs one (see
-// `needs_space`), none after a joint punct and none at delimiters. The text is written through
-// a pointer into space reserved for the longest form (every token with `r#` and a space), then
-// trimmed: this runs over most of every output.
-void write_text(std::string& out, const std::vector<Node>& flat, size_t begin, size_t end) {
-  size_t bound = 0;
-  for (size_t k = begin; k < end; ++k) {
-    bound += flat[k].role == Node::Leaf ? flat[k].tree->text().size() + 3 : 2;
-  }
-  const size_t start = out.size();
-  out.resize(start + bound);
-  char* const first = out.data();
-  char* p = first + start;
-  Before before = Before::Nothing;
-  for (size_t k = begin; k < end; ++k) {
-    const TokenTree& t = *flat[k].tree;
-    if (flat[k].role == Node::Close) {
-      *p++ = close_char(t.delim);
-      before = Before::Nothing;
-      continue;
-    }
-    if (flat[k].role == Node::Open) {
-      *p++ = open_char(t.delim);
-      before = Before::Nothing;
-      continue;
-    }
-    if (needs_space(before, t)) *p++ = ' ';
-    switch (t.kind) {
-      case TokenKind::Ident:
-        if (t.raw) {
-          *p++ = 'r';
-          *p++ = '#';
-        }
-        [[fallthrough]];
-      case TokenKind::Literal: {
-        const std::string_view text = t.text();
-        std::memcpy(p, text.data(), text.size());
-        p += text.size();
-        before = t.is_ident() ? Before::Ident : Before::Literal;
-        break;
+// Writes leaf `t`, whose text is `text`, as source text at `p`, which has room for the text
+// and 3 more bytes (a space and `r#`), with a space before it only where lexing needs one
+// (see `needs_space`); returns the end.
+inline char* put_leaf(char* p, Before& before, const TokenTree& t, std::string_view text) {
+  if (needs_space(before, t)) *p++ = ' ';
+  switch (t.kind) {
+    case TokenKind::Punct:
+      *p++ = t.ch;
+      before = t.spacing == Spacing::Joint ? Before::JointPunct : Before::AlonePunct;
+      return p;
+    case TokenKind::Ident:
+      if (t.raw) {
+        *p++ = 'r';
+        *p++ = '#';
       }
-      case TokenKind::Punct:
-        *p++ = t.ch;
-        before = t.spacing == Spacing::Joint ? Before::JointPunct : Before::AlonePunct;
-        break;
-      case TokenKind::Group:
-        break;
-    }
+      before = Before::Ident;
+      break;
+    default:
+      before = Before::Literal;
+      break;
   }
-  out.resize(static_cast<size_t>(p - first));
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Encoding.
+//
+// One walk over the answer in pre-order, each stream's trees in a plain loop. Trees that may
+// go into text are written into the text arena as they come, as the pending stretch of their
+// level: consecutive siblings, groups included whole. A group that may go into text is
+// entered with its open delimiter already written in its parent's stretch, and stays text
+// only if everything inside it does. When a tree that may not go into text turns up, the
+// stretch of its level ends, and so does the stretch of every enclosing level whose group was
+// entered as text: each of those groups becomes an open record after all. A stretch that ends
+// becomes one source-run record over its text when it holds at least `kMinRunTokens` tokens,
+// and records otherwise (its text is then left unused in the arena).
+//
+// The arena is the owner's text, used up to `used_` and grown by doubling; it is cut to what
+// was written at the end.
 
 class Encoder {
  public:
   Encoder(Owner& owner, uint32_t max_span, bool source_runs)
-      : owner_(owner), max_span_(max_span), source_runs_(source_runs) {}
+      : owner_(owner), text_(owner.text), max_span_(max_span), source_runs_(source_runs) {}
 
   void encode(const TokenStream& stream) {
-    std::vector<Node> flat = flatten(stream);
-    std::vector<uint8_t> ok =
-        source_runs_ ? textable_entries(flat) : std::vector<uint8_t>(flat.size());
-    owner_.records.reserve(flat.size());
-    for (size_t k = 0; k < flat.size();) {
-      if (!ok[k]) {
-        record(flat[k++]);
+    used_ = text_.size();
+    text_.resize(std::max(2 * used_, size_t{1} << 14));
+    levels_.push_back(level_of(stream, nullptr));
+    while (!levels_.empty()) {
+      Level& l = levels_.back();
+      const TokenTree* it = l.next;
+      if (source_runs_) it = write_textable(l);
+      if (it == l.end) {
+        close_level();
         continue;
       }
-      // A textable stretch: whole sibling subtrees of one level, since a group's close is
-      // textable exactly when its open is.
-      size_t end = k;
-      size_t tokens = 0;
-      for (; end < flat.size() && ok[end]; ++end) tokens += flat[end].role != Node::Close;
-      if (tokens >= kMinRunTokens) {
-        size_t off = owner_.text.size();
-        write_text(owner_.text, flat, k, end);
-        push_text(WEXEL_SOURCE_RUN, 0, 0, Span{}, off);
-        k = end;
+      const TokenTree& t = *it;
+      if (source_runs_ && t.is_group() && t.span.handle == 0 && t.delim != Delimiter::None) {
+        if (!l.pending) start_stretch(l, it);
+        l.next = it + 1;
+        Level inner = level_of(t.stream(), &t);
+        inner.in_text = true;
+        inner.open_at = used_;
+        put_char(open_char(t.delim));
+        inner.pending = true;
+        inner.stretch = inner.next;
+        inner.text_at = used_;
+        levels_.push_back(inner);
+        continue;
+      }
+      end_text();
+      l.next = it + 1;
+      if (t.is_group()) {
+        push(WEXEL_GROUP_OPEN, delimiter_code(t.delim), 0, checked(t.span));
+        levels_.push_back(level_of(t.stream(), &t));
       } else {
-        while (k < end) record(flat[k++]);
+        record_leaf(t);
+      }
+    }
+    text_.resize(used_);
+  }
+
+ private:
+  // One stream being encoded: its trees, and the stretch pending at its level.
+  struct Level {
+    const TokenTree* next;
+    const TokenTree* end;
+    // The group whose contents these are; null for the answer itself.
+    const TokenTree* group;
+    // The group's open delimiter was written as text, at `open_at`, in its parent's stretch.
+    bool in_text;
+    size_t open_at;
+    // The pending stretch, if `pending`: trees [stretch, next) go into text, written from
+    // `text_at` on; `tokens` counts them at every depth.
+    bool pending;
+    const TokenTree* stretch;
+    size_t text_at;
+    size_t tokens;
+    // Puncts before `chain_end` were decided with the joint chain they belong to.
+    const TokenTree* chain_end;
+    bool chain_ok;
+  };
+
+  static Level level_of(const TokenStream& s, const TokenTree* group) {
+    return Level{s.data(), s.data() + s.size(), group, false, 0, false, nullptr, 0, 0, nullptr, false};
+  }
+
+  void start_stretch(Level& l, const TokenTree* at) {
+    l.pending = true;
+    l.stretch = at;
+    l.text_at = used_;
+    l.tokens = 0;
+    before_ = Before::Nothing;
+  }
+
+  // Room for `n` more bytes at `used_`.
+  char* room(size_t n) {
+    if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
+    return text_.data() + used_;
+  }
+
+  void put_char(char c) {
+    *room(1) = c;
+    used_ += 1;
+    before_ = Before::Nothing;
+  }
+
+  size_t append(std::string_view bytes) {
+    const size_t at = used_;
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return at;
+  }
+
+  // Writes the leaves from `l.next` on that may go into text, as `l`'s stretch (started if
+  // none is pending), and returns the first tree that is a group or may not go into text.
+  const TokenTree* write_textable(Level& l) {
+    const TokenTree* it = l.next;
+    const TokenTree* const end = l.end;
+    char* p = text_.data() + used_;
+    char* limit = text_.data() + text_.size();
+    Before before = before_;
+    size_t tokens = 0;
+    for (; it != end; ++it) {
+      const TokenTree& t = *it;
+      if (t.span.handle != 0) break;
+      std::string_view text;
+      switch (t.kind) {
+        case TokenKind::Group:
+          goto done;
+        case TokenKind::Punct:
+          if (!is_punct_char(static_cast<uint8_t>(t.ch))) goto done;
+          if ((t.ch == '\'' || t.spacing == Spacing::Joint) && !chain_ok(l, it)) goto done;
+          break;
+        case TokenKind::Ident:
+          text = t.text();
+          if (!plain_ident_text(text) || (t.raw && !raw_allowed(text))) goto done;
+          break;
+        case TokenKind::Literal:
+          text = t.text();
+          // A negative number is one literal token for the compiler but two when lexed.
+          if (text.empty() || text[0] == '-') goto done;
+          break;
+      }
+      if (!l.pending) {
+        used_ = static_cast<size_t>(p - text_.data());
+        start_stretch(l, it);
+        before = Before::Nothing;
+      }
+      if (static_cast<size_t>(limit - p) < text.size() + 3) {
+        used_ = static_cast<size_t>(p - text_.data());
+        room(text.size() + 3);
+        p = text_.data() + used_;
+        limit = text_.data() + text_.size();
+      }
+      p = put_leaf(p, before, t, text);
+      ++tokens;
+    }
+  done:
+    used_ = static_cast<size_t>(p - text_.data());
+    before_ = before;
+    l.tokens += tokens;
+    l.next = it;
+    return it;
+  }
+
+  // Whether the joint punct or quote at `t`, which may go into text by itself, may with its
+  // neighbour: a joint punct only when the punct after it may and the two can sit together, a
+  // quote only before a plain identifier, with which it makes a lifetime. A run of joint
+  // puncts is decided at its first, for all.
+  bool chain_ok(Level& l, const TokenTree* t) {
+    if (t < l.chain_end) return l.chain_ok;
+    const TokenTree* p = t;
+    bool ok = false;
+    for (;;) {
+      const TokenTree* next =
+          p + 1 < l.end && !p[1].is_group() && textable_leaf(p[1]) ? p + 1 : nullptr;
+      if (p->ch == '\'') {
+        ok = p->spacing == Spacing::Joint && next && next->is_ident() && !next->raw;
+        break;
+      }
+      if (next == nullptr || !joins(*p, *next)) break;
+      if (next->spacing != Spacing::Joint) {
+        ok = true;
+        break;
+      }
+      p = next;
+    }
+    l.chain_end = p + 1;
+    l.chain_ok = ok;
+    return ok;
+  }
+
+  // A tree that may not go into text comes next in the innermost level: its stretch ends, and
+  // so do those of the enclosing levels entered as text, outermost first, each followed by the
+  // open record of the group it was in the middle of.
+  void end_text() {
+    const size_t top = levels_.size() - 1;
+    size_t outer = top;
+    while (outer > 0 && levels_[outer].in_text) --outer;
+    // Where the innermost stretch's text ends: records made for a short outer stretch append
+    // their own text after it.
+    const size_t text_end = used_;
+    for (size_t k = outer; k <= top; ++k) {
+      Level& l = levels_[k];
+      if (k < top) {
+        // The stretch ends before the group being entered, the tree before `next`.
+        finish_stretch(l, l.next - 1, levels_[k + 1].open_at);
+        Level& inner = levels_[k + 1];
+        inner.in_text = false;
+        push(WEXEL_GROUP_OPEN, delimiter_code(inner.group->delim), 0, checked(inner.group->span));
+      } else {
+        finish_stretch(l, l.next, text_end);
       }
     }
   }
 
- private:
-  void record(const Node& e) {
-    const TokenTree& t = *e.tree;
-    check_span(t.span);
-    if (e.role == Node::Open) return push(WEXEL_GROUP_OPEN, delimiter_code(t.delim), 0, t.span);
-    if (e.role == Node::Close) return push(WEXEL_GROUP_CLOSE, 0, 0, t.span);
+  // Ends `l`'s pending stretch, whose trees end at `last` and whose text at `text_end`.
+  void finish_stretch(Level& l, const TokenTree* last, size_t text_end) {
+    if (!l.pending) return;
+    if (l.tokens >= kMinRunTokens) {
+      push_text(WEXEL_SOURCE_RUN, 0, 0, Span{}, l.text_at, text_end - l.text_at);
+    } else {
+      records_of(l.stretch, last);
+    }
+    l.pending = false;
+  }
+
+  // The end of the innermost level's trees.
+  void close_level() {
+    Level& l = levels_.back();
+    if (l.in_text) {
+      put_char(close_char(l.group->delim));
+      const size_t tokens = l.tokens;
+      levels_.pop_back();
+      levels_.back().tokens += 1 + tokens;
+      return;
+    }
+    finish_stretch(l, l.end, used_);
+    if (l.group != nullptr) push(WEXEL_GROUP_CLOSE, 0, 0, checked(l.group->span));
+    levels_.pop_back();
+  }
+
+  // Records for the trees [first, last) and everything inside them.
+  void records_of(const TokenTree* first, const TokenTree* last) {
+    auto& open = scratch_open_;
+    auto& groups = scratch_groups_;
+    open.clear();
+    groups.clear();
+    open.emplace_back(first, last);
+    while (!open.empty()) {
+      auto& [next, end] = open.back();
+      if (next == end) {
+        open.pop_back();
+        if (!groups.empty() && open.size() == groups.size()) {
+          push(WEXEL_GROUP_CLOSE, 0, 0, checked(groups.back()->span));
+          groups.pop_back();
+        }
+        continue;
+      }
+      const TokenTree& t = *next++;
+      if (t.is_group()) {
+        push(WEXEL_GROUP_OPEN, delimiter_code(t.delim), 0, checked(t.span));
+        groups.push_back(&t);
+        const TokenStream& inner = t.stream();
+        open.emplace_back(inner.data(), inner.data() + inner.size());
+      } else {
+        record_leaf(t);
+      }
+    }
+  }
+
+  void record_leaf(const TokenTree& t) {
+    const Span span = checked(t.span);
     switch (t.kind) {
-      case TokenKind::Ident:
+      case TokenKind::Ident: {
         WEXEL_CHECK(!t.text().empty(), "empty identifier in output");
-        owner_.text += t.text();
-        push_text(WEXEL_IDENT, t.raw ? 1 : 0, 0, t.span, owner_.text.size() - t.text().size());
+        const size_t at = append(t.text());
+        push_text(WEXEL_IDENT, t.raw ? 1 : 0, 0, span, at, t.text().size());
         break;
+      }
       case TokenKind::Punct:
         WEXEL_CHECK(is_punct_char(static_cast<uint8_t>(t.ch)),
                     "bad punctuation character in output");
-        push(WEXEL_PUNCT, t.spacing == Spacing::Joint ? 1 : 0, static_cast<uint8_t>(t.ch), t.span);
+        push(WEXEL_PUNCT, t.spacing == Spacing::Joint ? 1 : 0, static_cast<uint8_t>(t.ch), span);
         break;
-      case TokenKind::Literal:
+      case TokenKind::Literal: {
         WEXEL_CHECK(!t.text().empty(), "empty literal in output");
-        owner_.text += t.text();
-        push_text(WEXEL_LITERAL, 0, 0, t.span, owner_.text.size() - t.text().size());
+        const size_t at = append(t.text());
+        push_text(WEXEL_LITERAL, 0, 0, span, at, t.text().size());
         break;
+      }
       case TokenKind::Group:
         break;
     }
   }
 
-  void check_span(Span span) const {
+  Span checked(Span span) const {
     if (span.handle > max_span_) {
       fault("output names span " + std::to_string(span.handle) + ", beyond the input's spans");
     }
+    return span;
   }
 
   void push(uint8_t kind, uint8_t flag, uint8_t ch, Span span) {
     owner_.records.push_back(WexelRecord{kind, flag, ch, 0, span.handle, 0, 0});
   }
 
-  // A record whose text runs from `off` to the end of the arena.
-  void push_text(uint8_t kind, uint8_t flag, uint8_t ch, Span span, size_t off) {
-    size_t len = owner_.text.size() - off;
-    WEXEL_CHECK(owner_.text.size() <= std::numeric_limits<uint32_t>::max(),
-                "output text too large");
+  // A record whose text is `len` bytes of the arena from `off`.
+  void push_text(uint8_t kind, uint8_t flag, uint8_t ch, Span span, size_t off, size_t len) {
+    WEXEL_CHECK(off + len <= std::numeric_limits<uint32_t>::max(), "output text too large");
     owner_.records.push_back(WexelRecord{kind, flag, ch, 0, span.handle, static_cast<uint32_t>(off),
                                          static_cast<uint32_t>(len)});
   }
 
   Owner& owner_;
+  std::string& text_;
+  size_t used_ = 0;
   uint32_t max_span_;
   bool source_runs_;
+  std::vector<Level> levels_;
+  Before before_ = Before::Nothing;
+  // The walk of `records_of`: the ranges being walked and the groups they are inside.
+  std::vector<std::pair<const TokenTree*, const TokenTree*>> scratch_open_;
+  std::vector<const TokenTree*> scratch_groups_;
 };
 
 WexelOutput output_of(Owner* owner, int32_t status) {
@@ -574,9 +706,36 @@ WexelOutput run(Entry entry, int32_t derive, WexelBuffer input, bool source_runs
 }  // namespace
 
 std::string source_text(const TokenStream& stream) {
+  // Every tree, whatever its span: the text is for tests and tools, never sent.
   std::string out;
-  std::vector<Node> flat = flatten(stream);
-  write_text(out, flat, 0, flat.size());
+  Before before = Before::Nothing;
+  std::vector<std::pair<const TokenTree*, const TokenTree*>> open{
+      {stream.data(), stream.data() + stream.size()}};
+  std::vector<const TokenTree*> groups;
+  while (!open.empty()) {
+    auto& [next, end] = open.back();
+    if (next == end) {
+      open.pop_back();
+      if (!groups.empty() && open.size() == groups.size()) {
+        out += close_char(groups.back()->delim);
+        before = Before::Nothing;
+        groups.pop_back();
+      }
+      continue;
+    }
+    const TokenTree& t = *next++;
+    if (t.is_group()) {
+      out += open_char(t.delim);
+      before = Before::Nothing;
+      groups.push_back(&t);
+      open.emplace_back(t.stream().data(), t.stream().data() + t.stream().size());
+    } else {
+      const std::string_view text = t.text();
+      const size_t at = out.size();
+      out.resize(at + text.size() + 3);
+      out.resize(static_cast<size_t>(put_leaf(out.data() + at, before, t, text) - out.data()));
+    }
+  }
   return out;
 }
 
