@@ -354,6 +354,30 @@ std::vector<RoundTripCase> round_trip_cases() {
     cases.push_back({.name = "short stretches stay records", .tokens = s, .runs = 0});
   }
   {
+    // A whole call-site group inside a stretch too short for a run goes as records too.
+    TokenStream s{id("a"), paren({id("b"), lit("2")}), id("X", 2), id("c")};
+    cases.push_back({.name = "short stretch with a group", .tokens = s, .runs = 0});
+  }
+  {
+    // The user token is two groups down: the short stretch before the brace becomes records
+    // (whose text lands after the text already written inside the groups), both groups
+    // become records, and runs form around the user token.
+    TokenStream inner = long_call_site();
+    inner.push_back(id("user", 2));
+    extend(inner, long_call_site());
+    TokenStream s{id("a"), lit("1"), brace({paren(inner)})};
+    cases.push_back({.name = "user token two groups down", .tokens = s, .runs = 2});
+  }
+  {
+    // A run before a group, one inside it before its user token, one after the group.
+    TokenStream inner = long_call_site();
+    inner.push_back(id("u", 2));
+    TokenStream s = long_call_site();
+    s.push_back(brace(inner));
+    extend(s, long_call_site());
+    cases.push_back({.name = "runs around and inside a group", .tokens = s, .runs = 3});
+  }
+  {
     // As deep as the nesting limit lets input in.
     TokenStream s{id("x", 1)};
     for (size_t i = 0; i < wexel::kMaxNesting; ++i)
