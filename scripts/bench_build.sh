@@ -15,7 +15,8 @@
 #           bridge over an echoing engine (scripts/bench_floor), (d) the real bridge's input side
 #           and engine with the answer dropped before it becomes compiler tokens (bench_drop's
 #           feature `unconverted`), against the same structs with no derive; per derive:
-#           (time - no-derive time) / (2 * structs).
+#           (time - no-derive time) / (2 * structs); and where perf can count them, the
+#           same for user-space instructions (thousands per derive), steadier than time.
 #   edit    the edit-check loop: `touch src/lib.rs && cargo check` of a crate of
 #           BENCH_EDIT_STRUCTS structs of 10 fields with both derives, against the same crate
 #           with the expansion pasted in as source (build/wexel-expand); both edition 2015.
@@ -183,13 +184,27 @@ $3
 TOML
 }
 
+# Where perf can count them, the user-space instructions of each check are recorded too
+# ($res/instr.CRATE, one line per run): a steadier measure than time on a shared machine.
+# They cover the whole `cargo check`; cargo's own share is the same for every crate, so it
+# cancels in the difference to the crate without derives.
+perf_ok=0
+if perf stat -x, -e instructions:u -o /dev/null true >/dev/null 2>&1; then perf_ok=1; fi
+
 # check_side TARGET_DIR CRATE [ENV...]: touch the crate's lib.rs, time `cargo check` of it.
 check_side() {
   local target=$1 crate=$2
   shift 2
   touch "$work/crates/$crate/src/lib.rs"
-  run "$work/logs/$crate.log" "$work/crates/$crate" \
-    env "$@" CARGO_TARGET_DIR="$target" cargo check --offline
+  if ((perf_ok)); then
+    run "$work/logs/$crate.log" "$work/crates/$crate" \
+      env "$@" CARGO_TARGET_DIR="$target" \
+      perf stat -x, -e instructions:u -o "$work/logs/$crate.perf" cargo check --offline
+    awk -F, '$3 ~ /^instructions/ { print $1 }' "$work/logs/$crate.perf" >>"$res/instr.$crate"
+  else
+    run "$work/logs/$crate.log" "$work/crates/$crate" \
+      env "$@" CARGO_TARGET_DIR="$target" cargo check --offline
+  fi
   only_built "$work/logs/$crate.log" "$crate"
 }
 
@@ -281,6 +296,22 @@ if wants derive; then
   row "per derive, ms: input + engine, answer not converted / syntax-tree parse" \
     "$(ms <"$res/pd.unconverted")" "$(ms <"$res/pd.syn")" \
     "$(ratios "$res/pd.unconverted" "$res/pd.syn" | median | fmt %.2f)"
+  if ((perf_ok)); then
+    # Thousands of instructions per derive: each crate's median over the no-derive crate's.
+    kinstr() {
+      echo "$(median <"$res/instr.$1") $(median <"$res/instr.cost_none")" |
+        awk -v d=$((2 * n)) '{ printf "%.0f", ($1 - $2) / d / 1e3 }'
+    }
+    instr_row() {  # WHAT CRATE_A: against the syntax-tree parse
+      local a b
+      a=$(kinstr "$2") b=$(kinstr cost_syn)
+      row "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+    }
+    instr_row "per derive, k instructions: bridge + engine / syntax-tree parse" cost_engine
+    instr_row "per derive, k instructions: bridge + echoing engine / syntax-tree parse" cost_bridge
+    instr_row "per derive, k instructions: input + engine, not converted / syntax-tree parse" \
+      cost_unconverted
+  fi
 fi
 
 # --- 3. the edit-check loop ----------------------------------------------------------------
