@@ -619,8 +619,14 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
 }
 
 Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
-  Slots s(cx);
   std::vector<NestedMeta> items = wexel_meta_items(cx, variant.attrs);
+  // Without meta items the variant keeps its source name and every default.
+  if (items.empty()) {
+    Variant attrs;
+    attrs.name_ = Name::from_attrs(variant.ident.text, std::nullopt, std::nullopt);
+    return attrs;
+  }
+  Slots s(cx);
   read_items(Site{cx, "variant", variant_rows, std::size(variant_rows), nullptr, &variant}, items,
              s);
 
@@ -664,6 +670,14 @@ Field Field::from_ast(const Ctxt& cx, size_t index, const syntax::Field& field,
   // A `borrow` on the newtype variant is read as if written last on its one field.
   if (variant != nullptr && variant->borrow())
     items.push_back(NestedMeta{syntax::Box<Meta>(*variant->borrow())});
+  // Most fields have no meta items: nothing to read, so no slots to build. What is left is
+  // what an empty reading gives: the source name and the implicitly borrowed lifetimes.
+  if (items.empty()) {
+    Field attrs;
+    attrs.name_ = Name::from_attrs(ident, std::nullopt, std::nullopt);
+    if (is_implicitly_borrowed(field.ty)) collect_lifetimes(field.ty, attrs.borrowed_lifetimes_);
+    return attrs;
+  }
   Slots s(cx);
   read_items(Site{cx, "field", field_rows, std::size(field_rows), nullptr, nullptr, &field, ident},
              items, s);
