@@ -62,6 +62,16 @@ std::vector<IdentifierEntry> with_accepted_tag(std::vector<IdentifierEntry> entr
 
 }  // namespace
 
+std::vector<TokenStream> printed_field_types(const std::vector<ast::Field>& fields) {
+  std::vector<TokenStream> types(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (!field.attrs.skip_deserializing() && !field.attrs.flatten())
+      types[i] = syntax::tokens_of(*field.ty);
+  }
+  return types;
+}
+
 Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters& params,
                             const std::vector<ast::Field>& fields, const attr::Container& cattrs,
                             const TokenStream* deserializer, bool untagged) {
@@ -83,9 +93,12 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   if (variant_ident == nullptr && cattrs.deny_unknown_fields() &&
       cattrs.tag().kind == attr::TagType::Kind::Internal)
     accepted_tag = &cattrs.tag().tag;
-  StructVisitorParts parts =
-      has_flatten ? deserialize_struct_as_map_visitor(path, params, fields, cattrs, accepted_tag)
-                  : deserialize_struct_as_struct_visitor(path, params, fields, cattrs, accepted_tag);
+  const std::vector<TokenStream> field_types = printed_field_types(fields);
+  StructVisitorParts parts = has_flatten
+                                 ? deserialize_struct_as_map_visitor(
+                                       path, params, fields, field_types, cattrs, accepted_tag)
+                                 : deserialize_struct_as_struct_visitor(
+                                       path, params, fields, field_types, cattrs, accepted_tag);
 
   TokenStream visitor = visitor_value(params);
   TokenStream drive_call;
@@ -113,8 +126,8 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   // sequence could follow. An untagged variant is tried on content whose shape decides.
   TokenStream seq_method;
   if (!untagged && !has_flatten) {
-    TokenStream seq_body =
-        fragment::into_stmts(deserialize_seq(path, params, fields, true, cattrs, expecting));
+    TokenStream seq_body = fragment::into_stmts(
+        deserialize_seq(path, params, fields, true, cattrs, expecting, &field_types));
     seq_method = quote(R"(
       #[inline]
       fn visit_seq<__A>(self, #access_var: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
@@ -190,8 +203,9 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
 StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value_path,
                                                         const Parameters& params,
                                                         const std::vector<ast::Field>& fields,
+                                                        const std::vector<TokenStream>& field_types,
                                                         const attr::Container& cattrs,
-    const std::string* accepted_tag) {
+                                                        const std::string* accepted_tag) {
   std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
@@ -202,23 +216,26 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
   return StructVisitorParts{
       deserialize_generated_identifier(with_accepted_tag(std::move(entries), accepted_tag), cattrs,
                                        /*variant_names=*/false, std::nullopt),
-      std::move(fields_const), deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
+      std::move(fields_const),
+      deserialize_map(value_path, params, fields, field_types, cattrs, accepted_tag)};
 }
 
 StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,
                                                      const Parameters& params,
                                                      const std::vector<ast::Field>& fields,
+                                                     const std::vector<TokenStream>& field_types,
                                                      const attr::Container& cattrs,
-    const std::string* accepted_tag) {
+                                                     const std::string* accepted_tag) {
   return StructVisitorParts{
       deserialize_generated_identifier(
           with_accepted_tag(field_entries(fields, /*skip_flattened=*/true), accepted_tag), cattrs,
           /*variant_names=*/false, std::nullopt),
-      std::nullopt, deserialize_map(value_path, params, fields, cattrs, accepted_tag)};
+      std::nullopt, deserialize_map(value_path, params, fields, field_types, cattrs, accepted_tag)};
 }
 
 Fragment deserialize_map(const TokenStream& value_path, const Parameters& params,
-                         const std::vector<ast::Field>& fields, const attr::Container& cattrs,
+                         const std::vector<ast::Field>& fields,
+                         const std::vector<TokenStream>& field_types, const attr::Container& cattrs,
                          const std::string* accepted_tag) {
   const bool has_flatten = cattrs.has_flatten();
   const bool tag_case = accepted_tag != nullptr &&
@@ -231,12 +248,18 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   // one tuple `__values`: one local per field would nest one scope per field, which the
   // compiler's debug information of a very large struct cannot take.
   std::vector<Option<size_t>> slot_of(fields.size());
-  std::vector<TokenStream> slot_types;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (!is_plain(fields[i])) continue;
-    slot_of[i] = slot_types.size();
-    slot_types.push_back(syntax::tokens_of(*fields[i].ty));
+  size_t slot_count = 0;
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (is_plain(fields[i])) slot_of[i] = slot_count++;
+  // The slots' types: the printed field types themselves when every field has a slot.
+  std::vector<TokenStream> some_types;
+  if (slot_count != fields.size()) {
+    some_types.reserve(slot_count);
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (slot_of[i]) some_types.push_back(field_types[i]);
   }
+  const std::vector<TokenStream>& slot_types =
+      slot_count == fields.size() ? field_types : some_types;
   auto slot_access = [&](std::string_view tuple, size_t i) {
     return quote("#tuple.#index", {{"tuple", syntax::make_ident(tuple)},
                                    {"index", syntax::unsuffixed_integer_literal(*slot_of[i])}});

@@ -71,11 +71,17 @@ fragment::Fragment deserialize_tuple(const syntax::Ident* variant_ident, const P
 syntax::TokenStream deserialize_newtype_struct(const syntax::TokenStream& value_path,
                                                const Parameters& params, const ast::Field& field);
 
+// Each field's type printed once, for the visitors that all name it: empty for the fields
+// skipped when deserializing or flattened, which no visitor reads by type.
+std::vector<syntax::TokenStream> printed_field_types(const std::vector<ast::Field>& fields);
+
 // The statements of `visit_seq`: the fields in order, brace-constructed by name when
-// `named_fields`, else by position.
+// `named_fields`, else by position. `field_types`, when given, are the fields' types as
+// `printed_field_types` gives them; otherwise each is printed here.
 fragment::Fragment deserialize_seq(const syntax::TokenStream& value_path, const Parameters& params,
                                    const std::vector<ast::Field>& fields, bool named_fields,
-                                   const attr::Container& cattrs, std::string_view expecting);
+                                   const attr::Container& cattrs, std::string_view expecting,
+                                   const std::vector<syntax::TokenStream>* field_types = nullptr);
 
 // A struct with named fields (`variant_ident` null) or a struct variant. `deserializer` as for
 // `deserialize_tuple`; `untagged` only for variants of untagged enums (no `visit_seq`).
@@ -91,25 +97,24 @@ struct StructVisitorParts {
   Option<fragment::Fragment> fields_const;
   fragment::Fragment map_body;
 };
-// `accepted_tag`, when given, is a key the map may hold besides the fields and whose value is
-// ignored: the tag a struct declared `tag = "..."` writes, which `deny_unknown_fields` must not
-// reject.
-StructVisitorParts deserialize_struct_as_struct_visitor(const syntax::TokenStream& value_path,
-                                                        const Parameters& params,
-                                                        const std::vector<ast::Field>& fields,
-                                                        const attr::Container& cattrs,
-                                                        const std::string* accepted_tag = nullptr);
-StructVisitorParts deserialize_struct_as_map_visitor(const syntax::TokenStream& value_path,
-                                                     const Parameters& params,
-                                                     const std::vector<ast::Field>& fields,
-                                                     const attr::Container& cattrs,
-                                                     const std::string* accepted_tag = nullptr);
+// `field_types` are the fields' types as `printed_field_types` gives them. `accepted_tag`, when
+// given, is a key the map may hold besides the fields and whose value is ignored: the tag a struct
+// declared `tag = "..."` writes, which `deny_unknown_fields` must not reject.
+StructVisitorParts deserialize_struct_as_struct_visitor(
+    const syntax::TokenStream& value_path, const Parameters& params,
+    const std::vector<ast::Field>& fields, const std::vector<syntax::TokenStream>& field_types,
+    const attr::Container& cattrs, const std::string* accepted_tag = nullptr);
+StructVisitorParts deserialize_struct_as_map_visitor(
+    const syntax::TokenStream& value_path, const Parameters& params,
+    const std::vector<ast::Field>& fields, const std::vector<syntax::TokenStream>& field_types,
+    const attr::Container& cattrs, const std::string* accepted_tag = nullptr);
 
 // The statements of `visit_map`: keys read as `__Field`, values into one `Option` slot per
 // field, unknown keys ignored or (with flattening) buffered for the flattened fields; the
 // value of `accepted_tag` (the `__tag` case) is skipped.
 fragment::Fragment deserialize_map(const syntax::TokenStream& value_path, const Parameters& params,
                                    const std::vector<ast::Field>& fields,
+                                   const std::vector<syntax::TokenStream>& field_types,
                                    const attr::Container& cattrs,
                                    const std::string* accepted_tag = nullptr);
 

@@ -286,7 +286,8 @@ TokenStream deserialize_newtype_struct(const TokenStream& value_path, const Para
 
 Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params,
                          const std::vector<ast::Field>& fields, bool named_fields,
-                         const attr::Container& cattrs, std::string_view expecting) {
+                         const attr::Container& cattrs, std::string_view expecting,
+                         const std::vector<TokenStream>* field_types) {
   size_t count = 0;
   for (const ast::Field& field : fields)
     if (!field.attrs.skip_deserializing()) ++count;
@@ -328,9 +329,10 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
           {{"wrapper_def", std::move(wrapper.def)}, {"wrapper_type", std::move(wrapper.type)}});
     } else {
       const syntax::Span span = field_span(field);
+      const TokenStream printed = field_types ? TokenStream{} : syntax::tokens_of(*field.ty);
       visit = quote("try!(#next_element #field_type #gt(&mut __seq))",
                     {{"next_element", spanned("_wexel::de::SeqAccess::next_element::<", span)},
-                     {"field_type", *field.ty},
+                     {"field_type", field_types ? (*field_types)[i] : printed},
                      {"gt", spanned(">", span)}});
     }
     TokenStream absent_value;
