@@ -587,9 +587,17 @@ Identifier decide_identifier(const Ctxt& cx, const syntax::DeriveInput& item, co
 }  // namespace
 
 Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
+  std::vector<NestedMeta> items = wexel_meta_items(cx, item.attrs);
+  // Without meta items the container keeps its source name and every default; only the
+  // `repr` is read.
+  if (items.empty()) {
+    Container attrs;
+    attrs.name_ = Name::from_attrs(item.ident.text, std::nullopt, std::nullopt);
+    attrs.is_packed_ = std::any_of(item.attrs.begin(), item.attrs.end(), is_packed_repr);
+    return attrs;
+  }
   Slots s(cx);
-  read_items(Site{cx, "container", container_rows, std::size(container_rows), &item},
-             wexel_meta_items(cx, item.attrs), s);
+  read_items(Site{cx, "container", container_rows, std::size(container_rows), &item}, items, s);
 
   Container attrs;
   // An identifier's text never holds `r#` (the raw flag is apart): `r#type` is named "type".
