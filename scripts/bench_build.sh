@@ -21,7 +21,8 @@
 #           BENCH_EDIT_STRUCTS structs of 10 fields with both derives, against the same crate
 #           with the expansion pasted in as source (build/wexel-expand); both edition 2015.
 #           Cached (the incremental cache of the previous check is reused) and uncached
-#           (CARGO_INCREMENTAL=0); the same for one struct of BENCH_WIDE fields.
+#           (CARGO_INCREMENTAL=0); the same for one struct of BENCH_WIDE fields; where perf
+#           can count them, also the ratio of the checks' user-space instructions.
 #
 # Usage: scripts/bench_build.sh [quick] [clean] [derive] [edit]    (no measure named: all)
 # Environment (defaults; `quick` lowers them):
@@ -185,10 +186,12 @@ TOML
 }
 
 # Where perf can count them, the user-space instructions of each check are recorded too
-# ($res/instr.CRATE, one line per run): a steadier measure than time on a shared machine.
+# ($res/instr.CRATE, or instr.CRATE.TAG while instr_tag=TAG is set; one line per run): a
+# steadier measure than time on a shared machine.
 # They cover the whole `cargo check`; cargo's own share is the same for every crate, so it
 # cancels in the difference to the crate without derives.
 perf_ok=0
+instr_tag=
 if perf stat -x, -e instructions:u -o /dev/null true >/dev/null 2>&1; then perf_ok=1; fi
 
 # check_side TARGET_DIR CRATE [ENV...]: touch the crate's lib.rs, time `cargo check` of it.
@@ -200,7 +203,8 @@ check_side() {
     run "$work/logs/$crate.log" "$work/crates/$crate" \
       env "$@" CARGO_TARGET_DIR="$target" \
       perf stat -x, -e instructions:u -o "$work/logs/$crate.perf" cargo check --offline
-    awk -F, '$3 ~ /^instructions/ { print $1 }' "$work/logs/$crate.perf" >>"$res/instr.$crate"
+    awk -F, '$3 ~ /^instructions/ { print $1 }' "$work/logs/$crate.perf" \
+      >>"$res/instr.$crate${instr_tag:+.$instr_tag}"
   else
     run "$work/logs/$crate.log" "$work/crates/$crate" \
       env "$@" CARGO_TARGET_DIR="$target" cargo check --offline
@@ -342,6 +346,7 @@ extern crate wexel;'
     done
   done
   side() {  # SHAPE SIDE cached|uncached
+    instr_tag=$3
     if [ "$3" = cached ]; then check_side "$work/target-inc" "edit_$1_$2"
     else check_side "$work/target-noinc" "edit_$1_$2" CARGO_INCREMENTAL=0; fi
   }
@@ -356,6 +361,19 @@ extern crate wexel;'
       pair_row "edit_${shape}_$mode" "edit-check $mode, $what, s: derive / pasted"
     done
   done
+  instr_tag=
+  if ((perf_ok)); then
+    for mode in cached uncached; do
+      for shape in many wide; do
+        if [ $shape = many ]; then what="$edit_n structs of 10 fields"; else what="1 struct of $wide fields"; fi
+        a=$(median <"$res/instr.edit_${shape}_derive.$mode")
+        b=$(median <"$res/instr.edit_${shape}_pasted.$mode")
+        row "edit-check $mode, $what, G instructions: derive / pasted" \
+          "$(echo "$a" | awk '{ printf "%.3f", $1 / 1e9 }')" "$(echo "$b" | awk '{ printf "%.3f", $1 / 1e9 }')" \
+          "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')"
+      done
+    done
+  fi
 fi
 
 echo
