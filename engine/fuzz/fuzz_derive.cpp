@@ -485,7 +485,13 @@ class generator {
         if (!s.empty()) s.resize(d_.pick(s.size()));
         break;
       case 1: s += "::"; break;
-      case 2: s.insert(d_.pick(s.size() + 1), 1, "<>(),;:'!#$"[d_.pick(11)]); break;
+      case 2: {
+        // One decision after the other: the order of a call's arguments differs between
+        // compilers, and the same bytes must build the same item in every build.
+        const size_t at = d_.pick(s.size() + 1);
+        s.insert(at, 1, "<>(),;:'!#$"[d_.pick(11)]);
+        break;
+      }
       case 3: s = " " + s + " "; break;
       default: break;
     }

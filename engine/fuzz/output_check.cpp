@@ -210,6 +210,10 @@ bool int_suffix(std::string_view x) {
   return std::find(k.begin(), k.end(), x) != k.end();
 }
 bool float_suffix(std::string_view x) { return x == "f32" || x == "f64"; }
+// The compiler makes a literal of an integer with any identifier as its suffix (an unknown
+// one is an error where the literal is used, at its span, as for `[u8; 1i]` written in a
+// `from` type); a suffix starting with `e` would be read as a broken exponent instead.
+bool integer_suffix(std::string_view x) { return int_suffix(x) || (x[0] != 'e' && x[0] != 'E'); }
 
 // A number at `i` (a digit). Returns the end or kBad.
 size_t scan_number(std::string_view s, size_t i) {
@@ -257,7 +261,7 @@ size_t scan_number(std::string_view s, size_t i) {
   size_t end = scan_ident(s, k);
   if (end != k) {
     auto suffix = s.substr(k, end - k);
-    if (!(float_suffix(suffix) || (!is_float && int_suffix(suffix)))) return kBad;
+    if (!(float_suffix(suffix) || (!is_float && integer_suffix(suffix)))) return kBad;
   }
   return end;
 }
