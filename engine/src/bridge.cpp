@@ -233,7 +233,7 @@ bool raw_allowed(std::string_view s) {
 }
 
 // Whether a leaf, taken by itself, can be written as text (ignoring its neighbours).
-bool textable_leaf(const TokenTree& t) {
+inline bool textable_leaf(const TokenTree& t) {
   if (t.span.handle != 0) return false;
   switch (t.kind) {
     case TokenKind::Ident:
@@ -299,6 +299,40 @@ inline bool needs_space(Before before, const TokenTree& t) {
   const uint8_t after =
       t.is_punct() ? kPunctAfterClasses[static_cast<uint8_t>(t.ch)] : uint8_t{kWordAfter};
   return (kSpaceNeeded[static_cast<uint8_t>(before)] >> after) & 1;
+}
+
+// One stream being walked by `walk_trees`: its trees left, and the group holding them (null
+// for the trees the walk was given).
+struct WalkLevel {
+  const TokenTree* next;
+  const TokenTree* end;
+  const TokenTree* group;
+};
+
+// Visits the trees [first, last) and everything inside them in order, on an explicit stack
+// (`stack`, the caller's scratch): `leaf` for each leaf, `open` and `close` around each
+// group's contents.
+template <class Leaf, class Open, class Close>
+void walk_trees(const TokenTree* first, const TokenTree* last, std::vector<WalkLevel>& stack,
+                Leaf leaf, Open open, Close close) {
+  stack.clear();
+  stack.push_back(WalkLevel{first, last, nullptr});
+  while (!stack.empty()) {
+    WalkLevel& level = stack.back();
+    if (level.next == level.end) {
+      if (level.group != nullptr) close(*level.group);
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& t = *level.next++;
+    if (t.is_group()) {
+      open(t);
+      const TokenStream& inner = t.stream();
+      stack.push_back(WalkLevel{inner.data(), inner.data() + inner.size(), &t});
+    } else {
+      leaf(t);
+    }
+  }
 }
 
 // Writes leaf `t`, whose text is `text`, as source text at `p`, which has room for the text
@@ -448,25 +482,9 @@ class Encoder {
     size_t tokens = 0;
     for (; it != end; ++it) {
       const TokenTree& t = *it;
-      if (t.span.handle != 0) break;
-      std::string_view text;
-      switch (t.kind) {
-        case TokenKind::Group:
-          goto done;
-        case TokenKind::Punct:
-          if (!is_punct_char(static_cast<uint8_t>(t.ch))) goto done;
-          if ((t.ch == '\'' || t.spacing == Spacing::Joint) && !chain_ok(l, it)) goto done;
-          break;
-        case TokenKind::Ident:
-          text = t.text();
-          if (!plain_ident_text(text) || (t.raw && !raw_allowed(text))) goto done;
-          break;
-        case TokenKind::Literal:
-          text = t.text();
-          // A negative number is one literal token for the compiler but two when lexed.
-          if (text.empty() || text[0] == '-') goto done;
-          break;
-      }
+      if (t.is_group() || !textable_leaf(t)) break;
+      if (t.is_punct() && (t.ch == '\'' || t.spacing == Spacing::Joint) && !chain_ok(l, it)) break;
+      const std::string_view text = t.text();
       if (!l.pending) {
         used_ = static_cast<size_t>(p - text_.data());
         start_stretch(l, it);
@@ -481,7 +499,6 @@ class Encoder {
       p = put_leaf(p, before, t, text);
       ++tokens;
     }
-  done:
     used_ = static_cast<size_t>(p - text_.data());
     before_ = before;
     l.tokens += tokens;
@@ -568,31 +585,12 @@ class Encoder {
 
   // Records for the trees [first, last) and everything inside them.
   void records_of(const TokenTree* first, const TokenTree* last) {
-    auto& open = scratch_open_;
-    auto& groups = scratch_groups_;
-    open.clear();
-    groups.clear();
-    open.emplace_back(first, last);
-    while (!open.empty()) {
-      auto& [next, end] = open.back();
-      if (next == end) {
-        open.pop_back();
-        if (!groups.empty() && open.size() == groups.size()) {
-          push(WEXEL_GROUP_CLOSE, 0, 0, checked(groups.back()->span));
-          groups.pop_back();
-        }
-        continue;
-      }
-      const TokenTree& t = *next++;
-      if (t.is_group()) {
-        push(WEXEL_GROUP_OPEN, delimiter_code(t.delim), 0, checked(t.span));
-        groups.push_back(&t);
-        const TokenStream& inner = t.stream();
-        open.emplace_back(inner.data(), inner.data() + inner.size());
-      } else {
-        record_leaf(t);
-      }
-    }
+    walk_trees(
+        first, last, scratch_, [&](const TokenTree& t) { record_leaf(t); },
+        [&](const TokenTree& g) {
+          push(WEXEL_GROUP_OPEN, delimiter_code(g.delim), 0, checked(g.span));
+        },
+        [&](const TokenTree& g) { push(WEXEL_GROUP_CLOSE, 0, 0, checked(g.span)); });
   }
 
   void record_leaf(const TokenTree& t) {
@@ -645,9 +643,8 @@ class Encoder {
   bool source_runs_;
   std::vector<Level> levels_;
   Before before_ = Before::Nothing;
-  // The walk of `records_of`: the ranges being walked and the groups they are inside.
-  std::vector<std::pair<const TokenTree*, const TokenTree*>> scratch_open_;
-  std::vector<const TokenTree*> scratch_groups_;
+  // The stack of `records_of`'s walks.
+  std::vector<WalkLevel> scratch_;
 };
 
 WexelOutput output_of(Owner* owner, int32_t status) {
@@ -709,33 +706,23 @@ std::string source_text(const TokenStream& stream) {
   // Every tree, whatever its span: the text is for tests and tools, never sent.
   std::string out;
   Before before = Before::Nothing;
-  std::vector<std::pair<const TokenTree*, const TokenTree*>> open{
-      {stream.data(), stream.data() + stream.size()}};
-  std::vector<const TokenTree*> groups;
-  while (!open.empty()) {
-    auto& [next, end] = open.back();
-    if (next == end) {
-      open.pop_back();
-      if (!groups.empty() && open.size() == groups.size()) {
-        out += close_char(groups.back()->delim);
+  std::vector<WalkLevel> stack;
+  walk_trees(
+      stream.data(), stream.data() + stream.size(), stack,
+      [&](const TokenTree& t) {
+        const std::string_view text = t.text();
+        const size_t at = out.size();
+        out.resize(at + text.size() + 3);
+        out.resize(static_cast<size_t>(put_leaf(out.data() + at, before, t, text) - out.data()));
+      },
+      [&](const TokenTree& g) {
+        out += open_char(g.delim);
         before = Before::Nothing;
-        groups.pop_back();
-      }
-      continue;
-    }
-    const TokenTree& t = *next++;
-    if (t.is_group()) {
-      out += open_char(t.delim);
-      before = Before::Nothing;
-      groups.push_back(&t);
-      open.emplace_back(t.stream().data(), t.stream().data() + t.stream().size());
-    } else {
-      const std::string_view text = t.text();
-      const size_t at = out.size();
-      out.resize(at + text.size() + 3);
-      out.resize(static_cast<size_t>(put_leaf(out.data() + at, before, t, text) - out.data()));
-    }
-  }
+      },
+      [&](const TokenTree& g) {
+        out += close_char(g.delim);
+        before = Before::Nothing;
+      });
   return out;
 }
 
