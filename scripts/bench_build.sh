@@ -198,16 +198,14 @@ if perf stat -x, -e instructions:u -o /dev/null true >/dev/null 2>&1; then perf_
 check_side() {
   local target=$1 crate=$2
   shift 2
+  local counter=()
+  ((perf_ok)) && counter=(perf stat -x, -e instructions:u -o "$work/logs/$crate.perf")
   touch "$work/crates/$crate/src/lib.rs"
+  run "$work/logs/$crate.log" "$work/crates/$crate" \
+    env "$@" CARGO_TARGET_DIR="$target" "${counter[@]}" cargo check --offline
   if ((perf_ok)); then
-    run "$work/logs/$crate.log" "$work/crates/$crate" \
-      env "$@" CARGO_TARGET_DIR="$target" \
-      perf stat -x, -e instructions:u -o "$work/logs/$crate.perf" cargo check --offline
     awk -F, '$3 ~ /^instructions/ { print $1 }' "$work/logs/$crate.perf" \
       >>"$res/instr.$crate${instr_tag:+.$instr_tag}"
-  else
-    run "$work/logs/$crate.log" "$work/crates/$crate" \
-      env "$@" CARGO_TARGET_DIR="$target" cargo check --offline
   fi
   only_built "$work/logs/$crate.log" "$crate"
 }

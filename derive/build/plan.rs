@@ -118,11 +118,10 @@ pub fn tier_of(relative: &str) -> Tier {
 /// The tier of a source in a build of `count` units (see `unit_count`): its own tier, except
 /// that the `BALANCE_SOURCES` are hot when there are exactly two units.
 pub fn tier_in(relative: &str, count: usize) -> Tier {
-    let relative = relative.replace('\\', "/");
-    if count == 2 && BALANCE_SOURCES.contains(&relative.as_str()) {
+    if count == 2 && BALANCE_SOURCES.contains(&relative.replace('\\', "/").as_str()) {
         Tier::Hot
     } else {
-        tier_of(&relative)
+        tier_of(relative)
     }
 }
 
