@@ -304,10 +304,10 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
           {{"wrapper_def", std::move(wrapper.def)}, {"wrapper_type", std::move(wrapper.type)}});
     } else {
       const syntax::Span span = field_span(field);
-      // The type as printed for its slot above.
+      // The type as printed once for every visitor.
       visit = quote("try!(#next_value #field_type #gt(&mut __map))",
                     {{"next_value", spanned("_wexel::de::MapAccess::next_value::<", span)},
-                     {"field_type", slot_types[*slot_of[i]]},
+                     {"field_type", field_types[i]},
                      {"gt", spanned(">", span)}});
     }
     quote_into(key_arms, R"(
