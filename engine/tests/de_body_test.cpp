@@ -32,16 +32,20 @@ const PiecesCase kCases[] = {
           "_wexel::__private::PhantomData<&'de ()>, }",
           "impl<'de> _wexel::de::Visitor<'de> for __Visitor<'de>",
           "write_str(__formatter, \"tuple struct P\")",
-          // Each element is read in the constructor, in order.
-          "_wexel::__private::Ok(P(match "
-          "try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
-          "{ _wexel::__private::Some(__value) => __value, _wexel::__private::None => { return "
+          // Each element is read by a statement of its own, in order, into its slot; the value
+          // is built from the slots in one match.
+          "let mut __slots: (_wexel::__private::Option<i32>, _wexel::__private::Option<i32>,) = "
+          "(_wexel::__private::None, _wexel::__private::None,);",
+          "__slots.0 = try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)); "
+          "if _wexel::__private::Option::is_none(&__slots.0) { return "
           "_wexel::__private::Err(_wexel::de::Error::invalid_length(0usize, &\"tuple struct P "
-          "with 2 elements\")); } }, match "
-          "try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
-          "{ _wexel::__private::Some(__value) => __value, _wexel::__private::None => { return "
+          "with 2 elements\")); } "
+          "__slots.1 = try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)); "
+          "if _wexel::__private::Option::is_none(&__slots.1) { return "
           "_wexel::__private::Err(_wexel::de::Error::invalid_length(1usize, &\"tuple struct P "
-          "with 2 elements\")); } }))",
+          "with 2 elements\")); }",
+          "match __slots { (_wexel::__private::Some(__v0), _wexel::__private::Some(__v1),) => "
+          "_wexel::__private::Ok(P(__v0, __v1)), _ => _wexel::__private::de::unfilled_slot(), }",
           "_wexel::Deserializer::deserialize_tuple_struct(__deserializer, \"P\", 2usize, "
           "__Visitor { marker: _wexel::__private::PhantomData::<P>, lifetime: "
           "_wexel::__private::PhantomData, })"},
@@ -49,8 +53,8 @@ const PiecesCase kCases[] = {
     {.name = "skipped elements do not count",
      .input = "struct T(u8, #[wexel(skip)] u8, u16);",
      .wanted = {"invalid_length(1usize, &\"tuple struct T with 2 elements\")",
-                "_wexel::__private::Default::default(), match "
-                "try!(_wexel::de::SeqAccess::next_element::<u16>(&mut __seq))"},
+                "__slots.1 = try!(_wexel::de::SeqAccess::next_element::<u16>(&mut __seq));",
+                "_wexel::__private::Ok(T(__v0, _wexel::__private::Default::default(), __v1))"},
      .unwanted = {"invalid_length(2usize"}},
     {.name = "one element",
      .input = "struct T(#[wexel(skip)] u8, u16, #[wexel(skip)] u8);",
@@ -85,17 +89,20 @@ const PiecesCase kCases[] = {
      .wanted = {"\"Q\", 2usize,", "\"tuple struct P\""}},
     {.name = "element defaults",
      .input = "struct P(u8, #[wexel(default = \"d\")] u8, #[wexel(default)] u8);",
-     .wanted = {"_wexel::__private::None => { d() }",
-                "_wexel::__private::None => { _wexel::__private::Default::default() }"}},
+     .wanted = {"if _wexel::__private::Option::is_none(&__slots.1) { __slots.1 = "
+                "_wexel::__private::Some(d()); }",
+                "if _wexel::__private::Option::is_none(&__slots.2) { __slots.2 = "
+                "_wexel::__private::Some(_wexel::__private::Default::default()); }"},
+     .unwanted = {"invalid_length(1usize", "invalid_length(2usize"}},
     {.name = "container default serves skipped elements only",
      .input = "#[wexel(default)] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
-                "_wexel::__private::Ok(P { a: __values.0, b: __default.b })",
+                "_wexel::__private::Ok(P { a: __v0, b: __default.b })",
                 "invalid_length(0usize", "b: __default.b"}},
     {.name = "container default function",
      .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = make();",
-                "_wexel::__private::Ok(P { a: __values.0, b: __default.b })"}},
+                "_wexel::__private::Ok(P { a: __v0, b: __default.b })"}},
     {.name = "element with a custom function",
      .input = "struct P(#[wexel(deserialize_with = \"f\")] u8, u8);",
      .wanted =
@@ -106,8 +113,8 @@ const PiecesCase kCases[] = {
           "_wexel::__private::Ok(__DeserializeWith { value: try!(f(__deserializer)), "
           "phantom: _wexel::__private::PhantomData, lifetime: _wexel::__private::PhantomData, "
           "})",
-          "_wexel::__private::Option::map(try!(_wexel::de::SeqAccess::next_element::<"
-          "__DeserializeWith<'de>>(&mut __seq)), |__wrap| __wrap.value)"}},
+          "__slots.0 = _wexel::__private::Option::map(try!(_wexel::de::SeqAccess::next_element::<"
+          "__DeserializeWith<'de>>(&mut __seq)), |__wrap| __wrap.value);"}},
     {.name = "generic visitor",
      .input = "struct G<'a, T: Clone>(&'a str, T);",
      .wanted = {"struct __Visitor<'de: 'a, 'a, T: Clone> where T: _wexel::Deserialize<'de> { "
@@ -118,7 +125,7 @@ const PiecesCase kCases[] = {
     {.name = "remote with getters builds the local copy",
      .input =
          "#[wexel(remote = \"ext::P\")] struct PDef { #[wexel(getter = \"ext::P::a\")] a: u8 }",
-     .wanted = {"_wexel::__private::Ok(_wexel::__private::Into::<ext::P>::into(PDef { a: __values.0 "
+     .wanted = {"_wexel::__private::Ok(_wexel::__private::Into::<ext::P>::into(PDef { a: __v0 "
                 "}))",
                 "type Value = ext::P;", "\"struct P\""}},
 
@@ -126,98 +133,84 @@ const PiecesCase kCases[] = {
     {.name = "named struct",
      .input = "struct S { a: u8, b: u8 }",
      .wanted =
-         {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __ignore, }",
-          "const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
+         {"const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
+          // Keys are identified by the field seed over every accepted name with its index.
+          "const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32), (\"b\", 1u32)];",
           "write_str(__formatter, \"struct S\")", "\"struct S with 2 elements\"",
-          "_wexel::__private::Ok(S { a: __values.0, b: __values.1 })",
           "let mut __slots: (_wexel::__private::Option<u8>, _wexel::__private::Option<u8>,) = "
           "(_wexel::__private::None, _wexel::__private::None,);",
-          "__Field::__field0 => { if _wexel::__private::Option::is_some(&__slots.0) { return "
-          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"a\")); "
-          "} __slots.0 = _wexel::__private::Some(try!(_wexel::de::MapAccess::next_value::<u8>("
-          "&mut __map))); }",
+          "let mut __hint = 0usize; while let _wexel::__private::Some(__key) = "
+          "try!(_wexel::de::MapAccess::next_key_seed(&mut __map, "
+          "_wexel::__private::de::FieldSeed::new(__KEYS, 2u32, &mut __hint))) { match __key {",
+          "_wexel::__private::Some(0u32) => try!(_wexel::__private::de::next_value_into::<__A, "
+          "u8>(&mut __map, &mut __slots.0, \"a\")),",
           "_ => { let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut "
           "__map)); }",
-          "let __values = (match __slots.0 { _wexel::__private::Some(__value) => __value, "
-          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"a\")), }, "
-          "match __slots.1 { _wexel::__private::Some(__value) => __value, "
-          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"b\")), },);",
-          "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {",
-          "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), 1u64 => "
-          "_wexel::__private::Ok(__Field::__field1), _ => "
-          "_wexel::__private::Ok(__Field::__ignore), }",
-          "_wexel::Deserializer::deserialize_identifier(__deserializer, __FieldVisitor)"},
-     .unwanted = {"from_utf8_lossy", "visit_borrowed_str", "invalid_value"}},
+          "if _wexel::__private::Option::is_none(&__slots.0) { __slots.0 = "
+          "_wexel::__private::Some(try!(_wexel::__private::de::missing_field(\"a\"))); }",
+          "match __slots { (_wexel::__private::Some(__v0), _wexel::__private::Some(__v1),) => "
+          "_wexel::__private::Ok(S { a: __v0, b: __v1 }), _ => "
+          "_wexel::__private::de::unfilled_slot(), }",
+          "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {"},
+     .unwanted = {"enum __Field", "__FieldVisitor", "deserialize_identifier", "__values"}},
     {.name = "deny_unknown_fields",
      .input = "#[wexel(deny_unknown_fields)] struct S { a: u8 }",
-     .wanted =
-         {"enum __Field { __field0, }",
-          "_ => { let __value = &_wexel::__private::from_utf8_lossy(__value); "
-          "_wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS)) }",
-          "_ => { _wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS)) }",
-          "_ => _wexel::__private::Err(_wexel::de::Error::invalid_value("
-          "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)),"},
-     .unwanted = {"IgnoredAny", "__ignore"}},
+     .wanted = {"_wexel::__private::de::FieldSeed::denying(__KEYS, 1u32, &mut __hint, FIELDS)"},
+     .unwanted = {"FieldSeed::new"}},
     {.name = "deny_unknown_fields accepts a tagged struct's tag by name and ignores its value",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
      .wanted =
-         {"enum __Field { __field0, __tag, }", "const FIELDS: &'static [&'static str] = &[\"a\"];",
-          "\"type\" => _wexel::__private::Ok(__Field::__tag),",
-          "__Field::__tag => { let _ = "
-          "try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map)); }",
-          "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), _ => "
-          "_wexel::__private::Err(_wexel::de::Error::invalid_value("
-          "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)), }"},
-     .unwanted = {"__ignore"}},
+         {"const FIELDS: &'static [&'static str] = &[\"a\"];",
+          "&[(\"a\", 0u32), (\"type\", _wexel::__private::de::IGNORED_KEY)];",
+          "FieldSeed::denying(__KEYS, 1u32, &mut __hint, FIELDS)"}},
     {.name = "a tagged struct with every field skipped still reads its tag",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
-     .wanted = {"enum __Field { __tag, }", "while let"},
-     .unwanted = {"match __impossible"}},
+     .wanted = {"&[(\"type\", _wexel::__private::de::IGNORED_KEY)];",
+                "FieldSeed::denying(__KEYS, 0u32, &mut __hint, FIELDS)", "while let"}},
     {.name = "a field named like the tag takes the key",
      .input = "#[wexel(tag = \"a\", deny_unknown_fields)] struct S { a: u8 }",
-     .wanted = {"enum __Field { __field0, }"},
-     .unwanted = {"__tag"}},
+     .wanted = {"const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32)];"},
+     .unwanted = {"IGNORED_KEY"}},
     {.name = "deny_unknown_fields with every field skipped",
      .input = "#[wexel(deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
-     .wanted =
-         {"enum __Field { }",
-          "_wexel::__private::Option::map(try!(_wexel::de::MapAccess::next_key::<__Field>(&mut "
-          "__map)), |__impossible| match __impossible {});",
-          "const FIELDS: &'static [&'static str] = &[];", "fn visit_seq<__A>(self, _: __A)"},
-     .unwanted = {"while let"}},
+     .wanted = {"const FIELDS: &'static [&'static str] = &[];",
+                "const __KEYS: &'static [(&'static str, u32)] = &[];",
+                "FieldSeed::denying(__KEYS, 0u32, &mut __hint, FIELDS)",
+                "fn visit_seq<__A>(self, _: __A)"},
+     .unwanted = {"__slots"}},
     {.name = "skipped field keeps its position",
      .input = "struct S { #[wexel(skip)] a: u8, b: u8 }",
      .wanted =
-         {"enum __Field { __field1, __ignore, }",
-          "0u64 => _wexel::__private::Ok(__Field::__field1),",
-          "const FIELDS: &'static [&'static str] = &[\"b\"];",
-          "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __values.0 })"},
-     .unwanted = {"__field0 =>", "1u64"}},
+         {"const FIELDS: &'static [&'static str] = &[\"b\"];",
+          "&[(\"b\", 0u32)];", "FieldSeed::new(__KEYS, 1u32, &mut __hint)",
+          "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __v0 })"},
+     .unwanted = {"(\"b\", 1u32)", "__slots.1"}},
     {.name = "aliases are accepted names, not FIELDS entries",
      .input = "struct S { #[wexel(alias = \"z\")] a: u8 }",
-     .wanted = {"\"z\" => _wexel::__private::Ok(__Field::__field0), \"a\" => "
-                "_wexel::__private::Ok(__Field::__field0),",
-                "b\"z\" => _wexel::__private::Ok(__Field::__field0), b\"a\" => "
-                "_wexel::__private::Ok(__Field::__field0),",
-                "&[\"a\"];"}},
+     .wanted = {"&[(\"z\", 0u32), (\"a\", 0u32)];", "&[\"a\"];"}},
+    {.name = "a name two fields answer to belongs to the first",
+     .input = "struct S { #[wexel(alias = \"b\")] a: u8, b: u8, #[wexel(alias = \"a\")] c: u8 }",
+     .wanted = {"&[(\"b\", 0u32), (\"a\", 0u32), (\"c\", 2u32)];"}},
     {.name = "renamed fields",
      .input =
          "#[wexel(rename_all = \"camelCase\")] struct S { user_id: u8, #[wexel(rename = \"X\")] "
          "b: u8 }",
-     .wanted = {"&[\"userId\", \"X\"];", "duplicate_field(\"userId\")", "missing_field(\"X\")"}},
+     .wanted = {"&[\"userId\", \"X\"];", "&mut __slots.0, \"userId\"", "missing_field(\"X\")"}},
     {.name = "container and field defaults",
      .input = "#[wexel(default)] struct S { a: u8, #[wexel(default = \"f\")] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
-                "_wexel::__private::None => __default.a,", "_wexel::__private::None => f(),"}},
+                "__slots.0 = _wexel::__private::Some(__default.a);",
+                "__slots.1 = _wexel::__private::Some(f());"}},
     {.name = "fields with custom functions",
      .input = "struct S { #[wexel(deserialize_with = \"f\")] a: u8, #[wexel(with = \"g\")] b: u8 }",
      .wanted =
-         {"match _wexel::de::MapAccess::next_value::<__DeserializeWith<'de>>(&mut __map) { "
+         {"__slots.0 = _wexel::__private::Some(match "
+          "_wexel::de::MapAccess::next_value::<__DeserializeWith<'de>>(&mut __map) { "
           "_wexel::__private::Ok(__wrapper) => __wrapper.value, _wexel::__private::Err(__err) "
-          "=> { return _wexel::__private::Err(__err); } }",
+          "=> { return _wexel::__private::Err(__err); } });",
           "value: try!(f(__deserializer)),", "value: try!(g::deserialize(__deserializer)),",
-          "_wexel::__private::None => return _wexel::__private::Err(<__A::Error as "
-          "_wexel::de::Error>::missing_field(\"a\")),"}},
+          "if _wexel::__private::Option::is_none(&__slots.0) { return _wexel::__private::Err(<__A::Error as "
+          "_wexel::de::Error>::missing_field(\"a\")); }"}},
     // The identifier's catch-all visitor methods and the collecting loop are template text,
     // which the golden expansion de_flatten_struct holds; here only what this item decides.
     {.name = "flattened field",
@@ -228,7 +221,7 @@ const PiecesCase kCases[] = {
           "try!(_wexel::de::Deserialize::deserialize(_wexel::__private::de::FlatMapDeserializer("
           "&mut __collect, _wexel::__private::PhantomData)));",
           "_wexel::Deserializer::deserialize_map(__deserializer, __Visitor {",
-          "_wexel::__private::Ok(F { a: __values.0, b: __field1 })"},
+          "_wexel::__private::Ok(F { a: __v0, b: __field1 })"},
      .unwanted = {"FIELDS", "visit_seq", "0u64 =>", "IgnoredAny", "unknown field"}},
     {.name = "flattening with deny_unknown_fields checks leftovers",
      .input = "#[wexel(deny_unknown_fields)] struct F { a: u8, #[wexel(flatten)] b: Inner }",
@@ -308,7 +301,7 @@ const PiecesCase kCases[] = {
           "&\"tuple variant E::C with 2 elements\"))",
           "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize, __Visitor {",
           "write_str(__formatter, \"struct variant E::D\")",
-          "_wexel::__private::Ok(E::D { x: __values.0 })",
+          "_wexel::__private::Ok(E::D { x: __v0 })",
           "_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, __Visitor {",
           "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS, __Visitor { "
           "marker: _wexel::__private::PhantomData::<E>, lifetime: "
@@ -405,7 +398,7 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
   };
   const Case cases[] = {
       {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_element", 1},
-      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_value", 1},
+      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_value_into", 1},
       {"struct S { a: u8, pub b: Vec<u8> }", "pub", "missing_field", 1},
       {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
       {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},

@@ -28,6 +28,8 @@ use crate::de::Unexpected;
 use core::fmt;
 
 mod adjacently;
+mod field;
+pub use self::field::{next_value_into, unfilled_slot, FieldSeed, IGNORED_KEY};
 #[cfg(feature = "alloc")]
 mod content;
 #[cfg(feature = "alloc")]
