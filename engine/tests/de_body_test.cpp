@@ -36,14 +36,10 @@ const PiecesCase kCases[] = {
           // is built from the slots in one match.
           "let mut __slots: (_wexel::__private::Option<i32>, _wexel::__private::Option<i32>,) = "
           "(_wexel::__private::None, _wexel::__private::None,);",
-          "__slots.0 = try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)); "
-          "if _wexel::__private::Option::is_none(&__slots.0) { return "
-          "_wexel::__private::Err(_wexel::de::Error::invalid_length(0usize, &\"tuple struct P "
-          "with 2 elements\")); } "
-          "__slots.1 = try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)); "
-          "if _wexel::__private::Option::is_none(&__slots.1) { return "
-          "_wexel::__private::Err(_wexel::de::Error::invalid_length(1usize, &\"tuple struct P "
-          "with 2 elements\")); }",
+          "try!(_wexel::__private::de::read::<_, i32>(_wexel::__private::de::SeqElement(&mut "
+          "__seq, 0usize, \"tuple struct P with 2 elements\"), &mut __slots.0, \"0\", true)); "
+          "try!(_wexel::__private::de::read::<_, i32>(_wexel::__private::de::SeqElement(&mut "
+          "__seq, 1usize, \"tuple struct P with 2 elements\"), &mut __slots.1, \"1\", true));",
           "match __slots { (_wexel::__private::Some(__v0), _wexel::__private::Some(__v1),) => "
           "_wexel::__private::Ok(P(__v0, __v1)), _ => _wexel::__private::de::unfilled_slot(), }",
           "_wexel::Deserializer::deserialize_tuple_struct(__deserializer, \"P\", 2usize, "
@@ -52,13 +48,12 @@ const PiecesCase kCases[] = {
      .unwanted = {"visit_newtype_struct", "visit_map"}},
     {.name = "skipped elements do not count",
      .input = "struct T(u8, #[wexel(skip)] u8, u16);",
-     .wanted = {"invalid_length(1usize, &\"tuple struct T with 2 elements\")",
-                "__slots.1 = try!(_wexel::de::SeqAccess::next_element::<u16>(&mut __seq));",
+     .wanted = {"SeqElement(&mut __seq, 1usize, \"tuple struct T with 2 elements\"), &mut __slots.1,",
                 "_wexel::__private::Ok(T(__v0, _wexel::__private::Default::default(), __v1))"},
-     .unwanted = {"invalid_length(2usize"}},
+     .unwanted = {"2usize"}},
     {.name = "one element",
      .input = "struct T(#[wexel(skip)] u8, u16, #[wexel(skip)] u8);",
-     .wanted = {"invalid_length(0usize, &\"tuple struct T with 1 element\")"}},
+     .wanted = {"SeqElement(&mut __seq, 0usize, \"tuple struct T with 1 element\")"}},
     {.name = "newtype struct",
      .input = "#[wexel(rename = \"M\")] struct N(String);",
      .wanted =
@@ -82,7 +77,7 @@ const PiecesCase kCases[] = {
                 "_wexel::__private::Default::default()))"}},
     {.name = "expecting replaces both texts",
      .input = "#[wexel(expecting = \"a pair\")] struct P(u8, u8);",
-     .wanted = {"write_str(__formatter, \"a pair\")", "invalid_length(0usize, &\"a pair\")"},
+     .wanted = {"write_str(__formatter, \"a pair\")", "SeqElement(&mut __seq, 0usize, \"a pair\")"},
      .unwanted = {"\"tuple struct P\""}},
     {.name = "container rename is the name, not the expecting text",
      .input = "#[wexel(rename = \"Q\")] struct P(u8, u8);",
@@ -98,7 +93,7 @@ const PiecesCase kCases[] = {
      .input = "#[wexel(default)] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
                 "_wexel::__private::Ok(P { a: __v0, b: __default.b })",
-                "invalid_length(0usize", "b: __default.b"}},
+                "SeqElement(&mut __seq, 0usize,", "b: __default.b"}},
     {.name = "container default function",
      .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = make();",
@@ -142,12 +137,13 @@ const PiecesCase kCases[] = {
           "let mut __hint = 0usize; while let _wexel::__private::Some(__key) = "
           "try!(_wexel::de::MapAccess::next_key_seed(&mut __map, "
           "_wexel::__private::de::FieldSeed::new(__KEYS, 2u32, &mut __hint))) { match __key {",
-          "_wexel::__private::Some(0u32) => try!(_wexel::__private::de::next_value_into::<__A, "
-          "u8>(&mut __map, &mut __slots.0, \"a\")),",
+          "_wexel::__private::Some(0u32) => try!(_wexel::__private::de::read::<_, "
+          "u8>(_wexel::__private::de::MapValue(&mut __map), &mut __slots.0, \"a\", true)),",
           "_ => { let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut "
           "__map)); }",
-          "if _wexel::__private::Option::is_none(&__slots.0) { __slots.0 = "
-          "_wexel::__private::Some(try!(_wexel::__private::de::missing_field(\"a\"))); }",
+          // A field left out is read as absent through the same call.
+          "try!(_wexel::__private::de::read::<_, u8>(_wexel::__private::de::Missing::<__A::Error>("
+          "_wexel::__private::PhantomData), &mut __slots.0, \"a\", true));",
           "match __slots { (_wexel::__private::Some(__v0), _wexel::__private::Some(__v1),) => "
           "_wexel::__private::Ok(S { a: __v0, b: __v1 }), _ => "
           "_wexel::__private::de::unfilled_slot(), }",
@@ -195,7 +191,7 @@ const PiecesCase kCases[] = {
      .input =
          "#[wexel(rename_all = \"camelCase\")] struct S { user_id: u8, #[wexel(rename = \"X\")] "
          "b: u8 }",
-     .wanted = {"&[\"userId\", \"X\"];", "&mut __slots.0, \"userId\"", "missing_field(\"X\")"}},
+     .wanted = {"&[\"userId\", \"X\"];", "&mut __slots.0, \"userId\"", "&mut __slots.1, \"X\""}},
     {.name = "container and field defaults",
      .input = "#[wexel(default)] struct S { a: u8, #[wexel(default = \"f\")] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
@@ -297,8 +293,7 @@ const PiecesCase kCases[] = {
           "__variant), E::B),",
           "write_str(__formatter, \"tuple variant E::C\")",
           "\"tuple variant E::C with 2 elements\"",
-          "_wexel::__private::Err(_wexel::de::Error::invalid_length(1usize, "
-          "&\"tuple variant E::C with 2 elements\"))",
+          "SeqElement(&mut __seq, 1usize, \"tuple variant E::C with 2 elements\")",
           "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize, __Visitor {",
           "write_str(__formatter, \"struct variant E::D\")",
           "_wexel::__private::Ok(E::D { x: __v0 })",
@@ -397,9 +392,9 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
     size_t occurrences;       // how many such identifiers carry it
   };
   const Case cases[] = {
-      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_element", 1},
-      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_value_into", 1},
-      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "missing_field", 1},
+      // Read from a sequence, a map and as absent: all three through the one call at the
+      // field's type, whose errors the compiler reports once.
+      {"struct S { a: u8, pub b: Vec<u8> }", "Vec", "read", 3},
       {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
       {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},
       // Read from a map and from a sequence: both calls are at the field.

@@ -339,18 +339,11 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                   {"wrapper_type", std::move(wrapper.type)}});
       continue;
     }
-    // The call carries the field's span: a field type that cannot be deserialized is
-    // reported at the field.
-    const syntax::Span span = field_span(field);
-    quote_into(key_arms, R"(
-      #entry => try!(#next_value_into #field_type #gt(&mut __map, &mut #slot, #key_name)),
-    )",
+    quote_into(key_arms, "#entry => try!(#read),",
                {{"entry", entry},
-                {"next_value_into", spanned("_wexel::__private::de::next_value_into::<__A, ", span)},
-                {"field_type", field_types[i]},
-                {"gt", spanned(">", span)},
-                {"slot", slot_access("__slots", i)},
-                {"key_name", key_name}});
+                {"read", read_call(field, field_types[i],
+                                   quote("_wexel::__private::de::MapValue(&mut __map)"),
+                                   slot_access("__slots", i), /*required=*/true)}});
   }
   if (keyed_by_index) {
     // Unknown keys, and the accepted tag, are `None`; with `deny_unknown_fields` the seed
@@ -416,6 +409,14 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
       )",
                  {{"slot", slot},
                   {"name", syntax::string_literal(field.attrs.name().deserialize_name())}});
+    } else if (field.attrs.default_().is_none() && cattrs.default_().is_none()) {
+      // Read as absent through the same call as the map's values: a field type that cannot be
+      // deserialized is one error at the field, not one per call.
+      quote_into(out, "try!(#read);",
+                 {{"read", read_call(field, field_types[i],
+                                     quote("_wexel::__private::de::Missing::<__A::Error>("
+                                           "_wexel::__private::PhantomData)"),
+                                     slot, /*required=*/true)}});
     } else {
       quote_into(out, R"(
         if _wexel::__private::Option::is_none(&#slot) {
@@ -455,7 +456,6 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                {{"unknown_key_text", syntax::string_literal("unknown field `{}`")},
                 {"non_text_key_text", syntax::string_literal("unexpected map key")}});
   }
-
   syntax::extend(out, build_from_slots(value_path, params, fields, slot_of, cattrs,
                                        /*named_fields=*/true));
   return Fragment::block(std::move(out));

@@ -153,6 +153,21 @@ syntax::TokenTree container_name(const attr::Container& cattrs) {
   return syntax::string_literal(cattrs.name().deserialize_name());
 }
 
+TokenStream read_call(const ast::Field& field, const TokenStream& field_type, TokenStream source,
+                      TokenStream slot, bool required) {
+  TokenStream call = quote("_wexel::__private::de::read::<_, #field_type>(#source, &mut #slot, #name, #required)",
+                           {{"field_type", field_type},
+                            {"source", std::move(source)},
+                            {"slot", std::move(slot)},
+                            {"name", field_name_literal(field)},
+                            {"required", syntax::make_ident(required ? "true" : "false")}});
+  return internals::respan_call(std::move(call), field_type_span(field));
+}
+
+syntax::Span field_type_span(const ast::Field& field) {
+  return syntax::first_span(syntax::tokens_of(field.original->ty));
+}
+
 TokenStream slot_access(size_t index) {
   return quote("__slots.#index", {{"index", syntax::unsuffixed_integer_literal(index)}});
 }
@@ -392,26 +407,27 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
                  {{"wrapper_def", std::move(wrapper.def)},
                   {"slot", slot},
                   {"wrapper_type", std::move(wrapper.type)}});
-    } else {
-      const syntax::Span span = field_span(field);
-      quote_into(out, "#slot = try!(#next_element #field_type #gt(&mut __seq));",
-                 {{"slot", slot},
-                  {"next_element", spanned("_wexel::de::SeqAccess::next_element::<", span)},
-                  {"field_type", slot_types[index]},
-                  {"gt", spanned(">", span)}});
+      if (field.attrs.default_().kind == attr::Default::Kind::None) {
+        // Without a default the sequence is too short: nothing after it is read.
+        quote_into(out, R"(
+          if _wexel::__private::Option::is_none(&#slot) {
+            return _wexel::__private::Err(_wexel::de::Error::invalid_length(#index, &#length_text));
+          }
+        )",
+                   {{"slot", slot},
+                    {"index", syntax::integer_literal(index, "usize")},
+                    {"length_text", length_literal}});
+      }
+      continue;
     }
-    const attr::Default& field_default = field.attrs.default_();
-    if (field_default.kind == attr::Default::Kind::None) {
-      // Without a default the sequence is too short: nothing after it is read.
-      quote_into(out, R"(
-        if _wexel::__private::Option::is_none(&#slot) {
-          return _wexel::__private::Err(_wexel::de::Error::invalid_length(#index, &#length_text));
-        }
-      )",
-                 {{"slot", slot},
-                  {"index", syntax::integer_literal(index, "usize")},
-                  {"length_text", length_literal}});
-    }
+    quote_into(
+        out, "try!(#read);",
+        {{"read",
+          read_call(field, slot_types[index],
+                    quote("_wexel::__private::de::SeqElement(&mut __seq, #index, #length_text)",
+                          {{"index", syntax::integer_literal(index, "usize")},
+                           {"length_text", length_literal}}),
+                    slot, field.attrs.default_().kind == attr::Default::Kind::None)}});
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];

@@ -4,7 +4,12 @@
 
 use core::fmt;
 
-use crate::de::{DeserializeSeed, Deserializer, Error, Expected, MapAccess, Unexpected, Visitor};
+use core::marker::PhantomData;
+
+use crate::de::{
+    Deserialize, DeserializeSeed, Deserializer, Error, Expected, MapAccess, SeqAccess, Unexpected,
+    Visitor,
+};
 
 /// The field index of a table entry that is accepted by name and whose value
 /// is ignored: the tag key a tagged struct writes beside its fields.
@@ -156,23 +161,103 @@ impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
     }
 }
 
-/// Reads the value of a map entry into its field's slot, refusing a field
-/// seen twice with "duplicate field `name`".
+/// Where a derived visitor reads a field's value from: the value of the current
+/// map entry ([`MapValue`]), the next sequence element ([`SeqElement`]), or
+/// nothing, for a field the input left out ([`Missing`]).
+pub trait FieldSource<'de> {
+    /// The error of the input read.
+    type Error: Error;
+    /// Reads the value of the field `name` into `slot`. `required`: whether a
+    /// sequence that ends before the field is an error.
+    fn fill<T: Deserialize<'de>>(
+        self,
+        slot: &mut Option<T>,
+        name: &'static str,
+        required: bool,
+    ) -> Result<(), Self::Error>;
+}
+
+/// Reads a field's value from `source` into `slot`: the one call through which
+/// derived visitors read every field, so that a field type that cannot be
+/// deserialized is reported once, at the field.
 #[inline]
-pub fn next_value_into<'de, A, T>(
-    map: &mut A,
+pub fn read<'de, S, T>(
+    source: S,
     slot: &mut Option<T>,
     name: &'static str,
-) -> Result<(), A::Error>
+    required: bool,
+) -> Result<(), S::Error>
 where
-    A: MapAccess<'de>,
-    T: crate::Deserialize<'de>,
+    S: FieldSource<'de>,
+    T: Deserialize<'de>,
 {
-    if slot.is_some() {
-        return Err(<A::Error as Error>::duplicate_field(name));
+    source.fill(slot, name, required)
+}
+
+/// The value of the current map entry; a field seen twice is refused with
+/// "duplicate field `name`".
+pub struct MapValue<'a, A>(pub &'a mut A);
+
+impl<'de, 'a, A: MapAccess<'de>> FieldSource<'de> for MapValue<'a, A> {
+    type Error = A::Error;
+
+    #[inline]
+    fn fill<T: Deserialize<'de>>(
+        self,
+        slot: &mut Option<T>,
+        name: &'static str,
+        _required: bool,
+    ) -> Result<(), A::Error> {
+        if slot.is_some() {
+            return Err(<A::Error as Error>::duplicate_field(name));
+        }
+        *slot = Some(self.0.next_value()?);
+        Ok(())
     }
-    *slot = Some(map.next_value()?);
-    Ok(())
+}
+
+/// The next element of a sequence, the field's position `1`; a sequence that
+/// ends before a required field is refused as "invalid length 1, expected
+/// `2`".
+pub struct SeqElement<'a, A>(pub &'a mut A, pub usize, pub &'static str);
+
+impl<'de, 'a, A: SeqAccess<'de>> FieldSource<'de> for SeqElement<'a, A> {
+    type Error = A::Error;
+
+    #[inline]
+    fn fill<T: Deserialize<'de>>(
+        self,
+        slot: &mut Option<T>,
+        _name: &'static str,
+        required: bool,
+    ) -> Result<(), A::Error> {
+        *slot = self.0.next_element()?;
+        if required && slot.is_none() {
+            return Err(Error::invalid_length(self.1, &self.2));
+        }
+        Ok(())
+    }
+}
+
+/// No value: a field still empty after the whole map was read is deserialized
+/// as absent ([`missing_field`](super::missing_field)), `None` for an `Option`.
+pub struct Missing<E>(pub PhantomData<E>);
+
+impl<'de, E: Error> FieldSource<'de> for Missing<E> {
+    type Error = E;
+
+    #[inline]
+    fn fill<T: Deserialize<'de>>(
+        self,
+        slot: &mut Option<T>,
+        name: &'static str,
+        _required: bool,
+    ) -> Result<(), E> {
+        if slot.is_none() {
+            *slot = Some(super::missing_field(name)?);
+        }
+        Ok(())
+    }
 }
 
 /// The arm a derived visitor's final match takes when a field's slot is still

@@ -29,7 +29,9 @@ use core::fmt;
 
 mod adjacently;
 mod field;
-pub use self::field::{next_value_into, unfilled_slot, FieldSeed, IGNORED_KEY};
+pub use self::field::{
+    read, unfilled_slot, FieldSeed, FieldSource, MapValue, Missing, SeqElement, IGNORED_KEY,
+};
 #[cfg(feature = "alloc")]
 mod content;
 #[cfg(feature = "alloc")]
