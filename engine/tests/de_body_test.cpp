@@ -37,9 +37,9 @@ const PiecesCase kCases[] = {
           "let mut __slots: (_wexel::__private::Option<i32>, _wexel::__private::Option<i32>,) = "
           "(_wexel::__private::None, _wexel::__private::None,);",
           "try!(_wexel::__private::de::read::<_, i32>(_wexel::__private::de::SeqElement(&mut "
-          "__seq, 0usize, \"tuple struct P with 2 elements\"), &mut __slots.0, \"0\", true)); "
+          "__seq, 0usize, \"tuple struct P with 2 elements\"), &mut __slots.0, \"0\", 1u8)); "
           "try!(_wexel::__private::de::read::<_, i32>(_wexel::__private::de::SeqElement(&mut "
-          "__seq, 1usize, \"tuple struct P with 2 elements\"), &mut __slots.1, \"1\", true));",
+          "__seq, 1usize, \"tuple struct P with 2 elements\"), &mut __slots.1, \"1\", 1u8));",
           "match __slots { (_wexel::__private::Some(__v0), _wexel::__private::Some(__v1),) => "
           "_wexel::__private::Ok(P(__v0, __v1)), _ => _wexel::__private::de::unfilled_slot(), }",
           "_wexel::Deserializer::deserialize_tuple_struct(__deserializer, \"P\", 2usize, "
@@ -93,7 +93,9 @@ const PiecesCase kCases[] = {
      .input = "#[wexel(default)] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
                 "_wexel::__private::Ok(P { a: __v0, b: __default.b })",
-                "SeqElement(&mut __seq, 0usize,", "b: __default.b"}},
+                "visit_struct_seq::<Self, __A>(__seq, 1u32, \"struct P with 1 element\")",
+                "0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut __slots.0, \"a\", 1u8),",
+                "b: __default.b"}},
     {.name = "container default function",
      .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = make();",
@@ -129,40 +131,47 @@ const PiecesCase kCases[] = {
      .input = "struct S { a: u8, b: u8 }",
      .wanted =
          {"const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
-          // Keys are identified by the field seed over every accepted name with its index.
+          // Keys are identified by the runtime over every accepted name with its index.
           "const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32), (\"b\", 1u32)];",
-          "write_str(__formatter, \"struct S\")", "\"struct S with 2 elements\"",
-          "let mut __slots: (_wexel::__private::Option<u8>, _wexel::__private::Option<u8>,) = "
-          "(_wexel::__private::None, _wexel::__private::None,);",
-          "let mut __hint = 0usize; while let _wexel::__private::Some(__key) = "
-          "try!(_wexel::de::MapAccess::next_key_seed(&mut __map, "
-          "_wexel::__private::de::FieldSeed::new(__KEYS, 2u32, &mut __hint))) { match __key {",
-          "_wexel::__private::Some(0u32) => try!(_wexel::__private::de::read::<_, "
-          "u8>(_wexel::__private::de::MapValue(&mut __map), &mut __slots.0, \"a\", true)),",
-          "_ => { let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut "
-          "__map)); }",
-          // A field left out is read as absent through the same call.
-          "try!(_wexel::__private::de::read::<_, u8>(_wexel::__private::de::Missing::<__A::Error>("
-          "_wexel::__private::PhantomData), &mut __slots.0, \"a\", true));",
-          "match __slots { (_wexel::__private::Some(__v0), _wexel::__private::Some(__v1),) => "
-          "_wexel::__private::Ok(S { a: __v0, b: __v1 }), _ => "
-          "_wexel::__private::de::unfilled_slot(), }",
+          "write_str(__formatter, \"struct S\")",
+          // The loops are the runtime's; the visitor says how each field is read and how the
+          // value is built.
+          "fn visit_seq<__A>(self, __seq: __A) -> _wexel::__private::Result<Self::Value, "
+          "__A::Error> where __A: _wexel::de::SeqAccess<'de>, { "
+          "_wexel::__private::de::visit_struct_seq::<Self, __A>(__seq, 2u32, \"struct S with 2 "
+          "elements\") }",
+          "fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, "
+          "__A::Error> where __A: _wexel::de::MapAccess<'de>, { "
+          "_wexel::__private::de::visit_struct_map::<Self, __A>(__map, __KEYS, 2u32, "
+          "_wexel::__private::None) }",
+          "impl<'de> _wexel::__private::de::StructFields<'de> for __Visitor<'de> { type Value = S; "
+          "type Slots = (_wexel::__private::Option<u8>, _wexel::__private::Option<u8>,); "
+          "#[inline] fn empty() -> Self::Slots { (_wexel::__private::None, "
+          "_wexel::__private::None,) }",
+          // Flags: a short sequence is an error (1), a field left out is read as absent (2).
+          "match __index { 0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut "
+          "__slots.0, \"a\", 3u8), 1u32 => _wexel::__private::de::read::<_, u8>(__source, &mut "
+          "__slots.1, \"b\", 3u8), _ => _wexel::__private::Ok(()), }",
+          "fn finish<__E>(__slots: Self::Slots) -> _wexel::__private::Result<Self::Value, __E> "
+          "where __E: _wexel::de::Error, { match __slots { (_wexel::__private::Some(__v0), "
+          "_wexel::__private::Some(__v1),) => _wexel::__private::Ok(S { a: __v0, b: __v1 }), _ "
+          "=> _wexel::__private::de::unfilled_slot(), } }",
           "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {"},
-     .unwanted = {"enum __Field", "__FieldVisitor", "deserialize_identifier", "__values"}},
+     .unwanted = {"enum __Field", "__FieldVisitor", "deserialize_identifier", "try!"}},
     {.name = "deny_unknown_fields",
      .input = "#[wexel(deny_unknown_fields)] struct S { a: u8 }",
-     .wanted = {"_wexel::__private::de::FieldSeed::denying(__KEYS, 1u32, &mut __hint, FIELDS)"},
-     .unwanted = {"FieldSeed::new"}},
+     .wanted = {"visit_struct_map::<Self, __A>(__map, __KEYS, 1u32, _wexel::__private::Some(FIELDS))"},
+     .unwanted = {"1u32, _wexel::__private::None"}},
     {.name = "deny_unknown_fields accepts a tagged struct's tag by name and ignores its value",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
      .wanted =
          {"const FIELDS: &'static [&'static str] = &[\"a\"];",
           "&[(\"a\", 0u32), (\"type\", _wexel::__private::de::IGNORED_KEY)];",
-          "FieldSeed::denying(__KEYS, 1u32, &mut __hint, FIELDS)"}},
+          "(__map, __KEYS, 1u32, _wexel::__private::Some(FIELDS))"}},
     {.name = "a tagged struct with every field skipped still reads its tag",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
      .wanted = {"&[(\"type\", _wexel::__private::de::IGNORED_KEY)];",
-                "FieldSeed::denying(__KEYS, 0u32, &mut __hint, FIELDS)", "while let"}},
+                "(__map, __KEYS, 0u32, _wexel::__private::Some(FIELDS))"}},
     {.name = "a field named like the tag takes the key",
      .input = "#[wexel(tag = \"a\", deny_unknown_fields)] struct S { a: u8 }",
      .wanted = {"const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32)];"},
@@ -171,14 +180,13 @@ const PiecesCase kCases[] = {
      .input = "#[wexel(deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
      .wanted = {"const FIELDS: &'static [&'static str] = &[];",
                 "const __KEYS: &'static [(&'static str, u32)] = &[];",
-                "FieldSeed::denying(__KEYS, 0u32, &mut __hint, FIELDS)",
-                "fn visit_seq<__A>(self, _: __A)"},
-     .unwanted = {"__slots"}},
+                "(__map, __KEYS, 0u32, _wexel::__private::Some(FIELDS))", "type Slots = ();",
+                "_wexel::__private::Ok(S { a: _wexel::__private::Default::default() })"}},
     {.name = "skipped field keeps its position",
      .input = "struct S { #[wexel(skip)] a: u8, b: u8 }",
      .wanted =
          {"const FIELDS: &'static [&'static str] = &[\"b\"];",
-          "&[(\"b\", 0u32)];", "FieldSeed::new(__KEYS, 1u32, &mut __hint)",
+          "&[(\"b\", 0u32)];", "(__map, __KEYS, 1u32, _wexel::__private::None)",
           "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __v0 })"},
      .unwanted = {"(\"b\", 1u32)", "__slots.1"}},
     {.name = "aliases are accepted names, not FIELDS entries",
@@ -200,13 +208,12 @@ const PiecesCase kCases[] = {
     {.name = "fields with custom functions",
      .input = "struct S { #[wexel(deserialize_with = \"f\")] a: u8, #[wexel(with = \"g\")] b: u8 }",
      .wanted =
-         {"__slots.0 = _wexel::__private::Some(match "
-          "_wexel::de::MapAccess::next_value::<__DeserializeWith<'de>>(&mut __map) { "
-          "_wexel::__private::Ok(__wrapper) => __wrapper.value, _wexel::__private::Err(__err) "
-          "=> { return _wexel::__private::Err(__err); } });",
+         {"_wexel::__private::de::read_with::<_, __DeserializeWith<'de>, u8>(__source, &mut "
+          "__slots.0, \"a\", 5u8, |__wrap| __wrap.value)",
           "value: try!(f(__deserializer)),", "value: try!(g::deserialize(__deserializer)),",
-          "if _wexel::__private::Option::is_none(&__slots.0) { return _wexel::__private::Err(<__A::Error as "
-          "_wexel::de::Error>::missing_field(\"a\")); }"}},
+          // A field read through a function is "missing field" when left out (4), whatever its
+          // type.
+          "&mut __slots.1, \"b\", 5u8, |__wrap| __wrap.value"}},
     // The identifier's catch-all visitor methods and the collecting loop are template text,
     // which the golden expansion de_flatten_struct holds; here only what this item decides.
     {.name = "flattened field",
@@ -392,13 +399,13 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
     size_t occurrences;       // how many such identifiers carry it
   };
   const Case cases[] = {
-      // Read from a sequence, a map and as absent: all three through the one call at the
-      // field's type, whose errors the compiler reports once.
-      {"struct S { a: u8, pub b: Vec<u8> }", "Vec", "read", 3},
+      // Read from a sequence, a map and as absent: all through the one call at the field's
+      // type.
+      {"struct S { a: u8, pub b: Vec<u8> }", "Vec", "read", 1},
       {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
       {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},
-      // Read from a map and from a sequence: both calls are at the field.
-      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 2},
+      // Resolved once for both the map and the sequence, at the field.
+      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 1},
       {"struct S(u8, #[wexel(default)] u8);", "#", "default", 1},
       {"struct S { a: u8, #[wexel(flatten)] b: Inner }", "#", "deserialize", 1},
   };

@@ -74,6 +74,144 @@ std::vector<TokenStream> printed_field_types(const std::vector<ast::Field>& fiel
   return types;
 }
 
+namespace {
+
+// How each field of a struct without flattened fields is read and how its value is built: the
+// `StructFields` impl of its visitor, the runtime's loops doing the rest.
+struct StructFields {
+  TokenStream impl;
+  syntax::TokenTree count;        // fields read, `3u32`
+  syntax::TokenTree length_text;  // "struct S with 3 elements"
+};
+
+StructFields struct_fields(const TokenStream& value_path, const Parameters& params,
+                           const std::vector<ast::Field>& fields,
+                           const std::vector<TokenStream>& field_types,
+                           const attr::Container& cattrs, std::string_view expecting) {
+  std::vector<Option<size_t>> slot_of(fields.size());
+  std::vector<TokenStream> slot_types;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].attrs.skip_deserializing()) continue;
+    slot_of[i] = slot_types.size();
+    slot_types.push_back(field_types[i]);
+  }
+  std::string length_text;
+  if (cattrs.expecting()) {
+    length_text = *cattrs.expecting();
+  } else if (slot_types.size() == 1) {
+    length_text = std::string(expecting) + " with 1 element";
+  } else {
+    length_text = std::string(expecting) + " with " + std::to_string(slot_types.size()) + " elements";
+  }
+
+  TokenStream arms;
+  TokenStream defaults;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!slot_of[i]) continue;
+    const ast::Field& field = fields[i];
+    const size_t index = *slot_of[i];
+    const TokenStream slot = slot_access(index);
+    const bool field_default = !field.attrs.default_().is_none();
+    const bool any_default = field_default || !cattrs.default_().is_none();
+    const bool with = field.attrs.deserialize_with() != nullptr;
+    // REQUIRED 1: a sequence ending before the field is an error; ABSENT_READ 2: a field left
+    // out is read as absent; ABSENT_ERROR 4: a field left out is "missing field".
+    const unsigned flags =
+        (field_default ? 0 : 1) | (any_default ? 0 : (with ? 4 : 2));
+    const TokenStream flag_literal{syntax::integer_literal(flags, "u8")};
+    TokenStream read;
+    if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
+      Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
+      read = quote(R"(
+        {
+          #wrapper_def
+          _wexel::__private::de::read_with::<_, #wrapper_type, #field_type>(
+              __source, &mut #slot, #name, #flags, |__wrap| __wrap.value)
+        }
+      )",
+                   {{"wrapper_def", std::move(wrapper.def)},
+                    {"wrapper_type", std::move(wrapper.type)},
+                    {"field_type", field_types[i]},
+                    {"slot", slot},
+                    {"name", syntax::string_literal(field.attrs.name().deserialize_name())},
+                    {"flags", flag_literal}});
+    } else {
+      TokenStream call = quote(
+          "_wexel::__private::de::read::<_, #field_type>(__source, &mut #slot, #name, #flags)",
+          {{"field_type", field_types[i]},
+           {"slot", slot},
+           {"name", syntax::string_literal(field.attrs.name().deserialize_name())},
+           {"flags", flag_literal}});
+      read = internals::respan_call(std::move(call), field_type_span(field));
+    }
+    quote_into(arms, "#index => #read,",
+               {{"index", syntax::integer_literal(index, "u32")}, {"read", std::move(read)}});
+    if (any_default) {
+      quote_into(defaults, R"(
+        if _wexel::__private::Option::is_none(&#slot) {
+          #slot = _wexel::__private::Some(#missing);
+        }
+      )",
+                 {{"slot", slot}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
+    }
+  }
+
+  const bool assigns_defaults = !defaults.empty();
+  TokenStream finish = default_let(cattrs);
+  syntax::extend(finish, std::move(defaults));
+  syntax::extend(finish, build_from_slots(value_path, params, fields, slot_of, cattrs,
+                                          /*named_fields=*/true));
+  TokenStream impl = quote(R"(
+    impl #de_impl_generics _wexel::__private::de::StructFields<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
+      type Value = #this_type #ty_generics;
+      type Slots = (#(_wexel::__private::Option<#slot_type>,)*);
+      #[inline]
+      fn empty() -> Self::Slots {
+        #empty_slots
+      }
+      #[inline]
+      fn read<__S>(__slots: &mut Self::Slots, __index: u32, __source: __S)
+          -> _wexel::__private::Result<(), __S::Error>
+      where
+        __S: _wexel::__private::de::FieldSource<#de_lifetime>,
+      {
+        match __index {
+          #arms
+          _ => _wexel::__private::Ok(()),
+        }
+      }
+      fn finish<__E>(#slots_param: Self::Slots) -> _wexel::__private::Result<Self::Value, __E>
+      where
+        __E: _wexel::de::Error,
+      {
+        #finish
+      }
+    }
+  )",
+                           {{"de_impl_generics", params.de_impl_generics},
+                            {"de_lifetime", params.de_lifetime},
+                            {"de_ty_generics", params.de_ty_generics},
+                            {"where_clause", params.where_clause},
+                            {"this_type", params.this_type},
+                            {"ty_generics", params.ty_generics},
+                            {"slot_type", slot_types},
+                            // No slots: the empty block is the unit value.
+                            {"empty_slots",
+                             slot_types.empty()
+                                 ? TokenStream{}
+                                 : quote("(#(#none,)*)",
+                                         {{"none", std::vector<TokenStream>(
+                                                       slot_types.size(),
+                                                       quote("_wexel::__private::None"))}})},
+                            {"arms", std::move(arms)},
+                            {"slots_param", assigns_defaults ? quote("mut __slots") : quote("__slots")},
+                            {"finish", finish}});
+  return StructFields{std::move(impl), syntax::integer_literal(slot_types.size(), "u32"),
+                      syntax::string_literal(length_text)};
+}
+
+}  // namespace
+
 Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters& params,
                             const std::vector<ast::Field>& fields, const attr::Container& cattrs,
                             const TokenStream* deserializer, bool untagged) {
@@ -127,21 +265,51 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   // A flattened container is read from maps only: its buffered entries have no order that a
   // sequence could follow. An untagged variant is tried on content whose shape decides.
   TokenStream seq_method;
-  if (!untagged && !has_flatten) {
-    TokenStream seq_body = fragment::into_stmts(
-        deserialize_seq(path, params, fields, true, cattrs, expecting, &field_types));
-    seq_method = quote(R"(
+  TokenStream map_method;
+  TokenStream fields_impl;
+  if (!has_flatten) {
+    StructFields generated = struct_fields(path, params, fields, field_types, cattrs, expecting);
+    fields_impl = std::move(generated.impl);
+    if (!untagged) {
+      seq_method = quote(R"(
+        #[inline]
+        fn visit_seq<__A>(self, __seq: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+        where
+          __A: _wexel::de::SeqAccess<#de_lifetime>,
+        {
+          _wexel::__private::de::visit_struct_seq::<Self, __A>(__seq, #count, #length_text)
+        }
+      )",
+                         {{"de_lifetime", params.de_lifetime},
+                          {"count", generated.count},
+                          {"length_text", generated.length_text}});
+    }
+    map_method = quote(R"(
       #[inline]
-      fn visit_seq<__A>(self, #access_var: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
       where
-        __A: _wexel::de::SeqAccess<#de_lifetime>,
+        __A: _wexel::de::MapAccess<#de_lifetime>,
       {
-        #seq_body
+        _wexel::__private::de::visit_struct_map::<Self, __A>(__map, __KEYS, #count, #denied)
       }
     )",
-                       {{"access_var", all_skipped(fields) ? quote("_") : quote("mut __seq")},
-                        {"de_lifetime", params.de_lifetime},
-                        {"seq_body", std::move(seq_body)}});
+                       {{"de_lifetime", params.de_lifetime},
+                        {"count", generated.count},
+                        {"denied", cattrs.deny_unknown_fields()
+                                       ? quote("_wexel::__private::Some(FIELDS)")
+                                       : quote("_wexel::__private::None")}});
+  } else {
+    map_method = quote(R"(
+      #[inline]
+      fn visit_map<__A>(self, mut __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      where
+        __A: _wexel::de::MapAccess<#de_lifetime>,
+      {
+        #map_body
+      }
+    )",
+                       {{"de_lifetime", params.de_lifetime},
+                        {"map_body", fragment::into_stmts(std::move(parts.map_body))}});
   }
 
   TokenStream seed_impl;
@@ -174,14 +342,9 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
       type Value = #this_type #ty_generics;
       #expecting_method
       #seq_method
-      #[inline]
-      fn visit_map<__A>(self, mut __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
-      where
-        __A: _wexel::de::MapAccess<#de_lifetime>,
-      {
-        #map_body
-      }
+      #map_method
     }
+    #fields_impl
     #seed_impl
     #fields_const
     #drive_call
@@ -196,7 +359,8 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
                                 {"ty_generics", params.ty_generics},
                                 {"expecting_method", expecting_method(expecting)},
                                 {"seq_method", std::move(seq_method)},
-                                {"map_body", fragment::into_stmts(std::move(parts.map_body))},
+                                {"map_method", std::move(map_method)},
+                                {"fields_impl", std::move(fields_impl)},
                                 {"seed_impl", std::move(seed_impl)},
                                 {"fields_const", std::move(fields_const)},
                                 {"drive_call", std::move(drive_call)}}));
@@ -343,7 +507,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                {{"entry", entry},
                 {"read", read_call(field, field_types[i],
                                    quote("_wexel::__private::de::MapValue(&mut __map)"),
-                                   slot_access("__slots", i), /*required=*/true)}});
+                                   slot_access("__slots", i), /*flags=*/3)}});
   }
   if (keyed_by_index) {
     // Unknown keys, and the accepted tag, are `None`; with `deny_unknown_fields` the seed
@@ -416,7 +580,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                  {{"read", read_call(field, field_types[i],
                                      quote("_wexel::__private::de::Missing::<__A::Error>("
                                            "_wexel::__private::PhantomData)"),
-                                     slot, /*required=*/true)}});
+                                     slot, /*flags=*/3)}});
     } else {
       quote_into(out, R"(
         if _wexel::__private::Option::is_none(&#slot) {

@@ -58,12 +58,12 @@ bool all_skipped(const std::vector<ast::Field>& fields);
 // `let __default: Self::Value = ...;` when the container has a default, else nothing.
 syntax::TokenStream default_let(const attr::Container& cattrs);
 
-// `_wexel::__private::de::read::<_, Type>(source, &mut slot, "name", required)`, the call through which every
+// `_wexel::__private::de::read::<_, Type>(source, &mut slot, "name", flags)`, the call through which every
 // field of a struct visitor is read (a map value, a sequence element, or as absent), spanned at
 // the field's type: a field type that cannot be deserialized is reported there, once.
 syntax::TokenStream read_call(const ast::Field& field, const syntax::TokenStream& field_type,
                               syntax::TokenStream source, syntax::TokenStream slot,
-                              bool required);
+                              unsigned flags);
 // The span of the first token of the field's type.
 syntax::Span field_type_span(const ast::Field& field);
 

@@ -154,13 +154,13 @@ syntax::TokenTree container_name(const attr::Container& cattrs) {
 }
 
 TokenStream read_call(const ast::Field& field, const TokenStream& field_type, TokenStream source,
-                      TokenStream slot, bool required) {
-  TokenStream call = quote("_wexel::__private::de::read::<_, #field_type>(#source, &mut #slot, #name, #required)",
+                      TokenStream slot, unsigned flags) {
+  TokenStream call = quote("_wexel::__private::de::read::<_, #field_type>(#source, &mut #slot, #name, #flags)",
                            {{"field_type", field_type},
                             {"source", std::move(source)},
                             {"slot", std::move(slot)},
                             {"name", field_name_literal(field)},
-                            {"required", syntax::make_ident(required ? "true" : "false")}});
+                            {"flags", syntax::integer_literal(flags, "u8")}});
   return internals::respan_call(std::move(call), field_type_span(field));
 }
 
@@ -427,7 +427,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
                     quote("_wexel::__private::de::SeqElement(&mut __seq, #index, #length_text)",
                           {{"index", syntax::integer_literal(index, "usize")},
                            {"length_text", length_literal}}),
-                    slot, field.attrs.default_().kind == attr::Default::Kind::None)}});
+                    slot, field.attrs.default_().kind == attr::Default::Kind::None ? 1u : 0u)}});
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];

@@ -161,21 +161,114 @@ impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
     }
 }
 
+/// What a derived struct visitor generates: its slots, one `Option` per field
+/// read, how each field is read into its slot, and how the value is built from
+/// them. The loops over sequences and maps, the key lookup and the absent
+/// fields are [`visit_struct_seq`] and [`visit_struct_map`].
+pub trait StructFields<'de> {
+    /// The value built.
+    type Value;
+    /// One `Option` per field read.
+    type Slots;
+    /// Every slot empty.
+    fn empty() -> Self::Slots;
+    /// Reads field `index` from `source` into its slot.
+    fn read<S: FieldSource<'de>>(
+        slots: &mut Self::Slots,
+        index: u32,
+        source: S,
+    ) -> Result<(), S::Error>;
+    /// Builds the value once every field was read or read as absent: the fields
+    /// still empty take their defaults.
+    fn finish<E: Error>(slots: Self::Slots) -> Result<Self::Value, E>;
+}
+
+/// Reads the `count` fields of a struct from a sequence, in order. A sequence
+/// that ends before a required field is refused as "invalid length i,
+/// expected `expecting`".
+#[inline]
+pub fn visit_struct_seq<'de, V, A>(
+    mut seq: A,
+    count: u32,
+    expecting: &'static str,
+) -> Result<V::Value, A::Error>
+where
+    V: StructFields<'de>,
+    A: SeqAccess<'de>,
+{
+    let mut slots = V::empty();
+    for index in 0..count {
+        V::read(
+            &mut slots,
+            index,
+            SeqElement(&mut seq, index as usize, expecting),
+        )?;
+    }
+    V::finish(slots)
+}
+
+/// Reads the fields of a struct from a map: keys identified by a
+/// [`FieldSeed`] over `keys`, unknown ones ignored (or, with `denied`, refused),
+/// a field seen twice refused, fields left out read as absent.
+#[inline]
+pub fn visit_struct_map<'de, V, A>(
+    mut map: A,
+    keys: &'static [(&'static str, u32)],
+    count: u32,
+    denied: Option<&'static [&'static str]>,
+) -> Result<V::Value, A::Error>
+where
+    V: StructFields<'de>,
+    A: MapAccess<'de>,
+{
+    let mut slots = V::empty();
+    let mut hint = 0;
+    while let Some(key) = map.next_key_seed(FieldSeed {
+        keys,
+        count,
+        hint: &mut hint,
+        denied,
+    })? {
+        match key {
+            Some(index) => V::read(&mut slots, index, MapValue(&mut map))?,
+            None => {
+                map.next_value::<crate::de::IgnoredAny>()?;
+            }
+        }
+    }
+    for index in 0..count {
+        V::read(&mut slots, index, Missing(PhantomData))?;
+    }
+    V::finish(slots)
+}
+
 /// Where a derived visitor reads a field's value from: the value of the current
 /// map entry ([`MapValue`]), the next sequence element ([`SeqElement`]), or
 /// nothing, for a field the input left out ([`Missing`]).
 pub trait FieldSource<'de> {
     /// The error of the input read.
     type Error: Error;
-    /// Reads the value of the field `name` into `slot`. `required`: whether a
-    /// sequence that ends before the field is an error.
-    fn fill<T: Deserialize<'de>>(
+    /// Reads the value of the field `name` into `slot`, as `W` turned into
+    /// the field's type by `unwrap`. `flags`: [`REQUIRED`] when a sequence
+    /// that ends before the field is an error, [`ABSENT_READ`] when a field
+    /// left out is read as absent (else it keeps its default).
+    fn fill<W: Deserialize<'de>, T>(
         self,
         slot: &mut Option<T>,
         name: &'static str,
-        required: bool,
+        flags: u8,
+        unwrap: fn(W) -> T,
     ) -> Result<(), Self::Error>;
 }
+
+/// A sequence that ends before the field is an error.
+pub const REQUIRED: u8 = 1;
+/// A field left out of a map is deserialized as absent (`None` for an
+/// `Option`, else "missing field").
+pub const ABSENT_READ: u8 = 2;
+/// A field left out of a map is the error "missing field", whatever its type:
+/// for fields read through a function of the user's.
+pub const ABSENT_ERROR: u8 = 4;
 
 /// Reads a field's value from `source` into `slot`: the one call through which
 /// derived visitors read every field, so that a field type that cannot be
@@ -185,13 +278,30 @@ pub fn read<'de, S, T>(
     source: S,
     slot: &mut Option<T>,
     name: &'static str,
-    required: bool,
+    flags: u8,
 ) -> Result<(), S::Error>
 where
     S: FieldSource<'de>,
     T: Deserialize<'de>,
 {
-    source.fill(slot, name, required)
+    source.fill(slot, name, flags, core::convert::identity::<T>)
+}
+
+/// Reads a field through its wrapper type `W` (the field's own deserialize
+/// function), taking the value out of the wrapper with `unwrap`.
+#[inline]
+pub fn read_with<'de, S, W, T>(
+    source: S,
+    slot: &mut Option<T>,
+    name: &'static str,
+    flags: u8,
+    unwrap: fn(W) -> T,
+) -> Result<(), S::Error>
+where
+    S: FieldSource<'de>,
+    W: Deserialize<'de>,
+{
+    source.fill(slot, name, flags, unwrap)
 }
 
 /// The value of the current map entry; a field seen twice is refused with
@@ -202,16 +312,17 @@ impl<'de, 'a, A: MapAccess<'de>> FieldSource<'de> for MapValue<'a, A> {
     type Error = A::Error;
 
     #[inline]
-    fn fill<T: Deserialize<'de>>(
+    fn fill<W: Deserialize<'de>, T>(
         self,
         slot: &mut Option<T>,
         name: &'static str,
-        _required: bool,
+        _flags: u8,
+        unwrap: fn(W) -> T,
     ) -> Result<(), A::Error> {
         if slot.is_some() {
             return Err(<A::Error as Error>::duplicate_field(name));
         }
-        *slot = Some(self.0.next_value()?);
+        *slot = Some(unwrap(self.0.next_value::<W>()?));
         Ok(())
     }
 }
@@ -225,14 +336,15 @@ impl<'de, 'a, A: SeqAccess<'de>> FieldSource<'de> for SeqElement<'a, A> {
     type Error = A::Error;
 
     #[inline]
-    fn fill<T: Deserialize<'de>>(
+    fn fill<W: Deserialize<'de>, T>(
         self,
         slot: &mut Option<T>,
         _name: &'static str,
-        required: bool,
+        flags: u8,
+        unwrap: fn(W) -> T,
     ) -> Result<(), A::Error> {
-        *slot = self.0.next_element()?;
-        if required && slot.is_none() {
+        *slot = self.0.next_element::<W>()?.map(unwrap);
+        if flags & REQUIRED != 0 && slot.is_none() {
             return Err(Error::invalid_length(self.1, &self.2));
         }
         Ok(())
@@ -247,14 +359,20 @@ impl<'de, E: Error> FieldSource<'de> for Missing<E> {
     type Error = E;
 
     #[inline]
-    fn fill<T: Deserialize<'de>>(
+    fn fill<W: Deserialize<'de>, T>(
         self,
         slot: &mut Option<T>,
         name: &'static str,
-        _required: bool,
+        flags: u8,
+        unwrap: fn(W) -> T,
     ) -> Result<(), E> {
         if slot.is_none() {
-            *slot = Some(super::missing_field(name)?);
+            if flags & ABSENT_ERROR != 0 {
+                return Err(E::missing_field(name));
+            }
+            if flags & ABSENT_READ != 0 {
+                *slot = Some(unwrap(super::missing_field(name)?));
+            }
         }
         Ok(())
     }

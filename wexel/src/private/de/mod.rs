@@ -30,7 +30,8 @@ use core::fmt;
 mod adjacently;
 mod field;
 pub use self::field::{
-    read, unfilled_slot, FieldSeed, FieldSource, MapValue, Missing, SeqElement, IGNORED_KEY,
+    read, read_with, unfilled_slot, visit_struct_map, visit_struct_seq, FieldSeed, FieldSource,
+    MapValue, Missing, SeqElement, StructFields, ABSENT_ERROR, ABSENT_READ, IGNORED_KEY, REQUIRED,
 };
 #[cfg(feature = "alloc")]
 mod content;
