@@ -5,6 +5,9 @@
 // output (through `rustfmt` when it is on PATH, laid out by the engine's own printer
 // otherwise), and each derive error to standard error as `file:line:col: error: message`.
 // `wexel-expand --help` lists the arguments and the exit statuses.
+//
+// The entry is `wexel_expand_main`, so that both the CMake executable (wexel_expand_main.cpp)
+// and the cargo binary (the `wexel-expand` package in expand/) run the same code.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -194,9 +197,12 @@ std::string layout(const TokenStream& output) {
   return wexel::syntax::to_string(output);
 }
 
-// Error invocations (`compile_error! { "msg" }`) found in an output, with the span of
-// their first token.
-bool report_errors(const TokenStream& output, const SourceMap& map) {
+// Adds the error invocations (`compile_error! { "msg" }`) found in an output to `errors`, as
+// `file:line:col: error: msg` lines located at their first token, leaving out lines already
+// there: both derives of an item check the same attributes and report the same mistake, which
+// the compiler would show once. Returns whether the output holds any error.
+bool collect_errors(const TokenStream& output, const SourceMap& map,
+                    std::vector<std::string>& errors) {
   bool any = false;
   // `compile_error ! { "message" }`
   for (size_t i = 0; i + 2 < output.size(); ++i) {
@@ -208,25 +214,38 @@ bool report_errors(const TokenStream& output, const SourceMap& map) {
         auto lit = wexel::syntax::parse_lit(args[0]);
         message = lit ? lit->value : wexel::syntax::to_string(args[0]);
       }
-      std::cerr << map.location(output[i].span) << ": error: " << message << "\n";
+      std::string line = map.location(output[i].span) + ": error: " + message;
+      if (std::find(errors.begin(), errors.end(), line) == errors.end())
+        errors.push_back(std::move(line));
       any = true;
     }
   }
   return any;
 }
 
+// The first line of the output. The generated code defines and calls a local
+// `macro_rules! try`, and `try` is a keyword from edition 2018 on.
+constexpr const char* EDITION_NOTE =
+    "// Rust edition 2015: this code defines and calls a macro named `try`, a reserved keyword "
+    "in edition 2018 and later.\n";
+
 enum Status { OK = 0, DERIVE_ERROR = 1, UNREADABLE = 2, INTERNAL = 3 };
 
 struct Options {
   bool use_rustfmt = true;
   bool headers = false;  // a `// FILE` line before each file's output
+  bool noted = false;    // whether EDITION_NOTE has been printed
 };
 
 // Expands one source text; the code goes to standard output.
-Status expand(SourceMap& map, const Options& options) {
+Status expand(SourceMap& map, Options& options) {
   map.index_lines();
   auto lexed = wexel::syntax::lex(
       map.text, [&](uint32_t begin, uint32_t) { return map.allocate(begin); });
+  if (!options.noted) {
+    std::cout << EDITION_NOTE;
+    options.noted = true;
+  }
   if (options.headers) std::cout << "// " << map.path << "\n";
   if (!lexed) {
     for (const auto& m : lexed.error().messages())
@@ -240,15 +259,17 @@ Status expand(SourceMap& map, const Options& options) {
   std::vector<TokenStream> outputs;
   try {
     for (const Item& item : items) {
+      std::vector<std::string> errors;
       for (auto kind : {wexel::DeriveKind::Serialize, wexel::DeriveKind::Deserialize}) {
         if (kind == wexel::DeriveKind::Serialize ? !item.ser : !item.de) continue;
         TokenStream output = wexel::derive(kind, item.tokens);
-        if (report_errors(output, map)) {
+        if (collect_errors(output, map, errors)) {
           failed = true;
         } else {
           outputs.push_back(std::move(output));
         }
       }
+      for (const std::string& error : errors) std::cerr << error << "\n";
     }
   } catch (const std::exception& e) {
     std::cerr << "wexel-expand: internal error: " << e.what() << "\n";
@@ -323,9 +344,7 @@ bool rust_files_under(const std::string& dir, std::vector<std::string>& out) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Options options;
   std::vector<std::string> paths;
   bool only_paths = false;
@@ -384,4 +403,19 @@ int main(int argc, char** argv) {
   }
   if (status == UNREADABLE) return UNREADABLE;
   return derive_error ? DERIVE_ERROR : OK;
+}
+
+}  // namespace
+
+// The whole command: `argv` as a program's `main` receives it; returns the exit status. No
+// exception leaves it, as its caller may be Rust.
+extern "C" int wexel_expand_main(int argc, char** argv) noexcept {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "wexel-expand: internal error: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "wexel-expand: internal error\n";
+  }
+  return INTERNAL;
 }

@@ -112,6 +112,24 @@ case $case_name in
     [ "$(wc -l <"$err")" -eq 40000 ] || fail "expected 40000 errors"
     expect_err ":80000:1: error: Wexel does not support derive for unions$"
     ;;
+  edition)
+    # The generated code defines a macro named `try`, which only edition 2015 allows: the
+    # output says so on its first line, once, with rustfmt (when on PATH) and without.
+    for flag in --no-rustfmt --; do
+      run $flag tree items.rs
+      expect_status 1
+      head -n 1 "$out" | grep -q '^// Rust edition 2015: .*macro named `try`, a reserved keyword' ||
+        fail "the first line does not name edition 2015 and the reason"
+      [ "$(grep -c '^// Rust edition' "$out")" -eq 1 ] || fail "the edition line is not there once"
+    done
+    ;;
+  errors_once)
+    run --no-rustfmt both.rs
+    expect_status 1
+    [ "$(wc -l <"$err")" -eq 2 ] || fail "expected one error per item"
+    expect_err "^both.rs:5:13: error: unknown wexel field attribute \`bogus\`$"
+    expect_err "^both.rs:11:13: error: unknown wexel field attribute \`bogus\`$"
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2
