@@ -82,6 +82,7 @@ case $case_name in
     ;;
   stable)
     run tree items.rs
+    expect_out "Serialize for Nested"
     cp "$out" "$out.2"
     run tree items.rs
     cmp -s "$out" "$out.2" || fail "two runs printed different code"

@@ -1,0 +1,28 @@
+//! Compiles the engine, its layout printer and the command-line expander
+//! (`engine/tools/wexel_expand.cpp`, entry `wexel_expand_main`) into one static library, with
+//! the derive's own build logic: the same sources, flags, units and jobserver use.
+
+#[path = "../derive/build/command.rs"]
+mod command;
+#[path = "../derive/build/engine.rs"]
+mod engine;
+#[path = "../derive/build/jobserver.rs"]
+mod jobserver;
+#[path = "../derive/build/plan.rs"]
+mod plan;
+
+use std::env;
+use std::path::PathBuf;
+
+fn main() {
+    let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let engine = engine::engine_dir(&manifest);
+    let tools = engine.join("tools");
+    engine::build(&engine::Library {
+        name: "wexel_expand",
+        engine: &engine,
+        extra_sources: &[tools.join("pretty.cpp"), tools.join("wexel_expand.cpp")],
+        extra_includes: &[tools.clone()],
+        for_host: false,
+    });
+}
