@@ -8,7 +8,8 @@ use wexel_json::{
 
 #[test]
 fn text_functions_agree_with_each_other() {
-    let value: Value = json!({"n": 1, "list": [true, null], "s": "x"});
+    // Keys in order, so that sorted and insertion-ordered objects print alike.
+    let value: Value = json!({"list": [true, null], "n": 1, "s": "x"});
 
     let text = wexel_json::to_string(&value).unwrap();
     assert_eq!(text, r#"{"list":[true,null],"n":1,"s":"x"}"#);
