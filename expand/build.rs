@@ -1,14 +1,16 @@
 //! Compiles the engine, its layout printer and the command-line expander
 //! (`engine/tools/wexel_expand.cpp`, entry `wexel_expand_main`) into one static library, with
-//! the derive's own build logic: the same sources, flags, units and jobserver use.
+//! the derive's own build logic: the same sources, flags, units and jobserver use. `build`
+//! and `engine` here link to the derive's `build/` and the workspace's engine, so that the
+//! package carries both.
 
-#[path = "../derive/build/command.rs"]
+#[path = "build/command.rs"]
 mod command;
-#[path = "../derive/build/engine.rs"]
+#[path = "build/engine.rs"]
 mod engine;
-#[path = "../derive/build/jobserver.rs"]
+#[path = "build/jobserver.rs"]
 mod jobserver;
-#[path = "../derive/build/plan.rs"]
+#[path = "build/plan.rs"]
 mod plan;
 
 use std::env;
