@@ -20,11 +20,12 @@ fn main() {
     let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let engine = engine::engine_dir(&manifest);
     let tools = engine.join("tools");
+    let sources = [tools.join("pretty.cpp"), tools.join("wexel_expand.cpp")];
     engine::build(&engine::Library {
         name: "wexel_expand",
         engine: &engine,
-        extra_sources: &[tools.join("pretty.cpp"), tools.join("wexel_expand.cpp")],
-        extra_includes: &[tools.clone()],
+        extra_sources: &sources,
+        extra_includes: &[tools],
         for_host: false,
     });
 }
