@@ -142,17 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
 // go on an identifier; the whitespace characters outside ASCII separate tokens.
 INSTANTIATE_TEST_SUITE_P(
     UnicodeIdents, LexTokens,
-    ::testing::Values(
-        Case{.source = "Ωmega ĳ ǅx", .expected = "I<Ωmega> I<ĳ> I<ǅx>"},
-        Case{.source = "e\u0301t\u00e9", .expected = "I<e\u0301t\u00e9>"},
-        Case{.source = "x\u0663 _\u0301", .expected = "I<x\u0663> I<_\u0301>"},
-        Case{.source = "中文::変数", .expected = "I<中文> J<:> P<:> I<変数>"},
-        Case{.source = "r#été 'été", .expected = "R<été> J<'> I<été>"},
-        Case{.source = "1x\u0301", .expected = "L<1x\u0301>"},
-        Case{.source = "\"s\"\u00e9", .expected = "L<\"s\"\u00e9>"},
-        Case{.source = "a\u2029b\u200Fc", .expected = "I<a> I<b> I<c>"},
-        Case{.source = "'\u00a0'", .expected = "L<'\u00a0'>"},
-        Case{.source = "\"a\u00a0\u200b\u200d😀\"", .expected = "L<\"a\u00a0\u200b\u200d😀\">"}));
+    ::testing::Values(Case{.source = "Ωmega ĳ ǅx", .expected = "I<Ωmega> I<ĳ> I<ǅx>"},
+                      Case{.source = "e\u0301t\u00e9", .expected = "I<e\u0301t\u00e9>"},
+                      Case{.source = "x\u0663 _\u0301", .expected = "I<x\u0663> I<_\u0301>"},
+                      Case{.source = "中文::変数", .expected = "I<中文> J<:> P<:> I<変数>"},
+                      Case{.source = "r#été 'été", .expected = "R<été> J<'> I<été>"},
+                      Case{.source = "1x\u0301", .expected = "L<1x\u0301>"},
+                      Case{.source = "\"s\"\u00e9", .expected = "L<\"s\"\u00e9>"},
+                      Case{.source = "a\u2029b\u200Fc", .expected = "I<a> I<b> I<c>"},
+                      Case{.source = "'\u00a0'", .expected = "L<'\u00a0'>"},
+                      Case{.source = "\"a\u00a0\u200b\u200d😀\"",
+                           .expected = "L<\"a\u00a0\u200b\u200d😀\">"}));
 
 // Joint means "directly followed by another punctuation character".
 INSTANTIATE_TEST_SUITE_P(
