@@ -5,8 +5,8 @@
 //! strings are decoded into a scratch buffer; over an `io::Read`, the input
 //! is pulled a buffer at a time. Numbers are read in one pass: integers
 //! accumulate while their digits are scanned, floats are rounded correctly
-//! from the same digits. Nesting deeper than 128 arrays or objects is an
-//! error, so hostile input cannot exhaust the stack.
+//! from the same digits. Arrays and objects nest at most 127 deep: the
+//! 128th level is an error, so hostile input cannot exhaust the stack.
 //!
 //! ```
 //! use wexel_json::Deserializer;
@@ -33,6 +33,8 @@ use crate::number::parse::{self, Float};
 pub use crate::read::{IoRead, Read, SliceRead, StrRead};
 use crate::read::{Mark, Reference};
 
+/// One more than the deepest nesting read: entering the 128th array or
+/// object fails.
 const RECURSION_LIMIT: u16 = 128;
 
 /// A JSON deserializer reading from `R`.
@@ -171,7 +173,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
     }
 
-    /// Lifts the nesting limit of 128 arrays and objects. Deeply nested
+    /// Lifts the nesting limit (at most 127 arrays and objects inside one
+    /// another, the 128th level being an error). Deeply nested
     /// input then recurses as deep as it goes: run the parse on a thread
     /// with a stack large enough for the input it may meet.
     ///

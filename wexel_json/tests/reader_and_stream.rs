@@ -308,7 +308,7 @@ fn deep_input_is_an_error_not_a_stack_overflow() {
         let mut stream = Deserializer::from_str(&deep).into_iter::<IgnoredAny>();
         check(stream.next().unwrap().unwrap_err());
     }
-    // The limit is 128 levels.
+    // At most 127 levels are read; the 128th is too deep.
     let nested = |depth: usize| format!("{}{}", "[".repeat(depth), "]".repeat(depth));
     assert!(from_str::<Value>(&nested(127)).is_ok());
     assert!(from_str::<Value>(&nested(128)).is_err());
