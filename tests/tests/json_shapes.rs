@@ -135,7 +135,7 @@ fn named_struct_through_json_and_value() {
     );
     json_fails::<Point>(
         r#"{"x":"1"}"#,
-        "invalid type: string \"1\", expected i32 at line 1 column 9",
+        "invalid type: string \"1\", expected i32 at x line 1 column 9",
     );
     json_fails::<Point>(
         r#"{"x":1"#,
@@ -244,7 +244,7 @@ fn externally_tagged_enum_through_tokens_json_and_value() {
     json_fails::<Shape>(
         r#"{"Line":[1]}"#,
         "invalid length 1, expected tuple variant Shape::Line with 2 elements \
-         at line 1 column 11",
+         at Line line 1 column 11",
     );
     json_fails::<Shape>(
         "7",
@@ -334,7 +334,7 @@ fn internally_tagged_enum_through_tokens_and_json() {
     );
     json_fails::<Msg>(
         r#"{"type":"Jump"}"#,
-        "unknown variant `Jump`, expected one of `Ping`, `Data`, `Move` at line 1 column 15",
+        "unknown variant `Jump`, expected one of `Ping`, `Data`, `Move` at type line 1 column 15",
     );
     // The first element of a sequence is the tag, here the index of `Data`,
     // whose content the rest of the sequence lacks.
@@ -578,7 +578,7 @@ fn borrowed_fields_lend_from_the_input() {
     assert_eq!(value.note, Cow::<str>::Owned("A".to_owned()));
     json_fails::<Borrowed>(
         r#"{"name":"\n","note":""}"#,
-        "invalid type: string \"\\n\", expected a borrowed string at line 1 column 13",
+        "invalid type: string \"\\n\", expected a borrowed string at name line 1 column 13",
     );
     json_fails::<Borrowed>(
         r#"{"name":"n"}"#,

@@ -5,8 +5,8 @@
 //! strings are decoded into a scratch buffer; over an `io::Read`, the input
 //! is pulled a buffer at a time. Numbers are read in one pass: integers
 //! accumulate while their digits are scanned, floats are rounded correctly
-//! from the same digits. Nesting deeper than 128 arrays or objects is an
-//! error, so hostile input cannot exhaust the stack.
+//! from the same digits. Arrays and objects nest at most 127 deep: the
+//! 128th level is an error, so hostile input cannot exhaust the stack.
 //!
 //! ```
 //! use wexel_json::Deserializer;
@@ -33,6 +33,8 @@ use crate::number::parse::{self, Float};
 pub use crate::read::{IoRead, Read, SliceRead, StrRead};
 use crate::read::{Mark, Reference};
 
+/// One more than the deepest nesting read: entering the 128th array or
+/// object fails.
 const RECURSION_LIMIT: u16 = 128;
 
 /// A JSON deserializer reading from `R`.
@@ -171,7 +173,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
     }
 
-    /// Lifts the nesting limit of 128 arrays and objects. Deeply nested
+    /// Lifts the nesting limit (at most 127 arrays and objects inside one
+    /// another, the 128th level being an error). Deeply nested
     /// input then recurses as deep as it goes: run the parse on a thread
     /// with a stack large enough for the input it may meet.
     ///
@@ -567,7 +570,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         self.discard();
         let value = visitor.visit_seq(SeqAccess {
             de: &mut *self,
-            first: true,
+            index: 0,
         });
         self.leave();
         let value = value.map_err(|e| self.fix_position(e))?;
@@ -581,6 +584,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         let value = visitor.visit_map(MapAccess {
             de: &mut *self,
             first: true,
+            key: Default::default(),
         });
         self.leave();
         let value = value.map_err(|e| self.fix_position(e))?;
@@ -1167,7 +1171,10 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
             Some(b'{') => {
                 self.enter()?;
                 self.discard();
-                let value = visitor.visit_enum(VariantAccess { de: &mut *self });
+                let value = visitor.visit_enum(VariantAccess {
+                    de: &mut *self,
+                    key: Default::default(),
+                });
                 self.leave();
                 let value = value.map_err(|e| self.fix_position(e))?;
                 match self.parse_whitespace()? {
@@ -1201,20 +1208,20 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
 struct SeqAccess<'a, R> {
     de: &'a mut Deserializer<R>,
-    first: bool,
+    /// The index of the next element.
+    index: usize,
 }
 
 impl<'de, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'_, R> {
     type Error = Error;
 
-    #[inline]
+    #[inline(always)]
     fn next_element_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>> {
         let peek = match self.de.parse_whitespace()? {
             Some(b) => b,
             None => return Err(self.de.error(ErrorCode::EofWhileParsingList)),
         };
-        if self.first {
-            self.first = false;
+        if self.index == 0 {
             if peek == b']' {
                 return Ok(None);
             }
@@ -1232,16 +1239,29 @@ impl<'de, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'_, R> {
                 _ => return Err(self.de.error(ErrorCode::ExpectedListCommaOrEnd)),
             }
         }
-        seed.deserialize(&mut *self.de).map(Some)
+        let index = self.index;
+        self.index += 1;
+        match seed.deserialize(&mut *self.de) {
+            Ok(value) => Ok(Some(value)),
+            Err(err) => Err(err.within_index(index)),
+        }
+    }
+
+    // Inlined whole, as without the error's step: one call per element.
+    #[inline(always)]
+    fn next_element<T: Deserialize<'de>>(&mut self) -> Result<Option<T>> {
+        self.next_element_seed(PhantomData)
     }
 }
 
-struct MapAccess<'a, R> {
+struct MapAccess<'a, 'de, R: Read<'de>> {
     de: &'a mut Deserializer<R>,
     first: bool,
+    /// The current key, to name it in an error from its value.
+    key: R::Key,
 }
 
-impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, R> {
+impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
     type Error = Error;
 
     #[inline]
@@ -1273,14 +1293,33 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, R> {
         if peek != b'"' {
             return Err(self.de.error(ErrorCode::KeyMustBeAString));
         }
-        seed.deserialize(MapKey { de: &mut *self.de }).map(Some)
+        self.de.read.note_key_start(&mut self.key);
+        let key = seed.deserialize(MapKey { de: &mut *self.de })?;
+        self.de.read.note_key_text(&self.de.scratch, &mut self.key);
+        Ok(Some(key))
     }
 
-    #[inline]
+    #[inline(always)]
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value> {
         self.de.parse_object_colon()?;
-        seed.deserialize(&mut *self.de)
+        match seed.deserialize(&mut *self.de) {
+            Ok(value) => Ok(value),
+            Err(err) => Err(within_key(&self.de.read, &self.key, err)),
+        }
     }
+
+    // Inlined whole, as without the error's step: one call per value.
+    #[inline(always)]
+    fn next_value<V: Deserialize<'de>>(&mut self) -> Result<V> {
+        self.next_value_seed(PhantomData)
+    }
+}
+
+/// Adds the step under a noted key to an error from the key's value.
+#[cold]
+#[inline(never)]
+fn within_key<'de, R: Read<'de>>(read: &R, key: &R::Key, err: Error) -> Error {
+    err.within_key(&read.key_text(key))
 }
 
 /// Deserializes an object key: always a string, read as a number, a
@@ -1471,42 +1510,60 @@ impl<'de, R: Read<'de>> de::VariantAccess<'de> for UnitVariantAccess<'_, R> {
 }
 
 /// An enum written as `{"Name": content}`; the opening brace is consumed.
-struct VariantAccess<'a, R> {
+struct VariantAccess<'a, 'de, R: Read<'de>> {
     de: &'a mut Deserializer<R>,
+    /// The variant's key, to name it in an error from the content.
+    key: R::Key,
 }
 
-impl<'de, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'_, R> {
+impl<'de, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'_, 'de, R> {
     type Error = Error;
     type Variant = Self;
-    fn variant_seed<V: DeserializeSeed<'de>>(self, seed: V) -> Result<(V::Value, Self)> {
+    fn variant_seed<V: DeserializeSeed<'de>>(mut self, seed: V) -> Result<(V::Value, Self)> {
         match self.de.parse_whitespace()? {
             Some(b'"') => {}
             Some(_) => return Err(self.de.error(ErrorCode::KeyMustBeAString)),
             None => return Err(self.de.error(ErrorCode::EofWhileParsingObject)),
         }
+        self.de.read.note_key_start(&mut self.key);
         let variant = seed.deserialize(MapKey { de: &mut *self.de })?;
+        self.de.read.note_key_text(&self.de.scratch, &mut self.key);
         self.de.parse_object_colon()?;
         Ok((variant, self))
     }
 }
 
-impl<'de, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'_, R> {
+impl<'de, R: Read<'de>> VariantAccess<'_, 'de, R> {
+    /// Names the variant in an error from its content.
+    fn content<T>(self, result: Result<T>) -> Result<T> {
+        match result {
+            Ok(value) => Ok(value),
+            Err(err) => Err(within_key(&self.de.read, &self.key, err)),
+        }
+    }
+}
+
+impl<'de, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'_, 'de, R> {
     type Error = Error;
     fn unit_variant(self) -> Result<()> {
-        <()>::deserialize(&mut *self.de)
+        let result = <()>::deserialize(&mut *self.de);
+        self.content(result)
     }
     fn newtype_variant_seed<T: DeserializeSeed<'de>>(self, seed: T) -> Result<T::Value> {
-        seed.deserialize(&mut *self.de)
+        let result = seed.deserialize(&mut *self.de);
+        self.content(result)
     }
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        self.de.deserialize_seq(visitor)
+        let result = self.de.deserialize_seq(visitor);
+        self.content(result)
     }
     fn struct_variant<V: Visitor<'de>>(
         self,
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        self.de.deserialize_struct("", fields, visitor)
+        let result = self.de.deserialize_struct("", fields, visitor);
+        self.content(result)
     }
 }
 

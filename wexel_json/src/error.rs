@@ -10,6 +10,7 @@
 
 use std::fmt::{self, Display};
 use std::io;
+use std::sync::OnceLock;
 
 /// An error of JSON serialization or deserialization.
 ///
@@ -34,6 +35,71 @@ struct ErrorImpl {
     code: ErrorCode,
     line: usize,
     column: usize,
+    /// Where the failing value lies, innermost step first: each container
+    /// the error leaves adds its step as the error propagates, so nothing is
+    /// recorded while the input is fine.
+    path: Vec<Step>,
+    /// `path` written out, made on the first call to [`Error::path`].
+    rendered: OnceLock<Box<str>>,
+}
+
+/// One step of the path to a value: an object's key or an array's index.
+pub(crate) enum Step {
+    Key(Box<str>),
+    Index(usize),
+}
+
+impl Step {
+    /// Writes the step as it follows what comes before it (`first` when
+    /// nothing does): `.name` (`name` alone first) for keys that are
+    /// identifiers, `["any key"]` with JSON escapes for the others, `[3]`
+    /// for indices.
+    fn write(&self, out: &mut impl fmt::Write, first: bool) -> fmt::Result {
+        match self {
+            Step::Index(index) => write!(out, "[{}]", index),
+            Step::Key(key) if is_identifier(key) => {
+                if !first {
+                    out.write_char('.')?;
+                }
+                out.write_str(key)
+            }
+            Step::Key(key) => {
+                out.write_str("[\"")?;
+                for c in key.chars() {
+                    match c {
+                        '"' => out.write_str("\\\"")?,
+                        '\\' => out.write_str("\\\\")?,
+                        '\n' => out.write_str("\\n")?,
+                        '\r' => out.write_str("\\r")?,
+                        '\t' => out.write_str("\\t")?,
+                        c if c.is_control() => write!(out, "\\u{:04x}", u32::from(c))?,
+                        c => out.write_char(c)?,
+                    }
+                }
+                out.write_str("\"]")
+            }
+        }
+    }
+}
+
+/// Whether a key can be written bare in a path: a letter or `_`, then
+/// letters, digits and `_` (ASCII).
+fn is_identifier(key: &str) -> bool {
+    let mut bytes = key.bytes();
+    matches!(bytes.next(), Some(b'a'..=b'z' | b'A'..=b'Z' | b'_'))
+        && bytes.all(|b| b.is_ascii_alphanumeric() || b == b'_')
+}
+
+/// The steps of a path, outermost first, written out.
+struct PathText<'a>(&'a [Step]);
+
+impl Display for PathText<'_> {
+    fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        for (n, step) in self.0.iter().rev().enumerate() {
+            step.write(f, n == 0)?;
+        }
+        Ok(())
+    }
 }
 
 /// `Result` with this crate's [`Error`].
@@ -131,8 +197,38 @@ impl Display for ErrorCode {
 impl Error {
     pub(crate) fn syntax(code: ErrorCode, line: usize, column: usize) -> Self {
         Error {
-            inner: Box::new(ErrorImpl { code, line, column }),
+            inner: Box::new(ErrorImpl {
+                code,
+                line,
+                column,
+                path: Vec::new(),
+                rendered: OnceLock::new(),
+            }),
         }
+    }
+
+    /// Adds the step that leads from a container to the value in which
+    /// this error occurred, as the error leaves the container.
+    #[cold]
+    #[inline(never)]
+    pub(crate) fn within(mut self, step: Step) -> Self {
+        self.inner.path.push(step);
+        self.inner.rendered = OnceLock::new();
+        self
+    }
+
+    /// [`within`](Error::within) an object's value, under `key`.
+    #[cold]
+    #[inline(never)]
+    pub(crate) fn within_key(self, key: &str) -> Self {
+        self.within(Step::Key(key.into()))
+    }
+
+    /// [`within`](Error::within) an array's element at `index`.
+    #[cold]
+    #[inline(never)]
+    pub(crate) fn within_index(self, index: usize) -> Self {
+        self.within(Step::Index(index))
     }
 
     pub(crate) fn io(err: io::Error) -> Self {
@@ -174,6 +270,41 @@ impl Error {
     /// ```
     pub fn column(&self) -> usize {
         self.inner.column
+    }
+
+    /// The path from the top of the input to the value where the error
+    /// occurred, when the error occurred inside an array or an object:
+    /// object keys as written (`name`, or `["not an identifier"]` with
+    /// JSON escapes, where a key is not letters, digits and `_` starting
+    /// with a letter or `_`) and array indices in brackets. `None` for
+    /// errors in the top-level value itself and for serialization errors.
+    ///
+    /// ```
+    /// use std::collections::BTreeMap;
+    ///
+    /// type Widgets = BTreeMap<String, Vec<BTreeMap<String, u8>>>;
+    /// let text = r#"{"widgets": [{"size": 1}, {"size": "x"}]}"#;
+    /// let err = wexel_json::from_str::<Widgets>(text).unwrap_err();
+    /// assert_eq!(err.path(), Some("widgets[1].size"));
+    /// assert_eq!(
+    ///     err.to_string(),
+    ///     "invalid type: string \"x\", expected u8 at widgets[1].size line 1 column 39"
+    /// );
+    ///
+    /// let err = wexel_json::from_str::<Widgets>(r#"{"a.b": [true]}"#).unwrap_err();
+    /// assert_eq!(err.path(), Some(r#"["a.b"][0]"#));
+    ///
+    /// assert_eq!(wexel_json::from_str::<u8>("true").unwrap_err().path(), None);
+    /// ```
+    pub fn path(&self) -> Option<&str> {
+        if self.inner.path.is_empty() {
+            return None;
+        }
+        let rendered = self
+            .inner
+            .rendered
+            .get_or_init(|| PathText(&self.inner.path).to_string().into_boxed_str());
+        Some(rendered)
     }
 
     /// The kind of the error.
@@ -241,28 +372,36 @@ impl Error {
     }
 }
 
+/// `{message}`, then ` at {path}` when the error lies inside an array or
+/// an object, then ` line {L} column {C}` when it has a position (with
+/// ` at` before it when there is no path).
 impl Display for Error {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        if self.inner.line == 0 {
-            Display::fmt(&self.inner.code, f)
-        } else {
-            write!(
-                f,
-                "{} at line {} column {}",
-                self.inner.code, self.inner.line, self.inner.column
-            )
+        Display::fmt(&self.inner.code, f)?;
+        let path = &self.inner.path;
+        if !path.is_empty() {
+            write!(f, " at {}", PathText(path))?;
         }
+        if self.inner.line != 0 {
+            if path.is_empty() {
+                f.write_str(" at")?;
+            }
+            write!(f, " line {} column {}", self.inner.line, self.inner.column)?;
+        }
+        Ok(())
     }
 }
 
 impl fmt::Debug for Error {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+        write!(f, "Error({:?}", self.inner.code.to_string())?;
+        if let Some(path) = self.path() {
+            write!(f, ", path: {:?}", path)?;
+        }
         write!(
             f,
-            "Error({:?}, line: {}, column: {})",
-            self.inner.code.to_string(),
-            self.inner.line,
-            self.inner.column
+            ", line: {}, column: {})",
+            self.inner.line, self.inner.column
         )
     }
 }

@@ -101,6 +101,25 @@ pub trait Read<'de>: private::Sealed {
     #[doc(hidden)]
     fn byte_offset(&self) -> usize;
 
+    /// What an object keeps of its current key, so that an error in the
+    /// key's value can name the key: where the key starts for readers that
+    /// can look back, a copy of it for the others.
+    #[doc(hidden)]
+    type Key: Default;
+
+    /// Notes that the key starts at the next byte (its opening quote).
+    #[doc(hidden)]
+    fn note_key_start(&self, key: &mut Self::Key);
+
+    /// Notes the key just read, which `scratch` holds when the reader
+    /// copies every string.
+    #[doc(hidden)]
+    fn note_key_text(&self, scratch: &[u8], key: &mut Self::Key);
+
+    /// The text of a noted key, for an error message.
+    #[doc(hidden)]
+    fn key_text(&self, key: &Self::Key) -> String;
+
     /// Reads a string whose opening quote has been consumed, through its
     /// closing quote; escaped strings are decoded into `scratch`.
     #[doc(hidden)]
@@ -471,6 +490,29 @@ impl<'a> Read<'a> for SliceRead<'a> {
         self.index
     }
 
+    type Key = usize;
+
+    #[inline]
+    fn note_key_start(&self, key: &mut usize) {
+        *key = self.index;
+    }
+
+    #[inline]
+    fn note_key_text(&self, _scratch: &[u8], _key: &mut usize) {}
+
+    #[cold]
+    fn key_text(&self, key: &usize) -> String {
+        // The key was read without error before, so it reads again.
+        let mut again = SliceRead::new(self.slice);
+        again.index = key + 1;
+        let mut scratch = Vec::new();
+        match again.parse_str(&mut scratch) {
+            Ok(Reference::Borrowed(text)) => text.to_owned(),
+            Ok(Reference::Copied(text)) => text.to_owned(),
+            Err(_) => String::new(),
+        }
+    }
+
     #[inline]
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
         let start = self.index;
@@ -573,6 +615,21 @@ impl<'a> Read<'a> for StrRead<'a> {
 
     fn byte_offset(&self) -> usize {
         self.delegate.byte_offset()
+    }
+
+    type Key = usize;
+
+    #[inline]
+    fn note_key_start(&self, key: &mut usize) {
+        self.delegate.note_key_start(key);
+    }
+
+    #[inline]
+    fn note_key_text(&self, _scratch: &[u8], _key: &mut usize) {}
+
+    #[cold]
+    fn key_text(&self, key: &usize) -> String {
+        self.delegate.key_text(key)
     }
 
     #[inline]
@@ -915,6 +972,23 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
 
     fn byte_offset(&self) -> usize {
         self.base + self.pos
+    }
+
+    // The input before the buffer is gone: keys are copied as they are read.
+    type Key = Vec<u8>;
+
+    #[inline]
+    fn note_key_start(&self, _key: &mut Vec<u8>) {}
+
+    #[inline]
+    fn note_key_text(&self, scratch: &[u8], key: &mut Vec<u8>) {
+        key.clear();
+        key.extend_from_slice(scratch);
+    }
+
+    #[cold]
+    fn key_text(&self, key: &Vec<u8>) -> String {
+        String::from_utf8_lossy(key).into_owned()
     }
 
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>> {

@@ -118,11 +118,11 @@ fn readers_report_the_errors_slices_report() {
             assert_eq!(err.classify(), expected.classify());
         }
     }
-    // Data errors carry the position where the value ended.
+    // Data errors carry the path to the value and the position where it ended.
     let err = from_reader::<_, (u8, u8)>(&b"[1,\n 300]"[..]).unwrap_err();
     assert_eq!(
         err.to_string(),
-        "invalid value: integer `300`, expected u8 at line 2 column 5"
+        "invalid value: integer `300`, expected u8 at [1] line 2 column 5"
     );
 }
 
@@ -308,7 +308,7 @@ fn deep_input_is_an_error_not_a_stack_overflow() {
         let mut stream = Deserializer::from_str(&deep).into_iter::<IgnoredAny>();
         check(stream.next().unwrap().unwrap_err());
     }
-    // The limit is 128 levels.
+    // At most 127 levels are read; the 128th is too deep.
     let nested = |depth: usize| format!("{}{}", "[".repeat(depth), "]".repeat(depth));
     assert!(from_str::<Value>(&nested(127)).is_ok());
     assert!(from_str::<Value>(&nested(128)).is_err());

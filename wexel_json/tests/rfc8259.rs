@@ -113,7 +113,7 @@ fn rejects_invalid_documents() {
             b"\"\\n\xc3\"",
             "invalid unicode code point at line 1 column 5",
         ),
-        (b"[\n1,\n  x]", "expected value at line 3 column 3"),
+        (b"[\n1,\n  x]", "expected value at [1] line 3 column 3"),
         (b"\xef\xbb\xbf1", "expected value at line 1 column 1"),
         (b"'a'", "expected value at line 1 column 1"),
     ];
@@ -248,7 +248,7 @@ fn strings_borrow_from_the_input_unless_escaped() {
     let err = from_str::<(&str, &str)>(&input).unwrap_err();
     assert_eq!(
         err.to_string(),
-        "invalid type: string \"esc\\\"aped\", expected a borrowed string at line 1 column 22"
+        "invalid type: string \"esc\\\"aped\", expected a borrowed string at [1] line 1 column 22"
     );
 }
 

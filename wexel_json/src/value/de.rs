@@ -150,6 +150,7 @@ fn visit_array<'de, V: Visitor<'de>>(elements: Vec<Value>, visitor: V) -> Result
     let len = elements.len();
     let mut seq = SeqDeserializer {
         iter: elements.into_iter(),
+        index: 0,
     };
     let value = visitor.visit_seq(&mut seq)?;
     if seq.iter.len() == 0 {
@@ -163,6 +164,7 @@ fn visit_object<'de, V: Visitor<'de>>(map: Map, visitor: V) -> Result<V::Value> 
     let len = map.len();
     let mut access = MapDeserializer {
         iter: map.into_iter(),
+        key: String::new(),
         value: None,
     };
     let value = visitor.visit_map(&mut access)?;
@@ -306,13 +308,22 @@ impl<'de> de::Deserializer<'de> for Value {
 
 struct SeqDeserializer {
     iter: std::vec::IntoIter<Value>,
+    /// The index of the next element, to name it in an error.
+    index: usize,
 }
 
 impl<'de> SeqAccess<'de> for SeqDeserializer {
     type Error = Error;
     fn next_element_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>> {
         match self.iter.next() {
-            Some(value) => seed.deserialize(value).map(Some),
+            Some(value) => {
+                let index = self.index;
+                self.index += 1;
+                match seed.deserialize(value) {
+                    Ok(value) => Ok(Some(value)),
+                    Err(err) => Err(err.within_index(index)),
+                }
+            }
             None => Ok(None),
         }
     }
@@ -323,6 +334,9 @@ impl<'de> SeqAccess<'de> for SeqDeserializer {
 
 struct MapDeserializer {
     iter: crate::map::IntoIter<String, Value>,
+    /// The current key: lent to the key's deserializer, and named in an
+    /// error from its value.
+    key: String,
     value: Option<Value>,
 }
 
@@ -331,15 +345,20 @@ impl<'de> MapAccess<'de> for MapDeserializer {
     fn next_key_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>> {
         match self.iter.next() {
             Some((key, value)) => {
+                self.key = key;
                 self.value = Some(value);
-                seed.deserialize(MapKeyDeserializer { key }).map(Some)
+                seed.deserialize(MapKeyDeserializer { key: &self.key })
+                    .map(Some)
             }
             None => Ok(None),
         }
     }
     fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value> {
         match self.value.take() {
-            Some(value) => seed.deserialize(value),
+            Some(value) => match seed.deserialize(value) {
+                Ok(value) => Ok(value),
+                Err(err) => Err(err.within_key(&self.key)),
+            },
             None => Err(Error::custom("value is missing")),
         }
     }
@@ -349,9 +368,10 @@ impl<'de> MapAccess<'de> for MapDeserializer {
 }
 
 /// An object key; numbers and booleans are read from their text when the
-/// key type asks for them.
-struct MapKeyDeserializer {
-    key: String,
+/// key type asks for them. The map keeps the key, for errors: types that
+/// take their text by value get a copy.
+struct MapKeyDeserializer<'a> {
+    key: &'a str,
 }
 
 macro_rules! parse_key {
@@ -359,17 +379,25 @@ macro_rules! parse_key {
         fn $method<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
             match self.key.parse::<$ty>() {
                 Ok(v) => visitor.$visit(v),
-                Err(_) => visitor.visit_string(self.key),
+                Err(_) => visitor.visit_str(self.key),
             }
         }
     )*};
 }
 
-impl<'de> de::Deserializer<'de> for MapKeyDeserializer {
+impl<'de> de::Deserializer<'de> for MapKeyDeserializer<'_> {
     type Error = Error;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        visitor.visit_string(self.key)
+        visitor.visit_string(self.key.to_owned())
+    }
+
+    fn deserialize_str<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        visitor.visit_str(self.key)
+    }
+
+    fn deserialize_identifier<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
+        visitor.visit_str(self.key)
     }
 
     parse_key! {
@@ -407,14 +435,14 @@ impl<'de> de::Deserializer<'de> for MapKeyDeserializer {
         visitor: V,
     ) -> Result<V::Value> {
         visitor.visit_enum(EnumDeserializer {
-            variant: self.key,
+            variant: self.key.to_owned(),
             value: None,
         })
     }
 
     wexel::forward_to_deserialize_any! {
-        char str string bytes byte_buf unit unit_struct seq tuple tuple_struct map
-        struct identifier ignored_any
+        char string bytes byte_buf unit unit_struct seq tuple tuple_struct map
+        struct ignored_any
     }
 }
 
@@ -430,26 +458,37 @@ impl<'de> de::EnumAccess<'de> for EnumDeserializer {
         self,
         seed: V,
     ) -> Result<(V::Value, VariantDeserializer)> {
-        let variant = seed.deserialize(self.variant.into_deserializer())?;
-        Ok((variant, VariantDeserializer { value: self.value }))
+        let variant = seed.deserialize((&*self.variant).into_deserializer())?;
+        let access = VariantDeserializer {
+            variant: self.variant,
+            value: self.value,
+        };
+        Ok((variant, access))
     }
 }
 
 struct VariantDeserializer {
+    /// The variant's name, to name it in an error from the content.
+    variant: String,
     value: Option<Value>,
+}
+
+/// Names the variant in an error from its content.
+fn within_variant<T>(variant: &str, result: Result<T>) -> Result<T> {
+    result.map_err(|err| err.within_key(variant))
 }
 
 impl<'de> de::VariantAccess<'de> for VariantDeserializer {
     type Error = Error;
     fn unit_variant(self) -> Result<()> {
         match self.value {
-            Some(value) => <()>::deserialize(value),
+            Some(value) => within_variant(&self.variant, <()>::deserialize(value)),
             None => Ok(()),
         }
     }
     fn newtype_variant_seed<T: DeserializeSeed<'de>>(self, seed: T) -> Result<T::Value> {
         match self.value {
-            Some(value) => seed.deserialize(value),
+            Some(value) => within_variant(&self.variant, seed.deserialize(value)),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,
                 &"newtype variant",
@@ -458,7 +497,7 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
     }
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
         match self.value {
-            Some(Value::Array(v)) => visit_array(v, visitor),
+            Some(Value::Array(v)) => within_variant(&self.variant, visit_array(v, visitor)),
             Some(other) => Err(other.invalid_type(&"tuple variant")),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,
@@ -472,8 +511,8 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         visitor: V,
     ) -> Result<V::Value> {
         match self.value {
-            Some(Value::Object(m)) => visit_object(m, visitor),
-            Some(Value::Array(v)) => visit_array(v, visitor),
+            Some(Value::Object(m)) => within_variant(&self.variant, visit_object(m, visitor)),
+            Some(Value::Array(v)) => within_variant(&self.variant, visit_array(v, visitor)),
             Some(other) => Err(other.invalid_type(&"struct variant")),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,
