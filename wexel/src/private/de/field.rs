@@ -63,19 +63,19 @@ impl<'a> FieldSeed<'a> {
 
     #[inline]
     fn find(&mut self, name: &[u8]) -> Option<u32> {
-        let start = if *self.hint < self.keys.len() {
-            *self.hint
-        } else {
-            0
-        };
-        let (before, from) = self.keys.split_at(start);
-        for (at, (key, index)) in from.iter().enumerate() {
+        // Keys in declaration order: the entry after the previous match.
+        if let Some((key, index)) = self.keys.get(*self.hint) {
             if key.as_bytes() == name {
-                *self.hint = start + at + 1;
+                *self.hint += 1;
                 return Some(*index);
             }
         }
-        for (at, (key, index)) in before.iter().enumerate() {
+        self.find_from_start(name)
+    }
+
+    #[inline(never)]
+    fn find_from_start(&mut self, name: &[u8]) -> Option<u32> {
+        for (at, (key, index)) in self.keys.iter().enumerate() {
             if key.as_bytes() == name {
                 *self.hint = at + 1;
                 return Some(*index);
@@ -144,6 +144,11 @@ impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
                 Some(fields) => Err(Error::unknown_field(value, fields)),
             },
         }
+    }
+
+    #[inline]
+    fn visit_borrowed_str<E: Error>(self, value: &'de str) -> Result<Self::Value, E> {
+        self.visit_str(value)
     }
 
     #[inline]
@@ -252,12 +257,12 @@ pub trait FieldSource<'de> {
     /// the field's type by `unwrap`. `flags`: [`REQUIRED`] when a sequence
     /// that ends before the field is an error, [`ABSENT_READ`] when a field
     /// left out is read as absent (else it keeps its default).
-    fn fill<W: Deserialize<'de>, T>(
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
         self,
         slot: &mut Option<T>,
         name: &'static str,
         flags: u8,
-        unwrap: fn(W) -> T,
+        unwrap: U,
     ) -> Result<(), Self::Error>;
 }
 
@@ -273,7 +278,7 @@ pub const ABSENT_ERROR: u8 = 4;
 /// Reads a field's value from `source` into `slot`: the one call through which
 /// derived visitors read every field, so that a field type that cannot be
 /// deserialized is reported once, at the field.
-#[inline]
+#[inline(always)]
 pub fn read<'de, S, T>(
     source: S,
     slot: &mut Option<T>,
@@ -311,13 +316,13 @@ pub struct MapValue<'a, A>(pub &'a mut A);
 impl<'de, 'a, A: MapAccess<'de>> FieldSource<'de> for MapValue<'a, A> {
     type Error = A::Error;
 
-    #[inline]
-    fn fill<W: Deserialize<'de>, T>(
+    #[inline(always)]
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
         self,
         slot: &mut Option<T>,
         name: &'static str,
         _flags: u8,
-        unwrap: fn(W) -> T,
+        unwrap: U,
     ) -> Result<(), A::Error> {
         if slot.is_some() {
             return Err(<A::Error as Error>::duplicate_field(name));
@@ -335,13 +340,13 @@ pub struct SeqElement<'a, A>(pub &'a mut A, pub usize, pub &'static str);
 impl<'de, 'a, A: SeqAccess<'de>> FieldSource<'de> for SeqElement<'a, A> {
     type Error = A::Error;
 
-    #[inline]
-    fn fill<W: Deserialize<'de>, T>(
+    #[inline(always)]
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
         self,
         slot: &mut Option<T>,
         _name: &'static str,
         flags: u8,
-        unwrap: fn(W) -> T,
+        unwrap: U,
     ) -> Result<(), A::Error> {
         *slot = self.0.next_element::<W>()?.map(unwrap);
         if flags & REQUIRED != 0 && slot.is_none() {
@@ -358,13 +363,13 @@ pub struct Missing<E>(pub PhantomData<E>);
 impl<'de, E: Error> FieldSource<'de> for Missing<E> {
     type Error = E;
 
-    #[inline]
-    fn fill<W: Deserialize<'de>, T>(
+    #[inline(always)]
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
         self,
         slot: &mut Option<T>,
         name: &'static str,
         flags: u8,
-        unwrap: fn(W) -> T,
+        unwrap: U,
     ) -> Result<(), E> {
         if slot.is_none() {
             if flags & ABSENT_ERROR != 0 {
