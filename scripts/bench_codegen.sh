@@ -7,7 +7,8 @@
 #
 # Cases: `many` (200 structs of 10 fields, both derives), `wide` (one struct of WIDE fields,
 # default 2000, both derives), `scale` (one struct of 500, 1000, 2000 fields: check only),
-# `enums` (an enum of 100 variants under each of the four representations, both derives).
+# `enums` (an enum of ENUM_VARIANTS variants, default 100 and 1000, under each of the four
+# representations, both derives).
 # Each measure runs the sides interleaved (a warm-up, then ROUNDS rounds of new, reference)
 # and prints each side's median CPU seconds (user + system) and peak memory, and the median
 # of the per-round ratios new/reference.
@@ -62,21 +63,19 @@ gen_structs() { # count fields
   done
 }
 
-gen_enums() { # variants
-  local variants=$1 repr
-  for repr in "" "#[wexel(tag = \"t\")]" "#[wexel(tag = \"t\", content = \"c\")]" "#[wexel(untagged)]"; do
-    echo "#[derive(Serialize, Deserialize)]"
-    echo "$repr"
-    echo "pub enum E$((n++)) {"
-    for ((v = 0; v < variants; v++)); do
-      case $((v % 3)) in
-        0) echo "    V$v { a: u32, b: String }," ;;
-        1) echo "    V$v(u64)," ;;
-        2) echo "    V$v," ;;
-      esac
-    done
-    echo "}"
+gen_enums() { # variants representation-attribute
+  local variants=$1 repr=$2
+  echo "#[derive(Serialize, Deserialize)]"
+  [ -n "$repr" ] && echo "$repr"
+  echo "pub enum E {"
+  for ((v = 0; v < variants; v++)); do
+    case $((v % 3)) in
+      0) echo "    V$v { a: u32, b: String }," ;;
+      1) echo "    V$v(u64)," ;;
+      2) echo "    V$v," ;;
+    esac
   done
+  echo "}"
 }
 
 # Writes NAME.new.rs and NAME.ref.rs: the items of stdin expanded by each engine.
@@ -147,9 +146,18 @@ for c in "${cases[@]}"; do
       done
       ;;
     enums)
-      n=0
-      gen_enums 100 | expand_both enums
-      measure "check, 4 enums of 100 variants" enums metadata
+      for v in ${ENUM_VARIANTS:-100 1000}; do
+        for repr in external internal adjacent untagged; do
+          case $repr in
+            external) attr="" ;;
+            internal) attr='#[wexel(tag = "t")]' ;;
+            adjacent) attr='#[wexel(tag = "t", content = "c")]' ;;
+            untagged) attr='#[wexel(untagged)]' ;;
+          esac
+          gen_enums "$v" "$attr" | expand_both "enum_${repr}_$v"
+          measure "check, enum of $v variants, $repr" "enum_${repr}_$v" metadata
+        done
+      done
       ;;
     *) echo "unknown case: $c" >&2; exit 2 ;;
   esac

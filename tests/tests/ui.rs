@@ -4,7 +4,8 @@
 //! `wexel_derive` that cargo built for this test, and the compiler's complete output is
 //! compared with the `.stderr` file beside the case: messages, spans (line, column,
 //! underline) and the order of errors. Only machine-specific paths are normalised: the case
-//! file itself becomes `$DIR/<name>.rs` and the workspace root becomes `$WORKSPACE`.
+//! file itself becomes `$DIR/<name>.rs` and the workspace root becomes `$WORKSPACE`; a location
+//! in the runtime's own sources keeps its file and loses its line and column (`LL:CC`).
 //!
 //! A case is compiled in edition 2021 unless its first line names another, as in
 //! `// edition:2015`. A case whose expected output is empty must compile cleanly.
@@ -153,6 +154,31 @@ fn normalize(output: &str, case: &Path, workspace: &Path) -> String {
     let mut text = output.replace(&case.display().to_string(), &format!("$DIR/{}", name));
     text = text.replace(&workspace.display().to_string(), "$WORKSPACE");
     text.replace("\r\n", "\n")
+        .lines()
+        .map(runtime_location)
+        .collect::<Vec<_>>()
+        .join("\n")
+        + "\n"
+}
+
+/// A location in the runtime's own sources (`--> wexel/src/de/mod.rs:610:4`) keeps its file but
+/// not its line and column, which move with every edit of the runtime: `wexel/src/de/mod.rs:LL:CC`.
+fn runtime_location(line: &str) -> String {
+    let trimmed = line.trim_start();
+    let Some(location) = trimmed.strip_prefix("--> ") else {
+        return line.to_owned();
+    };
+    if location.starts_with("$DIR") {
+        return line.to_owned();
+    }
+    let mut parts = location.rsplitn(3, ':');
+    let (Some(column), Some(row), Some(file)) = (parts.next(), parts.next(), parts.next()) else {
+        return line.to_owned();
+    };
+    if !column.chars().all(|c| c.is_ascii_digit()) || !row.chars().all(|c| c.is_ascii_digit()) {
+        return line.to_owned();
+    }
+    format!("{}--> {}:LL:CC", &line[..line.len() - trimmed.len()], file)
 }
 
 /// The edition a case asks for on its first line (`// edition:2015`), else 2021.

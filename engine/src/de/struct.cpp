@@ -87,7 +87,8 @@ struct StructFields {
 StructFields struct_fields(const TokenStream& value_path, const Parameters& params,
                            const std::vector<ast::Field>& fields,
                            const std::vector<TokenStream>& field_types,
-                           const attr::Container& cattrs, std::string_view expecting) {
+                           const attr::Container& cattrs, std::string_view expecting,
+                           TokenStream keys, bool from_seq) {
   std::vector<Option<size_t>> slot_of(fields.size());
   std::vector<TokenStream> slot_types;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -165,6 +166,12 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
     impl #de_impl_generics _wexel::__private::de::StructFields<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
       type Value = #this_type #ty_generics;
       type Slots = (#(_wexel::__private::Option<#slot_type>,)*);
+      const EXPECTING: &'static str = #expecting;
+      const LENGTH: &'static str = #length_text;
+      const KEYS: &'static [(&'static str, u32)] = #keys;
+      const COUNT: u32 = #count;
+      const DENIED: _wexel::__private::Option<&'static [&'static str]> = #denied;
+      const FORMS: u8 = #forms;
       #[inline]
       fn empty() -> Self::Slots {
         #empty_slots
@@ -204,6 +211,15 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
                                                        slot_types.size(),
                                                        quote("_wexel::__private::None"))}})},
                             {"arms", std::move(arms)},
+                            {"expecting", syntax::string_literal(expecting)},
+                            {"length_text", syntax::string_literal(length_text)},
+                            {"keys", std::move(keys)},
+                            {"count", syntax::integer_literal(slot_types.size(), "u32")},
+                            {"denied", cattrs.deny_unknown_fields()
+                                           ? quote("_wexel::__private::Some(FIELDS)")
+                                           : quote("_wexel::__private::None")},
+                            // FROM_SEQ 1, FROM_MAP 2.
+                            {"forms", syntax::integer_literal(from_seq ? 3 : 2, "u8")},
                             {"slots_param", assigns_defaults ? quote("mut __slots") : quote("__slots")},
                             {"finish", finish}});
   return StructFields{std::move(impl), syntax::integer_literal(slot_types.size(), "u32"),
@@ -240,6 +256,40 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
                                  : deserialize_struct_as_struct_visitor(
                                        path, params, fields, field_types, cattrs, accepted_tag);
 
+  if (!has_flatten) {
+    // The visitor is the runtime's `StructVisitor`, over the `StructFields` impl generated
+    // here for the local `__Visitor` type.
+    TokenStream fields_impl =
+        struct_fields(path, params, fields, field_types, cattrs, expecting, std::move(parts.keys),
+                      /*from_seq=*/!untagged)
+            .impl;
+    TokenStream visitor = quote("_wexel::__private::de::StructVisitor(#visitor_value)",
+                                {{"visitor_value", visitor_value(params)}});
+    TokenStream drive_call;
+    if (deserializer != nullptr) {
+      drive_call = quote("_wexel::Deserializer::deserialize_any(#deserializer, #visitor)",
+                         {{"deserializer", *deserializer}, {"visitor", std::move(visitor)}});
+    } else if (variant_ident != nullptr) {
+      drive_call = quote("_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, #visitor)",
+                         {{"visitor", std::move(visitor)}});
+    } else {
+      drive_call = quote(
+          "_wexel::Deserializer::deserialize_struct(__deserializer, #container_name, FIELDS, "
+          "#visitor)",
+          {{"container_name", container_name(cattrs)}, {"visitor", std::move(visitor)}});
+    }
+    return Fragment::block(quote(R"(
+      #visitor_decl
+      #fields_impl
+      #fields_const
+      #drive_call
+    )",
+                                 {{"visitor_decl", visitor_decl(params)},
+                                  {"fields_impl", std::move(fields_impl)},
+                                  {"fields_const", std::move(parts.fields_const->tokens)},
+                                  {"drive_call", std::move(drive_call)}}));
+  }
+
   TokenStream visitor = visitor_value(params);
   TokenStream drive_call;
   if (deserializer != nullptr) {
@@ -267,38 +317,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   TokenStream seq_method;
   TokenStream map_method;
   TokenStream fields_impl;
-  if (!has_flatten) {
-    StructFields generated = struct_fields(path, params, fields, field_types, cattrs, expecting);
-    fields_impl = std::move(generated.impl);
-    if (!untagged) {
-      seq_method = quote(R"(
-        #[inline]
-        fn visit_seq<__A>(self, __seq: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
-        where
-          __A: _wexel::de::SeqAccess<#de_lifetime>,
-        {
-          _wexel::__private::de::visit_struct_seq::<Self, __A>(__seq, #count, #length_text)
-        }
-      )",
-                         {{"de_lifetime", params.de_lifetime},
-                          {"count", generated.count},
-                          {"length_text", generated.length_text}});
-    }
-    map_method = quote(R"(
-      #[inline]
-      fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
-      where
-        __A: _wexel::de::MapAccess<#de_lifetime>,
-      {
-        _wexel::__private::de::visit_struct_map::<Self, __A>(__map, __KEYS, #count, #denied)
-      }
-    )",
-                       {{"de_lifetime", params.de_lifetime},
-                        {"count", generated.count},
-                        {"denied", cattrs.deny_unknown_fields()
-                                       ? quote("_wexel::__private::Some(FIELDS)")
-                                       : quote("_wexel::__private::None")}});
-  } else {
+  {
     map_method = quote(R"(
       #[inline]
       fn visit_map<__A>(self, mut __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
@@ -401,14 +420,14 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
     }
     if (!entry.by_name_only) ++index;
   }
-  Fragment fields_const = Fragment::block(quote(R"(
-    const FIELDS: &'static [&'static str] = &[#(#name),*];
-    const __KEYS: &'static [(&'static str, u32)] = &[#(#key),*];
-  )",
-                                                {{"name", std::move(names)}, {"key", std::move(keys)}}));
-  return StructVisitorParts{
-      Fragment::block({}), std::move(fields_const),
-      deserialize_map(value_path, params, fields, field_types, cattrs, accepted_tag)};
+  Fragment fields_const = Fragment::block(quote(
+      "const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
+  (void)value_path;
+  (void)params;
+  (void)field_types;
+  (void)cattrs;
+  return StructVisitorParts{Fragment::block({}), std::move(fields_const), Fragment::block({}),
+                            quote("&[#(#key),*]", {{"key", std::move(keys)}})};
 }
 
 StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,

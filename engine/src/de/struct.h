@@ -114,10 +114,13 @@ fragment::Fragment deserialize_struct(const syntax::Ident* variant_ident, const 
 
 // The field identifier, the `FIELDS` constant (none when flattening: the field list is not
 // closed) and the statements of `visit_map`.
+// Without flattening, `keys` is the table of accepted names `&[("name", 0u32), ...]` and the
+// map body is empty: the runtime reads the map.
 struct StructVisitorParts {
   fragment::Fragment identifier_code;
   Option<fragment::Fragment> fields_const;
   fragment::Fragment map_body;
+  syntax::TokenStream keys = {};
 };
 // `field_types` are the fields' types as `printed_field_types` gives them. `accepted_tag`, when
 // given, is a key the map may hold besides the fields and whose value is ignored: the tag a struct

@@ -168,13 +168,26 @@ impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
 
 /// What a derived struct visitor generates: its slots, one `Option` per field
 /// read, how each field is read into its slot, and how the value is built from
-/// them. The loops over sequences and maps, the key lookup and the absent
-/// fields are [`visit_struct_seq`] and [`visit_struct_map`].
+/// them, with the constants its input is read by. The visitor itself is
+/// [`StructVisitor`]; the loops over sequences and maps, the key lookup and the
+/// absent fields are [`visit_struct_seq`] and [`visit_struct_map`].
 pub trait StructFields<'de> {
     /// The value built.
     type Value;
     /// One `Option` per field read.
     type Slots;
+    /// What the visitor expects, "struct S".
+    const EXPECTING: &'static str;
+    /// What a sequence too short was expected to be, "struct S with 2 elements".
+    const LENGTH: &'static str;
+    /// Every accepted name with its field's index (see [`FieldSeed`]).
+    const KEYS: &'static [(&'static str, u32)];
+    /// The fields read, also accepted by index.
+    const COUNT: u32;
+    /// With unknown keys refused: the field names the error lists.
+    const DENIED: Option<&'static [&'static str]>;
+    /// The input forms read: [`FROM_SEQ`] and [`FROM_MAP`].
+    const FORMS: u8;
     /// Every slot empty.
     fn empty() -> Self::Slots;
     /// Reads field `index` from `source` into its slot.
@@ -186,6 +199,39 @@ pub trait StructFields<'de> {
     /// Builds the value once every field was read or read as absent: the fields
     /// still empty take their defaults.
     fn finish<E: Error>(slots: Self::Slots) -> Result<Self::Value, E>;
+}
+
+/// The struct is read from a sequence, fields in order.
+pub const FROM_SEQ: u8 = 1;
+/// The struct is read from a map, fields by name.
+pub const FROM_MAP: u8 = 2;
+
+/// The visitor of a derived struct, tuple struct or struct or tuple variant:
+/// `V` says what is read and how it is built.
+pub struct StructVisitor<V>(pub V);
+
+impl<'de, V: StructFields<'de>> Visitor<'de> for StructVisitor<V> {
+    type Value = V::Value;
+
+    fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+        formatter.write_str(V::EXPECTING)
+    }
+
+    #[inline]
+    fn visit_seq<A: SeqAccess<'de>>(self, seq: A) -> Result<V::Value, A::Error> {
+        if V::FORMS & FROM_SEQ == 0 {
+            return Err(Error::invalid_type(Unexpected::Seq, &self));
+        }
+        visit_struct_seq::<V, A>(seq, V::COUNT, V::LENGTH)
+    }
+
+    #[inline]
+    fn visit_map<A: MapAccess<'de>>(self, map: A) -> Result<V::Value, A::Error> {
+        if V::FORMS & FROM_MAP == 0 {
+            return Err(Error::invalid_type(Unexpected::Map, &self));
+        }
+        visit_struct_map::<V, A>(map, V::KEYS, V::COUNT, V::DENIED)
+    }
 }
 
 /// Reads the `count` fields of a struct from a sequence, in order. A sequence

@@ -31,7 +31,8 @@ mod adjacently;
 mod field;
 pub use self::field::{
     read, read_with, unfilled_slot, visit_struct_map, visit_struct_seq, FieldSeed, FieldSource,
-    MapValue, Missing, SeqElement, StructFields, ABSENT_ERROR, ABSENT_READ, IGNORED_KEY, REQUIRED,
+    MapValue, Missing, SeqElement, StructFields, StructVisitor, ABSENT_ERROR, ABSENT_READ,
+    FROM_MAP, FROM_SEQ, IGNORED_KEY, REQUIRED,
 };
 #[cfg(feature = "alloc")]
 mod content;
