@@ -2,8 +2,12 @@
 // representations, and the externally tagged representation, in which the
 // data format hands the visitor an enum accessor, the visitor reads the variant identifier
 // through it and then the variant's content in the shape its style asks for.
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "de/enum.h"
 #include "de/identifier.h"
@@ -44,26 +48,70 @@ Fragment deserialize_enum(const Parameters& params, const std::vector<ast::Varia
   return deserialize_externally_tagged_enum(params, variants, cattrs);
 }
 
+std::vector<uint32_t> variant_ordinals(const std::vector<ast::Variant>& variants) {
+  std::vector<uint32_t> ordinals(variants.size());
+  uint32_t next = 0;
+  for (size_t i = 0; i < variants.size(); ++i) {
+    ordinals[i] = next;
+    if (!variants[i].attrs.skip_deserializing()) ++next;
+  }
+  return ordinals;
+}
+
+syntax::TokenTree variant_case(const std::vector<uint32_t>& ordinals, size_t i) {
+  return syntax::integer_literal(ordinals[i], "u32");
+}
+
 std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
     const std::vector<ast::Variant>& variants, const attr::Container& cattrs) {
-  std::vector<IdentifierEntry> entries;
-  entries.reserve(variants.size());
-  Option<size_t> other_position;
-  for (size_t i = 0; i < variants.size(); ++i) {
-    const ast::Variant& variant = variants[i];
-    if (variant.attrs.skip_deserializing()) continue;
-    if (variant.attrs.other() && !other_position) other_position = entries.size();
-    entries.push_back(IdentifierEntry{variant.attrs.name().deserialize_name(), field_i(i),
-                                      variant.attrs.aliases()});
-  }
+  (void)cattrs;
+  // Every accepted name with its variant's index, sorted by length and bytes for the runtime's
+  // binary search; where two variants answer to one name, the first declared keeps it.
+  struct Key {
+    std::string name;
+    uint32_t index;
+  };
+  std::vector<Key> keys;
   std::vector<TokenStream> names;
-  names.reserve(entries.size());
-  for (const IdentifierEntry& entry : entries)
-    names.push_back({syntax::string_literal(entry.name)});
+  names.reserve(variants.size());
+  Option<uint32_t> other;
+  uint32_t count = 0;
+  for (const ast::Variant& variant : variants) {
+    if (variant.attrs.skip_deserializing()) continue;
+    if (variant.attrs.other() && !other) other = count;
+    names.push_back({syntax::string_literal(variant.attrs.name().deserialize_name())});
+    for (const std::string& name : variant.attrs.aliases()) keys.push_back(Key{name, count});
+    ++count;
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+    return a.name < b.name;
+  });
+  std::vector<TokenStream> entries;
+  entries.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && keys[i].name == keys[i - 1].name) continue;
+    entries.push_back(quote("(#name, #index)",
+                            {{"name", syntax::string_literal(keys[i].name)},
+                             {"index", syntax::integer_literal(keys[i].index, "u32")}}));
+  }
   TokenStream variants_const = quote("const VARIANTS: &'static [&'static str] = &[#(#name),*];",
                                      {{"name", std::move(names)}});
-  return {std::move(variants_const), deserialize_generated_identifier(
-                                         entries, cattrs, /*variant_names=*/true, other_position)};
+  TokenStream identifier = quote(R"(
+    struct __Variants;
+    impl _wexel::__private::de::VariantTable for __Variants {
+      const KEYS: &'static [(&'static str, u32)] = &[#(#entry),*];
+      const COUNT: u32 = #count;
+      const VARIANTS: &'static [&'static str] = VARIANTS;
+      const OTHER: u32 = #other;
+    }
+    type __Field = _wexel::__private::de::Variant<__Variants>;
+  )",
+                                 {{"entry", std::move(entries)},
+                                  {"count", syntax::integer_literal(count, "u32")},
+                                  {"other", other ? TokenStream{syntax::integer_literal(*other, "u32")}
+                                                  : quote("_wexel::__private::de::IGNORED_KEY")}});
+  return {std::move(variants_const), Fragment::block(std::move(identifier))};
 }
 
 Fragment deserialize_externally_tagged_enum(const Parameters& params,
@@ -72,26 +120,33 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params,
   const std::string expecting =
       cattrs.expecting() ? *cattrs.expecting() : "enum " + params.type_name();
   auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants, cattrs);
+  const std::vector<uint32_t> ordinals = variant_ordinals(variants);
 
   TokenStream dispatch_arms;
   for (size_t i = 0; i < variants.size(); ++i) {
     const ast::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    quote_into(dispatch_arms, "(__Field::#entry_ident, __variant) => #variant_body",
-               {{"entry_ident", field_i(i)},
+    quote_into(dispatch_arms,
+               "(_wexel::__private::de::Variant(#case, _), __variant) => #variant_body",
+               {{"case", variant_case(ordinals, i)},
                 {"variant_body",
                  fragment::into_match(deserialize_externally_tagged_variant(params, variant, cattrs))}});
   }
   TokenStream visit_enum_body;
   if (dispatch_arms.empty()) {
-    // `__Field` has no cases then: reading one can only fail, with the identifier's error.
+    // No variant is read: reading one can only fail, with the identifier's error.
     visit_enum_body = quote(R"(
       _wexel::__private::Result::map(
           _wexel::de::EnumAccess::variant::<__Field>(__data),
-          |(__impossible, _)| match __impossible {})
+          |_| _wexel::__private::de::unknown_variant_index())
     )");
   } else {
-    visit_enum_body = quote("match try!(_wexel::de::EnumAccess::variant(__data)) { #arms }",
+    visit_enum_body = quote(R"(
+      match try!(_wexel::de::EnumAccess::variant::<__Field>(__data)) {
+        #arms
+        _ => _wexel::__private::de::unknown_variant_index(),
+      }
+    )",
                             {{"arms", std::move(dispatch_arms)}});
   }
 

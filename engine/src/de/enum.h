@@ -16,6 +16,8 @@
 // where the variant's code drives it. Nothing here records errors.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +34,13 @@ fragment::Fragment deserialize_enum(const Parameters& params,
                                     const std::vector<ast::Variant>& variants,
                                     const attr::Container& cattrs);
 
-// The `VARIANTS` constant and the variant identifier `__Field` (to be emitted as statements).
+// Each variant's index among the variants read (skipped variants take none: theirs is the
+// next one's), and that index as the `u32` literal a match on `Variant` indices names.
+std::vector<uint32_t> variant_ordinals(const std::vector<ast::Variant>& variants);
+syntax::TokenTree variant_case(const std::vector<uint32_t>& ordinals, size_t i);
+
+// The `VARIANTS` constant and the variant identifier (to be emitted as statements): the table
+// `__Variants` and `__Field`, the runtime's `Variant` over it.
 std::pair<syntax::TokenStream, fragment::Fragment> prepare_enum_variant_enum(
     const std::vector<ast::Variant>& variants, const attr::Container& cattrs);
 

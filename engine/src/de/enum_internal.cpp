@@ -33,26 +33,26 @@ Fragment deserialize_internally_tagged_enum(const Parameters& params,
   const TokenStream deserializer =
       quote("_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content)");
 
+  const std::vector<uint32_t> ordinals = variant_ordinals(variants);
   TokenStream tag_arms;
   for (size_t i = 0; i < variants.size(); ++i) {
     const ast::Variant& variant = variants[i];
     if (variant.attrs.skip_deserializing()) continue;
-    quote_into(tag_arms, "__Field::#entry_ident => #variant_body",
-               {{"entry_ident", field_i(i)},
+    quote_into(tag_arms, "#case => #variant_body",
+               {{"case", variant_case(ordinals, i)},
                 {"variant_body", fragment::into_match(deserialize_internally_tagged_variant(
                                      params, variant, cattrs, deserializer))}});
   }
 
-  // No catch-all arm: `__Field` has exactly one case per arm, and none when every variant is
-  // skipped.
   return Fragment::block(quote(R"(
     #identifier_items
     #variants_const
     let __tagged = try!(_wexel::Deserializer::deserialize_any(
         __deserializer,
         _wexel::__private::de::TaggedContentVisitor::<__Field>::new(#tag, #expecting)));
-    match __tagged.tag {
+    match __tagged.tag.0 {
       #tag_arms
+      _ => _wexel::__private::de::unknown_variant_index(),
     }
   )",
                                {{"identifier_items", fragment::into_stmts(std::move(identifier_code))},

@@ -2,7 +2,11 @@
 
 use core::fmt;
 
-use crate::de::{DeserializeSeed, Deserializer, Error, Unexpected, Visitor};
+#[cfg(feature = "alloc")]
+use crate::de::{IgnoredAny, MapAccess};
+use crate::de::{
+    Deserialize, DeserializeSeed, Deserializer, Error, Expected, SeqAccess, Unexpected, Visitor,
+};
 
 /// A key of an adjacently tagged enum that denies unknown fields.
 #[derive(Debug, Clone, Copy, PartialEq, Eq)]
@@ -113,5 +117,117 @@ impl<'de> Visitor<'de> for TagContentOtherFieldVisitor {
         } else {
             Ok(TagContentOtherField::Other)
         }
+    }
+}
+
+#[cfg(feature = "alloc")]
+/// The next key of an adjacently tagged enum's map that is the tag or the
+/// content: with `deny` any other key is an error, else it is skipped with its
+/// value.
+fn next_relevant_key<'de, A: MapAccess<'de>>(
+    map: &mut A,
+    tag: &'static str,
+    content: &'static str,
+    deny: bool,
+) -> Result<Option<TagOrContentField>, A::Error> {
+    if deny {
+        return map.next_key_seed(TagOrContentFieldVisitor { tag, content });
+    }
+    while let Some(key) = map.next_key_seed(TagContentOtherFieldVisitor { tag, content })? {
+        match key {
+            TagContentOtherField::Other => {
+                map.next_value::<IgnoredAny>()?;
+            }
+            TagContentOtherField::Tag => return Ok(Some(TagOrContentField::Tag)),
+            TagContentOtherField::Content => return Ok(Some(TagOrContentField::Content)),
+        }
+    }
+    Ok(None)
+}
+
+#[cfg(feature = "alloc")]
+/// After the tag and the content: no second tag or content may follow.
+fn no_more_keys<'de, A: MapAccess<'de>, V>(
+    map: &mut A,
+    tag: &'static str,
+    content: &'static str,
+    deny: bool,
+    value: V,
+) -> Result<V, A::Error> {
+    match next_relevant_key(map, tag, content, deny)? {
+        Some(TagOrContentField::Tag) => Err(<A::Error as Error>::duplicate_field(tag)),
+        Some(TagOrContentField::Content) => Err(<A::Error as Error>::duplicate_field(content)),
+        None => Ok(value),
+    }
+}
+
+/// Reads an adjacently tagged enum from a map: the tag `F` (the variant), then
+/// the content through the variant's seed; content that comes before the tag is
+/// buffered and read once the tag is known. A tag without content is
+/// `no_content`'s to answer (a unit variant, or an absent value).
+#[cfg(feature = "alloc")]
+pub fn visit_adjacent_map<'de, A, F, S, N>(
+    mut map: A,
+    tag: &'static str,
+    content: &'static str,
+    deny: bool,
+    seed: fn(F) -> S,
+    no_content: N,
+) -> Result<S::Value, A::Error>
+where
+    A: MapAccess<'de>,
+    F: Deserialize<'de>,
+    S: DeserializeSeed<'de>,
+    N: FnOnce(F) -> Result<S::Value, A::Error>,
+{
+    match next_relevant_key(&mut map, tag, content, deny)? {
+        Some(TagOrContentField::Tag) => {
+            let field = map.next_value::<F>()?;
+            match next_relevant_key(&mut map, tag, content, deny)? {
+                Some(TagOrContentField::Tag) => Err(<A::Error as Error>::duplicate_field(tag)),
+                Some(TagOrContentField::Content) => {
+                    let value = map.next_value_seed(seed(field))?;
+                    no_more_keys(&mut map, tag, content, deny, value)
+                }
+                None => no_content(field),
+            }
+        }
+        Some(TagOrContentField::Content) => {
+            let buffered = map.next_value::<super::Content<'de>>()?;
+            match next_relevant_key(&mut map, tag, content, deny)? {
+                Some(TagOrContentField::Tag) => {
+                    let deserializer = super::ContentDeserializer::<A::Error>::new(buffered);
+                    let field = map.next_value::<F>()?;
+                    let value = seed(field).deserialize(deserializer)?;
+                    no_more_keys(&mut map, tag, content, deny, value)
+                }
+                Some(TagOrContentField::Content) => {
+                    Err(<A::Error as Error>::duplicate_field(content))
+                }
+                None => Err(<A::Error as Error>::missing_field(tag)),
+            }
+        }
+        None => Err(<A::Error as Error>::missing_field(tag)),
+    }
+}
+
+/// Reads an adjacently tagged enum from a sequence: the tag at position 0, the
+/// content at 1.
+pub fn visit_adjacent_seq<'de, A, F, S>(
+    mut seq: A,
+    expected: &dyn Expected,
+    seed: fn(F) -> S,
+) -> Result<S::Value, A::Error>
+where
+    A: SeqAccess<'de>,
+    F: Deserialize<'de>,
+    S: DeserializeSeed<'de>,
+{
+    match seq.next_element::<F>()? {
+        Some(field) => match seq.next_element_seed(seed(field))? {
+            Some(value) => Ok(value),
+            None => Err(Error::invalid_length(1, expected)),
+        },
+        None => Err(Error::invalid_length(0, expected)),
     }
 }

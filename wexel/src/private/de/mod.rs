@@ -29,6 +29,8 @@ use core::fmt;
 
 mod adjacently;
 mod field;
+mod variant;
+pub use self::variant::{unknown_variant_index, Variant, VariantTable};
 pub use self::field::{
     read, read_with, unfilled_slot, visit_struct_map, visit_struct_seq, FieldSeed, FieldSource,
     MapValue, Missing, SeqElement, StructFields, StructVisitor, ABSENT_ERROR, ABSENT_READ,
@@ -43,8 +45,11 @@ mod flatten;
 #[cfg(feature = "alloc")]
 mod internally;
 
+#[cfg(feature = "alloc")]
+pub use self::adjacently::visit_adjacent_map;
 pub use self::adjacently::{
-    TagContentOtherField, TagContentOtherFieldVisitor, TagOrContentField, TagOrContentFieldVisitor,
+    visit_adjacent_seq, TagContentOtherField, TagContentOtherFieldVisitor, TagOrContentField,
+    TagOrContentFieldVisitor,
 };
 #[cfg(feature = "alloc")]
 pub use self::content::Content;
