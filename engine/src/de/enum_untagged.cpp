@@ -43,9 +43,11 @@ TokenStream untagged_trials(const Parameters& params,
                             std::vector<ast::Variant>::const_iterator first,
                             std::vector<ast::Variant>::const_iterator last,
                             const attr::Container& cattrs) {
-  const TokenStream deserializer =
-      quote("_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)");
-  TokenStream trials;
+  // One deserializer over the buffer serves every trial: it is a copyable reference.
+  const TokenStream deserializer = quote("__content_de");
+  TokenStream trials = quote(
+      "let __content_de = "
+      "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);");
   for (; first != last; ++first) {
     const ast::Variant& variant = *first;
     if (variant.attrs.skip_deserializing()) continue;

@@ -41,11 +41,8 @@ TokenStream newtype_value(const Parameters& params, const ast::Field& field) {
 // adjacently tagged enums.
 Fragment serialize_tag_only(const attr::Container& cattrs, const std::string& tag,
                             const ast::Variant& variant) {
-  return Fragment::block(quote(R"(
-    let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, #name, 1));
-    try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, #tag, #variant));
-    _wexel::ser::SerializeStruct::end(__struct)
-  )",
+  return Fragment::expr(quote(
+      "_wexel::__private::ser::serialize_tag_only(__serializer, #name, #tag, #variant)",
                                {{"name", name_literal(cattrs)},
                                 {"tag", string_lit(tag)},
                                 {"variant", variant_name_literal(variant)}}));
@@ -245,17 +242,12 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const ast
     return serialize_tag_only(cattrs, tag, variant);
   if (variant_with == nullptr && style == ast::Style::Newtype) {
     const ast::Field& field = variant.fields.front();
-    return Fragment::block(quote(
-        R"(
-      let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, #name, 2));
-      try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, #tag, #variant));
-      try!(#func(&mut __struct, #content, #value));
-      _wexel::ser::SerializeStruct::end(__struct)
-    )",
+    return Fragment::expr(quote(
+        "#func(__serializer, #name, #tag, #variant, #content, #value)",
         {{"name", name_literal(cattrs)},
          {"tag", string_lit(tag)},
          {"variant", variant_name_literal(variant)},
-         {"func", spanned("_wexel::ser::SerializeStruct::serialize_field", field_span(field))},
+         {"func", spanned("_wexel::__private::ser::serialize_adjacent", field_span(field))},
          {"content", string_lit(content)},
          {"value", newtype_value(params, field)}}));
   }
@@ -314,15 +306,11 @@ Fragment serialize_adjacently_tagged_variant(const Parameters& params, const ast
         #inner
       }
     }
-    let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, #name, 2));
-    try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, #tag, #variant));
-    try!(_wexel::ser::SerializeStruct::serialize_field(
-        &mut __struct, #content,
+    _wexel::__private::ser::serialize_adjacent(__serializer, #name, #tag, #variant, #content,
         &__AdjacentlyTagged {
           data: (#(#binding,)*),
           phantom: _wexel::__private::PhantomData::<#this_type #ty_generics>,
-        }));
-    _wexel::ser::SerializeStruct::end(__struct)
+        })
   )",
                                {{"local_generics", syntax::tokens_of(local)},
                                 {"where_clause", syntax::where_clause(params.generics)},

@@ -24,6 +24,41 @@ pub fn constrain<T: ?Sized>(t: &T) -> &T {
     t
 }
 
+/// Serializes a variant of an adjacently tagged enum with content: a struct
+/// `name` of two fields, `tag: variant_name` and `content: value`.
+#[inline]
+pub fn serialize_adjacent<S, T>(
+    serializer: S,
+    name: &'static str,
+    tag: &'static str,
+    variant_name: &'static str,
+    content: &'static str,
+    value: &T,
+) -> Result<S::Ok, S::Error>
+where
+    S: Serializer,
+    T: ?Sized + Serialize,
+{
+    let mut state = serializer.serialize_struct(name, 2)?;
+    state.serialize_field(tag, variant_name)?;
+    state.serialize_field(content, value)?;
+    state.end()
+}
+
+/// Serializes a variant written as its tag alone: a struct `name` of the one
+/// field `tag: variant_name`.
+#[inline]
+pub fn serialize_tag_only<S: Serializer>(
+    serializer: S,
+    name: &'static str,
+    tag: &'static str,
+    variant_name: &'static str,
+) -> Result<S::Ok, S::Error> {
+    let mut state = serializer.serialize_struct(name, 1)?;
+    state.serialize_field(tag, variant_name)?;
+    state.end()
+}
+
 /// Serializes the newtype variant `variant_ident` of an internally tagged
 /// enum `type_ident`: the inner value must be a map or a struct (or an enum
 /// variant, which becomes a map), and the entry `tag: variant_name` is
