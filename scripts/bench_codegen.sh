@@ -11,7 +11,7 @@
 # representations, both derives).
 # Each measure runs the sides interleaved (a warm-up, then ROUNDS rounds of new, reference)
 # and prints each side's median CPU seconds (user + system) and peak memory, and the median
-# of the per-round ratios new/reference.
+# of the per-round ratios new/reference of the time over the same items without derives.
 #
 # Usage: scripts/bench_codegen.sh [many] [wide] [scale] [enums]   (none named: all)
 # Environment: REF=<git rev>  ROUNDS=5  WIDE=2000  CODEGEN_WORK=target/bench-codegen
@@ -82,6 +82,11 @@ gen_enums() { # variants representation-attribute
 expand_both() { # name
   local name=$1
   cat >"$work/$name.items.rs"
+  {
+    echo "#![allow(dead_code, unused)]"
+    echo "extern crate wexel;"
+    grep -v '^#\[\(derive\|wexel\)' "$work/$name.items.rs"
+  } >"$work/$name.none.rs"
   for side in new ref; do
     local expander=$new_expand
     [ $side = ref ] && expander=$ref_expand
@@ -109,20 +114,25 @@ compile() { # file emit
 
 median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
+# The same items without any derive are compiled in each round too; their time (the
+# compiler's start and the items themselves) is taken off both sides, so that the ratio is
+# that of the generated code alone.
 measure() { # label name emit
   local label=$1 name=$2 emit=$3 r
-  local new_t=() ref_t=() new_m=() ref_m=() ratio=()
+  local new_t=() ref_t=() base_t=() new_m=() ref_m=() ratio=()
   compile "$work/$name.new.rs" "$emit" >/dev/null
   compile "$work/$name.ref.rs" "$emit" >/dev/null
   for ((r = 0; r < rounds; r++)); do
+    read -r bt bm < <(compile "$work/$name.none.rs" "$emit")
     read -r nt nm < <(compile "$work/$name.new.rs" "$emit")
     read -r rt rm < <(compile "$work/$name.ref.rs" "$emit")
-    new_t+=("$nt") ref_t+=("$rt") new_m+=("$nm") ref_m+=("$rm")
-    ratio+=("$(awk -v a="$nt" -v b="$rt" 'BEGIN { printf "%.4f", a / b }')")
+    new_t+=("$nt") ref_t+=("$rt") base_t+=("$bt") new_m+=("$nm") ref_m+=("$rm")
+    ratio+=("$(awk -v a="$nt" -v b="$rt" -v c="$bt" 'BEGIN { d = b - c; printf "%.4f", (d > 0) ? (a - c) / d : 0 }')")
   done
-  printf '%-44s new %8.3f s %8d KB | ref %8.3f s %8d KB | new/ref %.3f (memory %.3f)\n' "$label" \
+  printf '%-44s new %8.3f s %8d KB | ref %8.3f s %8d KB | no derive %6.3f s | new/ref %.3f (memory %.3f)\n' "$label" \
     "$(printf '%s\n' "${new_t[@]}" | median)" "$(printf '%s\n' "${new_m[@]}" | median)" \
     "$(printf '%s\n' "${ref_t[@]}" | median)" "$(printf '%s\n' "${ref_m[@]}" | median)" \
+    "$(printf '%s\n' "${base_t[@]}" | median)" \
     "$(printf '%s\n' "${ratio[@]}" | median)" \
     "$(awk -v a="$(printf '%s\n' "${new_m[@]}" | median)" -v b="$(printf '%s\n' "${ref_m[@]}" | median)" 'BEGIN { printf "%.4f", a / b }')"
 }

@@ -65,8 +65,8 @@ syntax::TokenTree variant_case(const std::vector<uint32_t>& ordinals, size_t i) 
 std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
     const std::vector<ast::Variant>& variants, const attr::Container& cattrs) {
   (void)cattrs;
-  // Every accepted name with its variant's index, sorted by length and bytes for the runtime's
-  // binary search; where two variants answer to one name, the first declared keeps it.
+  // Every accepted name with its variant's index; where two variants answer to one name, the
+  // first declared keeps it.
   struct Key {
     std::string name;
     uint32_t index;
@@ -74,42 +74,54 @@ std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
   std::vector<Key> keys;
   std::vector<TokenStream> names;
   names.reserve(variants.size());
-  Option<uint32_t> other;
+  bool has_other = false;
+  uint32_t other = 0;
   uint32_t count = 0;
   for (const ast::Variant& variant : variants) {
     if (variant.attrs.skip_deserializing()) continue;
-    if (variant.attrs.other() && !other) other = count;
+    if (variant.attrs.other() && !has_other) {
+      has_other = true;
+      other = count;
+    }
     names.push_back({syntax::string_literal(variant.attrs.name().deserialize_name())});
     for (const std::string& name : variant.attrs.aliases()) keys.push_back(Key{name, count});
     ++count;
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
-    return a.name < b.name;
-  });
-  std::vector<TokenStream> entries;
-  entries.reserve(keys.size());
+  std::vector<size_t> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return keys[a].name < keys[b].name; });
+  std::vector<bool> repeated(keys.size());
+  for (size_t i = 1; i < order.size(); ++i)
+    if (keys[order[i]].name == keys[order[i - 1]].name) repeated[order[i]] = true;
+  TokenStream arms;
   for (size_t i = 0; i < keys.size(); ++i) {
-    if (i > 0 && keys[i].name == keys[i - 1].name) continue;
-    entries.push_back(quote("(#name, #index)",
-                            {{"name", syntax::string_literal(keys[i].name)},
-                             {"index", syntax::integer_literal(keys[i].index, "u32")}}));
+    if (repeated[i]) continue;
+    quote_into(arms, "#name => _wexel::__private::Some(#index),",
+               {{"name", syntax::string_literal(keys[i].name)},
+                {"index", syntax::integer_literal(keys[i].index, "u32")}});
   }
   TokenStream variants_const = quote("const VARIANTS: &'static [&'static str] = &[#(#name),*];",
                                      {{"name", std::move(names)}});
   TokenStream identifier = quote(R"(
     struct __Variants;
     impl _wexel::__private::de::VariantTable for __Variants {
-      const KEYS: &'static [(&'static str, u32)] = &[#(#entry),*];
+      #[inline]
+      fn key(__name: &str) -> _wexel::__private::Option<u32> {
+        match __name {
+          #arms
+          _ => _wexel::__private::None,
+        }
+      }
       const COUNT: u32 = #count;
       const VARIANTS: &'static [&'static str] = VARIANTS;
       const OTHER: u32 = #other;
     }
     type __Field = _wexel::__private::de::Variant<__Variants>;
   )",
-                                 {{"entry", std::move(entries)},
+                                 {{"arms", std::move(arms)},
                                   {"count", syntax::integer_literal(count, "u32")},
-                                  {"other", other ? TokenStream{syntax::integer_literal(*other, "u32")}
+                                  {"other", has_other ? TokenStream{syntax::integer_literal(other, "u32")}
                                                   : quote("_wexel::__private::de::IGNORED_KEY")}});
   return {std::move(variants_const), Fragment::block(std::move(identifier))};
 }

@@ -168,10 +168,16 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
       type Slots = (#(_wexel::__private::Option<#slot_type>,)*);
       const EXPECTING: &'static str = #expecting;
       const LENGTH: &'static str = #length_text;
-      const KEYS: &'static [(&'static str, u32)] = #keys;
       const COUNT: u32 = #count;
       const DENIED: _wexel::__private::Option<&'static [&'static str]> = #denied;
       const FORMS: u8 = #forms;
+      #[inline]
+      fn key(__name: &str) -> _wexel::__private::Option<u32> {
+        match __name {
+          #keys
+          _ => _wexel::__private::None,
+        }
+      }
       #[inline]
       fn empty() -> Self::Slots {
         #empty_slots
@@ -395,17 +401,19 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
       with_accepted_tag(field_entries(fields, /*skip_flattened=*/false), accepted_tag);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
-  // Every accepted name with the index of its field, each name once: where two fields answer
-  // to the same name, the first takes it, as the first of two match arms would.
-  std::vector<std::pair<std::string_view, size_t>> spellings;
+  // The arms of `key`: every accepted name with the index of its field, each name once: where
+  // two fields answer to the same name, the first declared takes it.
+  std::vector<std::string_view> spellings;
   for (const IdentifierEntry& entry : entries)
-    for (const std::string& name : entry.aliases) spellings.emplace_back(name, spellings.size());
+    for (const std::string& name : entry.aliases) spellings.push_back(name);
+  std::vector<size_t> order(spellings.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return spellings[a] < spellings[b]; });
   std::vector<bool> repeated(spellings.size());
-  std::sort(spellings.begin(), spellings.end());
-  for (size_t i = 1; i < spellings.size(); ++i)
-    if (spellings[i].first == spellings[i - 1].first) repeated[spellings[i].second] = true;
-  std::vector<TokenStream> keys;
-  keys.reserve(spellings.size());
+  for (size_t i = 1; i < order.size(); ++i)
+    if (spellings[order[i]] == spellings[order[i - 1]]) repeated[order[i]] = true;
+  TokenStream keys;
   uint32_t index = 0;
   size_t spelling = 0;
   for (const IdentifierEntry& entry : entries) {
@@ -415,8 +423,8 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
                            : TokenStream{syntax::integer_literal(index, "u32")};
     for (const std::string& name : entry.aliases) {
       if (repeated[spelling++]) continue;
-      keys.push_back(quote("(#name, #index)",
-                           {{"name", syntax::string_literal(name)}, {"index", field_index}}));
+      quote_into(keys, "#name => _wexel::__private::Some(#index),",
+                 {{"name", syntax::string_literal(name)}, {"index", field_index}});
     }
     if (!entry.by_name_only) ++index;
   }
@@ -427,7 +435,7 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
   (void)field_types;
   (void)cattrs;
   return StructVisitorParts{Fragment::block({}), std::move(fields_const), Fragment::block({}),
-                            quote("&[#(#key),*]", {{"key", std::move(keys)}})};
+                            std::move(keys)};
 }
 
 StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,
@@ -483,19 +491,13 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     )");
   }
 
-  // Keys, values into their slots. Without flattening the key is the index the field seed
-  // found in `__KEYS`; with it, a case of the struct's own `__Field`, which also carries the
-  // unknown keys buffered for the flattened fields.
-  const bool keyed_by_index = !has_flatten;
+  // Keys, values into their slots: the key is a case of the struct's own `__Field`, which
+  // also carries the unknown keys buffered for the flattened fields.
   TokenStream key_arms;
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
     if (!is_plain(field)) continue;
-    const TokenStream entry =
-        keyed_by_index
-            ? quote("_wexel::__private::Some(#index)",
-                    {{"index", syntax::integer_literal(*slot_of[i], "u32")}})
-            : quote("__Field::#entry", {{"entry", field_i(i)}});
+    const TokenStream entry = quote("__Field::#entry", {{"entry", field_i(i)}});
     const syntax::TokenTree key_name =
         syntax::string_literal(field.attrs.name().deserialize_name());
     if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
@@ -528,30 +530,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                                    quote("_wexel::__private::de::MapValue(&mut __map)"),
                                    slot_access("__slots", i), /*flags=*/3)}});
   }
-  if (keyed_by_index) {
-    // Unknown keys, and the accepted tag, are `None`; with `deny_unknown_fields` the seed
-    // refuses unknown keys itself.
-    quote_into(key_arms, R"(
-      _ => {
-        let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
-      }
-    )");
-    quote_into(out, R"(
-      let mut __hint = 0usize;
-      while let _wexel::__private::Some(__key) = try!(_wexel::de::MapAccess::next_key_seed(
-          &mut __map, #seed)) {
-        match __key {
-          #key_arms
-        }
-      }
-    )",
-               {{"seed", cattrs.deny_unknown_fields()
-                             ? quote("_wexel::__private::de::FieldSeed::denying(__KEYS, #count, &mut __hint, FIELDS)",
-                                     {{"count", syntax::integer_literal(slot_count, "u32")}})
-                             : quote("_wexel::__private::de::FieldSeed::new(__KEYS, #count, &mut __hint)",
-                                     {{"count", syntax::integer_literal(slot_count, "u32")}})},
-                {"key_arms", std::move(key_arms)}});
-  } else {
+  {
     if (tag_case) {
       quote_into(key_arms, R"(
         __Field::__tag => {

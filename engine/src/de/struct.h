@@ -114,8 +114,8 @@ fragment::Fragment deserialize_struct(const syntax::Ident* variant_ident, const 
 
 // The field identifier, the `FIELDS` constant (none when flattening: the field list is not
 // closed) and the statements of `visit_map`.
-// Without flattening, `keys` is the table of accepted names `&[("name", 0u32), ...]` and the
-// map body is empty: the runtime reads the map.
+// Without flattening, `keys` are the arms naming each accepted name's field
+// (`"name" => Some(0u32),`) and the map body is empty: the runtime reads the map.
 struct StructVisitorParts {
   fragment::Fragment identifier_code;
   Option<fragment::Fragment> fields_const;

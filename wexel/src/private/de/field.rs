@@ -15,75 +15,15 @@ use crate::de::{
 /// is ignored: the tag key a tagged struct writes beside its fields.
 pub const IGNORED_KEY: u32 = u32::MAX;
 
-/// Identifies one map key as a field of a derived struct.
-///
-/// `keys` holds every accepted name with its field's index, each name once;
-/// indices `0..count` are the fields also accepted by number. The lookup
-/// starts at `*hint`, the entry after the previous match, so that keys written
-/// in declaration order are found at the first comparison; the hint only
-/// orders the search, it never changes which field a name means.
+/// Identifies one map key as a field of the derived struct `V`: by name
+/// through `V::key`, by index below `V::COUNT`.
 ///
 /// The seed yields `Some(index)` for a field and `None` for a key to ignore;
-/// with `denied` (the struct's `FIELDS`), a name or index that no field takes
-/// is an error instead.
-pub struct FieldSeed<'a> {
-    keys: &'static [(&'static str, u32)],
-    count: u32,
-    hint: &'a mut usize,
-    denied: Option<&'static [&'static str]>,
-}
+/// with `V::DENIED` (the struct's `FIELDS`), a name or index that no field
+/// takes is an error instead.
+pub struct FieldSeed<V>(pub PhantomData<V>);
 
-impl<'a> FieldSeed<'a> {
-    /// A seed ignoring unknown keys.
-    #[inline]
-    pub fn new(keys: &'static [(&'static str, u32)], count: u32, hint: &'a mut usize) -> Self {
-        FieldSeed {
-            keys,
-            count,
-            hint,
-            denied: None,
-        }
-    }
-
-    /// A seed refusing unknown keys, naming `fields` in its error.
-    #[inline]
-    pub fn denying(
-        keys: &'static [(&'static str, u32)],
-        count: u32,
-        hint: &'a mut usize,
-        fields: &'static [&'static str],
-    ) -> Self {
-        FieldSeed {
-            keys,
-            count,
-            hint,
-            denied: Some(fields),
-        }
-    }
-
-    #[inline]
-    fn find(&mut self, name: &[u8]) -> Option<u32> {
-        // Keys in declaration order: the entry after the previous match.
-        if let Some((key, index)) = self.keys.get(*self.hint) {
-            if key.as_bytes() == name {
-                *self.hint += 1;
-                return Some(*index);
-            }
-        }
-        self.find_from_start(name)
-    }
-
-    #[inline(never)]
-    fn find_from_start(&mut self, name: &[u8]) -> Option<u32> {
-        for (at, (key, index)) in self.keys.iter().enumerate() {
-            if key.as_bytes() == name {
-                *self.hint = at + 1;
-                return Some(*index);
-            }
-        }
-        None
-    }
-
+impl<'de, V: StructFields<'de>> FieldSeed<V> {
     #[inline]
     fn known(index: u32) -> Option<u32> {
         if index == IGNORED_KEY {
@@ -94,7 +34,8 @@ impl<'a> FieldSeed<'a> {
     }
 }
 
-impl<'de, 'a> DeserializeSeed<'de> for FieldSeed<'a> {
+
+impl<'de, V: StructFields<'de>> DeserializeSeed<'de> for FieldSeed<V> {
     type Value = Option<u32>;
 
     #[inline]
@@ -115,7 +56,7 @@ impl Expected for FieldIndexRange {
     }
 }
 
-impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
+impl<'de, V: StructFields<'de>> Visitor<'de> for FieldSeed<V> {
     type Value = Option<u32>;
 
     fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
@@ -123,23 +64,23 @@ impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
     }
 
     fn visit_u64<E: Error>(self, value: u64) -> Result<Self::Value, E> {
-        if value < u64::from(self.count) {
+        if value < u64::from(V::COUNT) {
             return Ok(Some(value as u32));
         }
-        match self.denied {
+        match V::DENIED {
             None => Ok(None),
             Some(_) => Err(Error::invalid_value(
                 Unexpected::Unsigned(value),
-                &FieldIndexRange(self.count),
+                &FieldIndexRange(V::COUNT),
             )),
         }
     }
 
     #[inline]
-    fn visit_str<E: Error>(mut self, value: &str) -> Result<Self::Value, E> {
-        match self.find(value.as_bytes()) {
+    fn visit_str<E: Error>(self, value: &str) -> Result<Self::Value, E> {
+        match V::key(value) {
             Some(index) => Ok(Self::known(index)),
-            None => match self.denied {
+            None => match V::DENIED {
                 None => Ok(None),
                 Some(fields) => Err(Error::unknown_field(value, fields)),
             },
@@ -152,10 +93,11 @@ impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
     }
 
     #[inline]
-    fn visit_bytes<E: Error>(mut self, value: &[u8]) -> Result<Self::Value, E> {
-        match self.find(value) {
+    fn visit_bytes<E: Error>(self, value: &[u8]) -> Result<Self::Value, E> {
+        // A name that is not UTF-8 is no field's.
+        match core::str::from_utf8(value).ok().and_then(V::key) {
             Some(index) => Ok(Self::known(index)),
-            None => match self.denied {
+            None => match V::DENIED {
                 None => Ok(None),
                 Some(fields) => Err(Error::unknown_field(
                     &super::super::from_utf8_lossy(value),
@@ -180,14 +122,15 @@ pub trait StructFields<'de> {
     const EXPECTING: &'static str;
     /// What a sequence too short was expected to be, "struct S with 2 elements".
     const LENGTH: &'static str;
-    /// Every accepted name with its field's index (see [`FieldSeed`]).
-    const KEYS: &'static [(&'static str, u32)];
     /// The fields read, also accepted by index.
     const COUNT: u32;
     /// With unknown keys refused: the field names the error lists.
     const DENIED: Option<&'static [&'static str]>;
     /// The input forms read: [`FROM_SEQ`] and [`FROM_MAP`].
     const FORMS: u8;
+    /// The index of the field a key names, [`IGNORED_KEY`] for a key accepted
+    /// and ignored (a tagged struct's tag), `None` for an unknown key.
+    fn key(name: &str) -> Option<u32>;
     /// Every slot empty.
     fn empty() -> Self::Slots;
     /// Reads field `index` from `source` into its slot.
@@ -222,7 +165,7 @@ impl<'de, V: StructFields<'de>> Visitor<'de> for StructVisitor<V> {
         if V::FORMS & FROM_SEQ == 0 {
             return Err(Error::invalid_type(Unexpected::Seq, &self));
         }
-        visit_struct_seq::<V, A>(seq, V::COUNT, V::LENGTH)
+        visit_struct_seq::<V, A>(seq)
     }
 
     #[inline]
@@ -230,56 +173,41 @@ impl<'de, V: StructFields<'de>> Visitor<'de> for StructVisitor<V> {
         if V::FORMS & FROM_MAP == 0 {
             return Err(Error::invalid_type(Unexpected::Map, &self));
         }
-        visit_struct_map::<V, A>(map, V::KEYS, V::COUNT, V::DENIED)
+        visit_struct_map::<V, A>(map)
     }
 }
 
-/// Reads the `count` fields of a struct from a sequence, in order. A sequence
+/// Reads the fields of the struct `V` from a sequence, in order. A sequence
 /// that ends before a required field is refused as "invalid length i,
-/// expected `expecting`".
+/// expected `V::LENGTH`".
 #[inline]
-pub fn visit_struct_seq<'de, V, A>(
-    mut seq: A,
-    count: u32,
-    expecting: &'static str,
-) -> Result<V::Value, A::Error>
+pub fn visit_struct_seq<'de, V, A>(mut seq: A) -> Result<V::Value, A::Error>
 where
     V: StructFields<'de>,
     A: SeqAccess<'de>,
 {
     let mut slots = V::empty();
-    for index in 0..count {
+    for index in 0..V::COUNT {
         V::read(
             &mut slots,
             index,
-            SeqElement(&mut seq, index as usize, expecting),
+            SeqElement(&mut seq, index as usize, V::LENGTH),
         )?;
     }
     V::finish(slots)
 }
 
-/// Reads the fields of a struct from a map: keys identified by a
-/// [`FieldSeed`] over `keys`, unknown ones ignored (or, with `denied`, refused),
-/// a field seen twice refused, fields left out read as absent.
+/// Reads the fields of the struct `V` from a map: keys identified by a
+/// [`FieldSeed`], unknown ones ignored (or, with `V::DENIED`, refused), a field
+/// seen twice refused, fields left out read as absent.
 #[inline]
-pub fn visit_struct_map<'de, V, A>(
-    mut map: A,
-    keys: &'static [(&'static str, u32)],
-    count: u32,
-    denied: Option<&'static [&'static str]>,
-) -> Result<V::Value, A::Error>
+pub fn visit_struct_map<'de, V, A>(mut map: A) -> Result<V::Value, A::Error>
 where
     V: StructFields<'de>,
     A: MapAccess<'de>,
 {
     let mut slots = V::empty();
-    let mut hint = 0;
-    while let Some(key) = map.next_key_seed(FieldSeed {
-        keys,
-        count,
-        hint: &mut hint,
-        denied,
-    })? {
+    while let Some(key) = map.next_key_seed(FieldSeed::<V>(PhantomData))? {
         match key {
             Some(index) => V::read(&mut slots, index, MapValue(&mut map))?,
             None => {
@@ -287,7 +215,7 @@ where
             }
         }
     }
-    for index in 0..count {
+    for index in 0..V::COUNT {
         V::read(&mut slots, index, Missing(PhantomData))?;
     }
     V::finish(slots)

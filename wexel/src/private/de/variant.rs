@@ -2,7 +2,6 @@
 //! looked up in the enum's static table, instead of a variant enum with its own
 //! visitor generated for every enum.
 
-use core::cmp::Ordering;
 use core::fmt;
 use core::marker::PhantomData;
 
@@ -10,9 +9,8 @@ use crate::de::{Deserialize, Deserializer, Error, Expected, Unexpected, Visitor}
 
 /// The variant table of a derived enum.
 pub trait VariantTable {
-    /// Every accepted name with its variant's index, each name once, sorted by
-    /// length and then bytes.
-    const KEYS: &'static [(&'static str, u32)];
+    /// The index of the variant a name names.
+    fn key(name: &str) -> Option<u32>;
     /// The variants read, also accepted by index.
     const COUNT: u32;
     /// The variant names an unknown name's error lists.
@@ -46,17 +44,6 @@ impl Expected for VariantIndexRange {
 
 impl<K: VariantTable> VariantVisitor<K> {
     #[inline]
-    fn find(name: &[u8]) -> Option<u32> {
-        K::KEYS
-            .binary_search_by(|(key, _)| match key.len().cmp(&name.len()) {
-                Ordering::Equal => key.as_bytes().cmp(name),
-                other => other,
-            })
-            .ok()
-            .map(|at| K::KEYS[at].1)
-    }
-
-    #[inline]
     fn other() -> Option<Variant<K>> {
         if K::OTHER == super::IGNORED_KEY {
             None
@@ -84,7 +71,7 @@ impl<'de, K: VariantTable> Visitor<'de> for VariantVisitor<K> {
 
     #[inline]
     fn visit_str<E: Error>(self, value: &str) -> Result<Self::Value, E> {
-        match Self::find(value.as_bytes()) {
+        match K::key(value) {
             Some(index) => Ok(Variant(index, PhantomData)),
             None => Self::other().ok_or_else(|| Error::unknown_variant(value, K::VARIANTS)),
         }
@@ -97,7 +84,8 @@ impl<'de, K: VariantTable> Visitor<'de> for VariantVisitor<K> {
 
     #[inline]
     fn visit_bytes<E: Error>(self, value: &[u8]) -> Result<Self::Value, E> {
-        match Self::find(value) {
+        // A name that is not UTF-8 is no variant's.
+        match core::str::from_utf8(value).ok().and_then(K::key) {
             Some(index) => Ok(Variant(index, PhantomData)),
             None => Self::other().ok_or_else(|| {
                 Error::unknown_variant(&super::super::from_utf8_lossy(value), K::VARIANTS)
