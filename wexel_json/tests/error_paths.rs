@@ -170,8 +170,14 @@ fn syntax_errors_inside_containers_name_the_path_too() {
 #[test]
 fn errors_in_the_top_level_value_have_no_path() {
     let cases: &[(&str, &str)] = &[
-        ("\"x\" ", "invalid type: string \"x\", expected u8 at line 1 column 4"),
-        ("300 ", "invalid value: integer `300`, expected u8 at line 1 column 4"),
+        (
+            "\"x\" ",
+            "invalid type: string \"x\", expected u8 at line 1 column 4",
+        ),
+        (
+            "300 ",
+            "invalid value: integer `300`, expected u8 at line 1 column 4",
+        ),
         ("tru", "EOF while parsing a value at line 1 column 3"),
         ("1 2", "trailing characters at line 1 column 3"),
     ];

@@ -1,6 +1,7 @@
 //! `Deserialize` for `Value`, and `Value` as a deserializer.
 
 use std::fmt;
+use std::mem;
 
 use wexel::de::{
     self, DeserializeOwned, DeserializeSeed, Error as _, IntoDeserializer, MapAccess, SeqAccess,
@@ -179,17 +180,18 @@ impl<'de> de::Deserializer<'de> for Value {
     type Error = Error;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self {
+        let mut value = self;
+        match &mut value {
             Value::Null => visitor.visit_unit(),
-            Value::Bool(b) => visitor.visit_bool(b),
+            Value::Bool(b) => visitor.visit_bool(*b),
             Value::Number(n) => match n.n {
                 N::PosInt(v) => visitor.visit_u64(v),
                 N::NegInt(v) => visitor.visit_i64(v),
                 N::Float(v) => visitor.visit_f64(v),
             },
-            Value::String(s) => visitor.visit_string(s),
-            Value::Array(v) => visit_array(v, visitor),
-            Value::Object(m) => visit_object(m, visitor),
+            Value::String(s) => visitor.visit_string(mem::take(s)),
+            Value::Array(v) => visit_array(mem::take(v), visitor),
+            Value::Object(m) => visit_object(mem::take(m), visitor),
         }
     }
 
@@ -214,9 +216,10 @@ impl<'de> de::Deserializer<'de> for Value {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        let (variant, value) = match self {
+        let mut this = self;
+        let (variant, value) = match &mut this {
             Value::Object(map) => {
-                let mut iter = map.into_iter();
+                let mut iter = mem::take(map).into_iter();
                 let (variant, value) = match iter.next() {
                     Some(entry) => entry,
                     None => {
@@ -234,7 +237,7 @@ impl<'de> de::Deserializer<'de> for Value {
                 }
                 (variant, Some(value))
             }
-            Value::String(variant) => (variant, None),
+            Value::String(variant) => (mem::take(variant), None),
             other => return Err(other.invalid_type(&"string or map")),
         };
         visitor.visit_enum(EnumDeserializer { variant, value })
@@ -256,8 +259,9 @@ impl<'de> de::Deserializer<'de> for Value {
     }
 
     fn deserialize_seq<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self {
-            Value::Array(v) => visit_array(v, visitor),
+        let mut value = self;
+        match &mut value {
+            Value::Array(v) => visit_array(mem::take(v), visitor),
             other => Err(other.invalid_type(&visitor)),
         }
     }
@@ -276,8 +280,9 @@ impl<'de> de::Deserializer<'de> for Value {
     }
 
     fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        match self {
-            Value::Object(m) => visit_object(m, visitor),
+        let mut value = self;
+        match &mut value {
+            Value::Object(m) => visit_object(mem::take(m), visitor),
             other => Err(other.invalid_type(&visitor)),
         }
     }
@@ -288,9 +293,10 @@ impl<'de> de::Deserializer<'de> for Value {
         _fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self {
-            Value::Object(m) => visit_object(m, visitor),
-            Value::Array(v) => visit_array(v, visitor),
+        let mut value = self;
+        match &mut value {
+            Value::Object(m) => visit_object(mem::take(m), visitor),
+            Value::Array(v) => visit_array(mem::take(v), visitor),
             other => Err(other.invalid_type(&visitor)),
         }
     }
@@ -496,8 +502,11 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         }
     }
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        match self.value {
-            Some(Value::Array(v)) => within_variant(&self.variant, visit_array(v, visitor)),
+        let mut value = self.value;
+        match &mut value {
+            Some(Value::Array(v)) => {
+                within_variant(&self.variant, visit_array(mem::take(v), visitor))
+            }
             Some(other) => Err(other.invalid_type(&"tuple variant")),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,
@@ -510,9 +519,14 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         _fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self.value {
-            Some(Value::Object(m)) => within_variant(&self.variant, visit_object(m, visitor)),
-            Some(Value::Array(v)) => within_variant(&self.variant, visit_array(v, visitor)),
+        let mut value = self.value;
+        match &mut value {
+            Some(Value::Object(m)) => {
+                within_variant(&self.variant, visit_object(mem::take(m), visitor))
+            }
+            Some(Value::Array(v)) => {
+                within_variant(&self.variant, visit_array(mem::take(v), visitor))
+            }
             Some(other) => Err(other.invalid_type(&"struct variant")),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,

@@ -19,6 +19,7 @@ use std::fmt;
 use std::str::FromStr;
 
 mod de;
+mod deep;
 mod from;
 mod index;
 mod partial_eq;
@@ -52,7 +53,29 @@ pub use crate::raw::{to_raw_value, RawValue};
 /// assert!(value["ok"] == true);
 /// assert_eq!(format!("{}", value), r#"{"id":7,"ok":true}"#);
 /// ```
-#[derive(Clone, Default, PartialEq, Eq, Hash)]
+///
+/// A value of any depth is cloned, compared, printed with `{}` and `{:#}`,
+/// and dropped without recursion, on an ordinary thread's stack. Since
+/// `Value` frees its children itself (it implements `Drop`), a payload is
+/// moved out of it with [`std::mem::take`] rather than by a pattern:
+///
+/// ```
+/// use wexel_json::{json, Value};
+///
+/// let mut value = json!({"tags": ["a", "b"]});
+/// let tags = match &mut value["tags"] {
+///     Value::Array(tags) => std::mem::take(tags),
+///     _ => Vec::new(),
+/// };
+/// assert_eq!(tags, [json!("a"), json!("b")]);
+/// ```
+// Clone, PartialEq, Drop and Display work without recursion (`deep.rs`),
+// so a value of any depth needs no more than an ordinary stack. Moving a
+// payload out of a value takes `std::mem::take` on it, since `Value` has a
+// `Drop`. The hand-written equality is the structural one a derive would
+// give (objects by their own equality), so the derived hash agrees with it.
+#[allow(clippy::derived_hash_with_manual_eq)]
+#[derive(Default, Eq, Hash)]
 pub enum Value {
     /// `null`
     ///
@@ -594,14 +617,15 @@ impl fmt::Display for Value {
     /// assert_eq!(format!("{:#}", value), "{\n  \"a\": [\n    1,\n    \"x\"\n  ]\n}");
     /// ```
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        let text = if f.alternate() {
-            crate::to_string_pretty(self)
+        let mut text = Vec::new();
+        let written = if f.alternate() {
+            deep::write_value(&mut text, &mut crate::ser::PrettyFormatter::new(), self)
         } else {
-            crate::to_string(self)
+            deep::write_value(&mut text, &mut crate::ser::CompactFormatter, self)
         };
-        match text {
-            Ok(text) => f.write_str(&text),
-            Err(_) => Err(fmt::Error),
+        match (written, std::str::from_utf8(&text)) {
+            (Ok(()), Ok(text)) => f.write_str(text),
+            _ => Err(fmt::Error),
         }
     }
 }

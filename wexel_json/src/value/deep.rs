@@ -1,0 +1,300 @@
+//! Dropping, cloning, comparing and printing values of any depth with an
+//! explicit stack instead of recursion, so that a value nested as deep as
+//! memory allows (read with `unbounded_depth`, or built by hand) needs no
+//! more than an ordinary thread's stack once it exists.
+
+use std::io;
+use std::mem;
+
+use super::{Map, Value};
+use crate::number::digits::{i64_text, u64_text, IntegerBuf, INTEGER_TEXT_MAX};
+use crate::number::N;
+use crate::ser::{format_escaped_str, Formatter};
+
+impl Value {
+    /// An array or object with something in it.
+    #[inline]
+    fn has_children(&self) -> bool {
+        match self {
+            Value::Array(items) => !items.is_empty(),
+            Value::Object(map) => !map.is_empty(),
+            _ => false,
+        }
+    }
+
+    /// Moves the elements or values of an array or object onto `stack`,
+    /// leaving it empty.
+    fn take_children(&mut self, stack: &mut Vec<Value>) {
+        match self {
+            Value::Array(items) => stack.append(items),
+            Value::Object(map) => stack.extend(mem::take(map).into_values()),
+            _ => {}
+        }
+    }
+
+    /// A copy of a value without its children: leaves whole, arrays and
+    /// objects empty.
+    fn clone_shallow(&self) -> Value {
+        match self {
+            Value::Null => Value::Null,
+            Value::Bool(b) => Value::Bool(*b),
+            Value::Number(n) => Value::Number(*n),
+            Value::String(s) => Value::String(s.clone()),
+            Value::Array(_) => Value::Array(Vec::new()),
+            Value::Object(_) => Value::Object(Map::new()),
+        }
+    }
+}
+
+/// Values whose children are all leaves drop as usual, one level deep; the
+/// others first move every descendant onto a list, one level at a time, so
+/// that each value dropped has no children left.
+impl Drop for Value {
+    fn drop(&mut self) {
+        let nested = match self {
+            Value::Array(items) => items.iter().any(Value::has_children),
+            Value::Object(map) => map.values().any(Value::has_children),
+            _ => false,
+        };
+        if !nested {
+            return;
+        }
+        let mut stack = Vec::new();
+        self.take_children(&mut stack);
+        while let Some(mut value) = stack.pop() {
+            value.take_children(&mut stack);
+        }
+    }
+}
+
+/// An array or object being copied: what is left to copy, and the copy so far.
+enum CloneFrame<'a> {
+    Array(std::slice::Iter<'a, Value>, Vec<Value>),
+    Object(
+        crate::map::Iter<'a, String, Value>,
+        Vec<(String, Value)>,
+        Option<&'a String>,
+    ),
+}
+
+impl Clone for Value {
+    fn clone(&self) -> Value {
+        let mut stack: Vec<CloneFrame<'_>> = Vec::new();
+        let mut next = self;
+        loop {
+            // Copy `next`, or start copying its children.
+            let mut done = match next {
+                Value::Array(items) if !items.is_empty() => {
+                    stack.push(CloneFrame::Array(
+                        items.iter(),
+                        Vec::with_capacity(items.len()),
+                    ));
+                    None
+                }
+                Value::Object(map) if !map.is_empty() => {
+                    stack.push(CloneFrame::Object(
+                        map.iter(),
+                        Vec::with_capacity(map.len()),
+                        None,
+                    ));
+                    None
+                }
+                leaf => Some(leaf.clone_shallow()),
+            };
+            // Hand finished copies to their containers until one has a
+            // child left to copy.
+            loop {
+                let Some(frame) = stack.last_mut() else {
+                    // Only the copy of `self` finishes with no container.
+                    return done.unwrap_or_default();
+                };
+                let child = match frame {
+                    CloneFrame::Array(source, copy) => {
+                        copy.extend(done.take());
+                        source.next()
+                    }
+                    CloneFrame::Object(source, copy, key) => {
+                        if let (Some(value), Some(key)) = (done.take(), key.take()) {
+                            copy.push((key.clone(), value));
+                        }
+                        source.next().map(|(k, v)| {
+                            *key = Some(k);
+                            v
+                        })
+                    }
+                };
+                match child {
+                    Some(child) => {
+                        next = child;
+                        break;
+                    }
+                    None => {
+                        done = Some(match stack.pop() {
+                            Some(CloneFrame::Array(_, copy)) => Value::Array(copy),
+                            Some(CloneFrame::Object(_, copy, _)) => {
+                                Value::Object(copy.into_iter().collect())
+                            }
+                            None => Value::Null,
+                        });
+                    }
+                }
+            }
+        }
+    }
+}
+
+/// Arrays are equal when their elements are, in order; objects when they
+/// have the same keys with equal values, whatever their order; numbers
+/// compare by kind and value.
+impl PartialEq for Value {
+    fn eq(&self, other: &Value) -> bool {
+        let mut pending: Vec<(&Value, &Value)> = Vec::new();
+        let (mut a, mut b) = (self, other);
+        loop {
+            let same = match (a, b) {
+                (Value::Null, Value::Null) => true,
+                (Value::Bool(x), Value::Bool(y)) => x == y,
+                (Value::Number(x), Value::Number(y)) => x == y,
+                (Value::String(x), Value::String(y)) => x == y,
+                (Value::Array(x), Value::Array(y)) => {
+                    pending.extend(x.iter().zip(y));
+                    x.len() == y.len()
+                }
+                (Value::Object(x), Value::Object(y)) => {
+                    x.len() == y.len() && pair_up(x, y, &mut pending)
+                }
+                _ => false,
+            };
+            if !same {
+                return false;
+            }
+            match pending.pop() {
+                Some((x, y)) => (a, b) = (x, y),
+                None => return true,
+            }
+        }
+    }
+}
+
+/// Lists the values of two objects of the same size under the same key;
+/// false when a key of `x` is not in `y`.
+fn pair_up<'a>(x: &'a Map, y: &'a Map, pending: &mut Vec<(&'a Value, &'a Value)>) -> bool {
+    // Sorted objects with the same keys list them in the same order.
+    #[cfg(not(feature = "preserve_order"))]
+    for ((kx, vx), (ky, vy)) in x.iter().zip(y) {
+        if kx != ky {
+            return false;
+        }
+        pending.push((vx, vy));
+    }
+    #[cfg(feature = "preserve_order")]
+    for (key, vx) in x {
+        match y.get(key) {
+            Some(vy) => pending.push((vx, vy)),
+            None => return false,
+        }
+    }
+    true
+}
+
+/// An array or object being written: what is left of it, and whether an
+/// element of it was written.
+enum WriteFrame<'a> {
+    Array(std::slice::Iter<'a, Value>, bool),
+    Object(crate::map::Iter<'a, String, Value>, bool),
+}
+
+/// Writes `value` through `formatter` exactly as its `Serialize` impl does
+/// through a [`Serializer`](crate::Serializer), looping over a stack of the
+/// arrays and objects it is inside.
+pub(crate) fn write_value<W: ?Sized + io::Write, F: ?Sized + Formatter>(
+    writer: &mut W,
+    formatter: &mut F,
+    value: &Value,
+) -> io::Result<()> {
+    let mut stack: Vec<WriteFrame<'_>> = Vec::new();
+    let mut next = Some(value);
+    loop {
+        if let Some(value) = next.take() {
+            match value {
+                Value::Array(items) => {
+                    formatter.begin_array(writer)?;
+                    if items.is_empty() {
+                        formatter.end_array(writer)?;
+                    } else {
+                        stack.push(WriteFrame::Array(items.iter(), false));
+                    }
+                }
+                Value::Object(map) => {
+                    formatter.begin_object(writer)?;
+                    if map.is_empty() {
+                        formatter.end_object(writer)?;
+                    } else {
+                        stack.push(WriteFrame::Object(map.iter(), false));
+                    }
+                }
+                leaf => write_leaf(writer, formatter, leaf)?,
+            }
+        }
+        // Close what was written inside the innermost container, then
+        // start its next element or close it too.
+        let Some(frame) = stack.last_mut() else {
+            return Ok(());
+        };
+        match frame {
+            WriteFrame::Array(rest, written) => {
+                if *written {
+                    formatter.end_array_value(writer)?;
+                }
+                match rest.next() {
+                    Some(element) => {
+                        formatter.begin_array_value(writer, !*written)?;
+                        *written = true;
+                        next = Some(element);
+                    }
+                    None => {
+                        formatter.end_array(writer)?;
+                        stack.pop();
+                    }
+                }
+            }
+            WriteFrame::Object(rest, written) => {
+                if *written {
+                    formatter.end_object_value(writer)?;
+                }
+                match rest.next() {
+                    Some((key, value)) => {
+                        formatter.begin_object_key(writer, !*written)?;
+                        format_escaped_str(writer, formatter, key)?;
+                        formatter.begin_object_value(writer)?;
+                        *written = true;
+                        next = Some(value);
+                    }
+                    None => {
+                        formatter.end_object(writer)?;
+                        stack.pop();
+                    }
+                }
+            }
+        }
+    }
+}
+
+fn write_leaf<W: ?Sized + io::Write, F: ?Sized + Formatter>(
+    writer: &mut W,
+    formatter: &mut F,
+    value: &Value,
+) -> io::Result<()> {
+    let mut buf: IntegerBuf = [0; INTEGER_TEXT_MAX];
+    match value {
+        Value::Null => formatter.write_null(writer),
+        Value::Bool(b) => formatter.write_bool(writer, *b),
+        Value::Number(n) => match n.n {
+            N::PosInt(v) => formatter.write_integer(writer, u64_text(v, &mut buf)),
+            N::NegInt(v) => formatter.write_integer(writer, i64_text(v, &mut buf)),
+            N::Float(v) => formatter.write_f64(writer, v),
+        },
+        Value::String(s) => format_escaped_str(writer, formatter, s),
+        Value::Array(_) | Value::Object(_) => Ok(()),
+    }
+}
