@@ -22,12 +22,16 @@ impl Value {
         }
     }
 
-    /// Moves the elements or values of an array or object onto `stack`,
-    /// leaving it empty.
-    fn take_children(&mut self, stack: &mut Vec<Value>) {
+    /// Moves the children that have children of their own onto `stack`.
+    fn take_nested_children(&mut self, stack: &mut Vec<Value>) {
+        let take = |child: &mut Value| {
+            if child.has_children() {
+                stack.push(mem::take(child));
+            }
+        };
         match self {
-            Value::Array(items) => stack.append(items),
-            Value::Object(map) => stack.extend(mem::take(map).into_values()),
+            Value::Array(items) => items.iter_mut().for_each(take),
+            Value::Object(map) => map.values_mut().for_each(take),
             _ => {}
         }
     }
@@ -46,23 +50,28 @@ impl Value {
     }
 }
 
-/// Values whose children are all leaves drop as usual, one level deep; the
-/// others first move every descendant onto a list, one level at a time, so
-/// that each value dropped has no children left.
+/// Values whose children are all leaves drop as usual, one level deep. In
+/// the others each child that has children of its own is moved onto a list
+/// (`null` in its place), and so on down from each value on the
+/// list, so that every value dropped has only leaves under it.
 impl Drop for Value {
+    #[inline]
     fn drop(&mut self) {
-        let nested = match self {
-            Value::Array(items) => items.iter().any(Value::has_children),
-            Value::Object(map) => map.values().any(Value::has_children),
-            _ => false,
-        };
-        if !nested {
-            return;
+        // Leaves and empty containers, most values, only pass this test.
+        if self.has_children() {
+            self.drop_children();
         }
+    }
+}
+
+impl Value {
+    #[inline(never)]
+    fn drop_children(&mut self) {
+        // Allocates only once a child with children is met.
         let mut stack = Vec::new();
-        self.take_children(&mut stack);
+        self.take_nested_children(&mut stack);
         while let Some(mut value) = stack.pop() {
-            value.take_children(&mut stack);
+            value.take_nested_children(&mut stack);
         }
     }
 }
