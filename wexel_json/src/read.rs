@@ -101,15 +101,23 @@ pub trait Read<'de>: private::Sealed {
     #[doc(hidden)]
     fn byte_offset(&self) -> usize;
 
-    /// What an object keeps of its current key, so that an error in the
-    /// key's value can name the key: where the key starts for readers that
-    /// can look back, a copy of it for the others.
+    /// What an object keeps of its current key, so that an error can
+    /// name the key and point at it: where the key starts, and for readers
+    /// that cannot look back a copy of it.
     #[doc(hidden)]
     type Key: Default;
 
     /// Notes that the key starts at the next byte (its opening quote).
     #[doc(hidden)]
     fn note_key_start(&self, key: &mut Self::Key);
+
+    /// Forgets the noted key, at the end of the object.
+    #[doc(hidden)]
+    fn forget_key(&self, key: &mut Self::Key);
+
+    /// Where the noted key starts, if a key is noted.
+    #[doc(hidden)]
+    fn key_mark(&self, key: &Self::Key) -> Option<Mark>;
 
     /// Notes the key just read, which `scratch` holds when the reader
     /// copies every string.
@@ -490,11 +498,26 @@ impl<'a> Read<'a> for SliceRead<'a> {
         self.index
     }
 
+    // The offset of the key's opening quote; 0, where no key can start,
+    // for none.
     type Key = usize;
 
     #[inline]
     fn note_key_start(&self, key: &mut usize) {
         *key = self.index;
+    }
+
+    #[inline]
+    fn forget_key(&self, key: &mut usize) {
+        *key = 0;
+    }
+
+    fn key_mark(&self, key: &usize) -> Option<Mark> {
+        (*key != 0).then_some(Mark {
+            index: *key,
+            line: 0,
+            line_start: 0,
+        })
     }
 
     #[inline]
@@ -622,6 +645,15 @@ impl<'a> Read<'a> for StrRead<'a> {
     #[inline]
     fn note_key_start(&self, key: &mut usize) {
         self.delegate.note_key_start(key);
+    }
+
+    #[inline]
+    fn forget_key(&self, key: &mut usize) {
+        self.delegate.forget_key(key);
+    }
+
+    fn key_mark(&self, key: &usize) -> Option<Mark> {
+        self.delegate.key_mark(key)
     }
 
     #[inline]
@@ -974,21 +1006,33 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         self.base + self.pos
     }
 
-    // The input before the buffer is gone: keys are copied as they are read.
-    type Key = Vec<u8>;
+    // The input before the buffer is gone: keys are copied as they are
+    // read, after where they start.
+    type Key = (Option<Mark>, Vec<u8>);
 
     #[inline]
-    fn note_key_start(&self, _key: &mut Vec<u8>) {}
+    fn note_key_start(&self, key: &mut Self::Key) {
+        key.0 = Some(self.mark());
+    }
 
     #[inline]
-    fn note_key_text(&self, scratch: &[u8], key: &mut Vec<u8>) {
-        key.clear();
-        key.extend_from_slice(scratch);
+    fn forget_key(&self, key: &mut Self::Key) {
+        key.0 = None;
+    }
+
+    fn key_mark(&self, key: &Self::Key) -> Option<Mark> {
+        key.0
+    }
+
+    #[inline]
+    fn note_key_text(&self, scratch: &[u8], key: &mut Self::Key) {
+        key.1.clear();
+        key.1.extend_from_slice(scratch);
     }
 
     #[cold]
-    fn key_text(&self, key: &Vec<u8>) -> String {
-        String::from_utf8_lossy(key).into_owned()
+    fn key_text(&self, key: &Self::Key) -> String {
+        String::from_utf8_lossy(&key.1).into_owned()
     }
 
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>> {
