@@ -612,6 +612,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 return Err(self.fix_position_at(err, at));
             }
         };
+        // Also when the visitor stopped before the end.
+        self.read.forget_key(&mut key);
         self.end_map()?;
         Ok(value)
     }
@@ -1335,7 +1337,7 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
         }
         self.de.read.note_key_start(self.key);
         let key = seed.deserialize(MapKey { de: &mut *self.de })?;
-        self.de.read.note_key_text(&self.de.scratch, self.key);
+        self.de.read.note_key_text(&mut self.de.scratch, self.key);
         Ok(Some(key))
     }
 
@@ -1567,19 +1569,23 @@ impl<'de, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'_, 'de, R> {
         }
         self.de.read.note_key_start(&mut self.key);
         let variant = seed.deserialize(MapKey { de: &mut *self.de })?;
-        self.de.read.note_key_text(&self.de.scratch, &mut self.key);
+        self.de
+            .read
+            .note_key_text(&mut self.de.scratch, &mut self.key);
         self.de.parse_object_colon()?;
         Ok((variant, self))
     }
 }
 
 impl<'de, R: Read<'de>> VariantAccess<'_, 'de, R> {
-    /// Names the variant in an error from its content.
-    fn content<T>(self, result: Result<T>) -> Result<T> {
-        match result {
+    /// Names the variant in an error from its content, and forgets it.
+    fn content<T>(mut self, result: Result<T>) -> Result<T> {
+        let result = match result {
             Ok(value) => Ok(value),
             Err(err) => Err(within_key(&self.de.read, &self.key, err)),
-        }
+        };
+        self.de.read.forget_key(&mut self.key);
+        result
     }
 }
 

@@ -109,20 +109,20 @@ pub trait Read<'de>: private::Sealed {
 
     /// Notes that the key starts at the next byte (its opening quote).
     #[doc(hidden)]
-    fn note_key_start(&self, key: &mut Self::Key);
+    fn note_key_start(&mut self, key: &mut Self::Key);
 
     /// Forgets the noted key, at the end of the object.
     #[doc(hidden)]
-    fn forget_key(&self, key: &mut Self::Key);
+    fn forget_key(&mut self, key: &mut Self::Key);
 
     /// Where the noted key starts, if a key is noted.
     #[doc(hidden)]
     fn key_mark(&self, key: &Self::Key) -> Option<Mark>;
 
     /// Notes the key just read, which `scratch` holds when the reader
-    /// copies every string.
+    /// copies every string (the reader may take it, leaving another buffer).
     #[doc(hidden)]
-    fn note_key_text(&self, scratch: &[u8], key: &mut Self::Key);
+    fn note_key_text(&mut self, scratch: &mut Vec<u8>, key: &mut Self::Key);
 
     /// The text of a noted key, for an error message.
     #[doc(hidden)]
@@ -503,12 +503,12 @@ impl<'a> Read<'a> for SliceRead<'a> {
     type Key = usize;
 
     #[inline]
-    fn note_key_start(&self, key: &mut usize) {
+    fn note_key_start(&mut self, key: &mut usize) {
         *key = self.index;
     }
 
     #[inline]
-    fn forget_key(&self, key: &mut usize) {
+    fn forget_key(&mut self, key: &mut usize) {
         *key = 0;
     }
 
@@ -521,7 +521,7 @@ impl<'a> Read<'a> for SliceRead<'a> {
     }
 
     #[inline]
-    fn note_key_text(&self, _scratch: &[u8], _key: &mut usize) {}
+    fn note_key_text(&mut self, _scratch: &mut Vec<u8>, _key: &mut usize) {}
 
     #[cold]
     fn key_text(&self, key: &usize) -> String {
@@ -643,12 +643,12 @@ impl<'a> Read<'a> for StrRead<'a> {
     type Key = usize;
 
     #[inline]
-    fn note_key_start(&self, key: &mut usize) {
+    fn note_key_start(&mut self, key: &mut usize) {
         self.delegate.note_key_start(key);
     }
 
     #[inline]
-    fn forget_key(&self, key: &mut usize) {
+    fn forget_key(&mut self, key: &mut usize) {
         self.delegate.forget_key(key);
     }
 
@@ -657,7 +657,7 @@ impl<'a> Read<'a> for StrRead<'a> {
     }
 
     #[inline]
-    fn note_key_text(&self, _scratch: &[u8], _key: &mut usize) {}
+    fn note_key_text(&mut self, _scratch: &mut Vec<u8>, _key: &mut usize) {}
 
     #[cold]
     fn key_text(&self, key: &usize) -> String {
@@ -721,11 +721,26 @@ pub struct IoRead<R> {
     // The line of the next byte, and the offset where it starts.
     line: usize,
     line_start: usize,
+    // The current key of each object being read, outermost first, and how
+    // many of them are in use.
+    keys: Vec<Vec<u8>>,
+    key_depth: usize,
     // The input kept for a raw value: what came before buf[raw_start].
     #[cfg(feature = "raw_value")]
     raw: Option<Vec<u8>>,
     #[cfg(feature = "raw_value")]
     raw_start: usize,
+}
+
+/// What an object read by an [`IoRead`] keeps of its current key: where
+/// the key starts in the input, and which of the reader's key buffers
+/// holds its text.
+#[doc(hidden)]
+#[derive(Default)]
+pub struct KeptKey {
+    start: Option<Mark>,
+    // The object's level of nesting among objects, once it has a key.
+    level: Option<usize>,
 }
 
 /// How much is asked of the reader at a time.
@@ -749,6 +764,8 @@ impl<R: io::Read> IoRead<R> {
             base: 0,
             line: 1,
             line_start: 0,
+            keys: Vec::new(),
+            key_depth: 0,
             #[cfg(feature = "raw_value")]
             raw: None,
             #[cfg(feature = "raw_value")]
@@ -1006,33 +1023,47 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         self.base + self.pos
     }
 
-    // The input before the buffer is gone: keys are copied as they are
-    // read, after where they start.
-    type Key = (Option<Mark>, Vec<u8>);
+    // The input before the buffer is gone: each object keeps its current
+    // key in a buffer of its own, one per level of nesting, which trades
+    // places with the scratch buffer that the key was read into.
+    type Key = KeptKey;
 
     #[inline]
-    fn note_key_start(&self, key: &mut Self::Key) {
-        key.0 = Some(self.mark());
+    fn note_key_start(&mut self, key: &mut KeptKey) {
+        if key.level.is_none() {
+            key.level = Some(self.key_depth);
+            self.key_depth += 1;
+            if self.keys.len() < self.key_depth {
+                self.keys.push(Vec::new());
+            }
+        }
+        key.start = Some(self.mark());
     }
 
     #[inline]
-    fn forget_key(&self, key: &mut Self::Key) {
-        key.0 = None;
+    fn forget_key(&mut self, key: &mut KeptKey) {
+        key.start = None;
+        if let Some(level) = key.level.take() {
+            // Levels an object inside left unforgotten go too.
+            self.key_depth = level;
+        }
     }
 
-    fn key_mark(&self, key: &Self::Key) -> Option<Mark> {
-        key.0
+    fn key_mark(&self, key: &KeptKey) -> Option<Mark> {
+        key.start
     }
 
     #[inline]
-    fn note_key_text(&self, scratch: &[u8], key: &mut Self::Key) {
-        key.1.clear();
-        key.1.extend_from_slice(scratch);
+    fn note_key_text(&mut self, scratch: &mut Vec<u8>, key: &mut KeptKey) {
+        if let Some(kept) = key.level.and_then(|level| self.keys.get_mut(level)) {
+            std::mem::swap(kept, scratch);
+        }
     }
 
     #[cold]
-    fn key_text(&self, key: &Self::Key) -> String {
-        String::from_utf8_lossy(&key.1).into_owned()
+    fn key_text(&self, key: &KeptKey) -> String {
+        let text = key.level.and_then(|level| self.keys.get(level));
+        String::from_utf8_lossy(text.map_or(&[][..], Vec::as_slice)).into_owned()
     }
 
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>> {
