@@ -192,14 +192,16 @@ class generator {
       "__ignore", "__other", "ident", "größe", "λ", "名前", "ǅemal", "İstanbul", "ſeed", "ΣΑΣ",
       "café", "a1", "__private", "__deserializer", "__serializer", "__value", "__map", "self_",
       "type_", "__wrap", "__e", "__v", "__A", "__D", "__S", "__E", "__content", "de", "a__b",
-      "_0", "ñandú", "日本"};
+      "_0", "ñandú", "日本", "__Field", "__Visitor", "_wexel", "__wexel", "__T", "__field1",
+      "__ok", "__err", "__key", "__seq", "__f", "__tag"};
   static constexpr std::string_view kRawNames[] = {"type", "match", "fn", "struct", "enum", "loop",
                                                    "async", "await", "dyn", "try", "yield", "where",
                                                    "impl", "mod", "move", "ref", "static", "union", "macro_rules"};
   static constexpr std::string_view kTypeNames[] = {
       "Point", "E", "Wrapper", "Message", "A", "Inner", "Größe", "Λ", "Self_", "__Field", "__Visitor",
       "__Deserializer", "Option", "Vec", "Result", "Box", "String", "Ж", "Unit", "T", "Phantom",
-      "__DeserializeWith", "__SerializeWith", "Ok", "Err", "Some", "None"};
+      "__DeserializeWith", "__SerializeWith", "Ok", "Err", "Some", "None", "__S", "__D", "_wexel",
+      "__T", "__E", "__V", "__Value", "__FieldVisitor", "__Seed"};
 
   template <size_t N>
   void name(const std::string_view (&pool)[N]) {
@@ -493,16 +495,36 @@ class generator {
         break;
       }
       case 3: s = " " + s + " "; break;
+      case 4:
+      case 5: {
+        // A character that cannot begin an identifier and mostly cannot be in one, and is no
+        // token (or is whitespace): the string is malformed code, never an identifier the
+        // compiler refuses.
+        size_t at = d_.pick(s.size() + 1);
+        while (at > 0 && at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+        s.insert(at, one_of(d_, kNonIdentChars));
+        break;
+      }
       default: break;
     }
     return s;
   }
 
+  // Code points that Rust identifiers cannot hold: spaces and invisible format characters, a
+  // combining mark (which continues but cannot begin an identifier), symbols, emoji, look-alikes
+  // of ASCII punctuation, and whitespace the lexer skips.
+  static constexpr std::string_view kNonIdentChars[] = {
+      "\u00a0", "\u200b", "\u200d", "\u200c", "\ufeff", "\u3000", "\u2060", "\u00ad",
+      "\U0001F600", "\U0001F980", "\u2764", "\u00a9", "\u0301", "\u0663", "\uff08",
+      "\uff1a", "\u037e", "\u2028", "\u0085", "\u200e", "\u00d7", "\u2e2f", "\ue000"};
+
   std::string path_text() {
     static constexpr std::string_view kPaths[] = {
         "f", "a::b", "::a::b", "Self::f", "a::<T>::b", "Option::is_none", "Vec::is_empty", "crate::x",
         "$crate::a", "self::x", "super::y", "r#type", "<T as Tr>::f", "a b", "1a", "Default::default",
-        "wexel", "::wexel", "my_crate::wexel", "a::b::c::d::e", "T::f", "ext::Duration::secs", "__private"};
+        "wexel", "::wexel", "my_crate::wexel", "a::b::c::d::e", "T::f", "ext::Duration::secs", "__private",
+        "m\u200b", "a\u00a0b", "Option::is_none\u200b", "x\u200dy", "\U0001F600", "f\u0301",
+        "\u0301f", "_wexel::f", "__S::f", "a\u3000::b"};
     if (valid_) return std::string(kPaths[d_.pick(8)]);
     if (d_.chance(1, 3)) return render([&] { type(2); });
     return std::string(one_of(d_, kPaths));
@@ -510,14 +532,18 @@ class generator {
   std::string type_text() {
     static constexpr std::string_view kTypes[] = {"T", "Vec<T>", "[u8; 4]", "(A, B)", "&'a str", "Box<dyn Fn()>",
                                                   "[u8; ]", "Vec<", "<T as Tr>::A", "fn(u8) -> u8", "!", "_",
-                                                  "ext::Duration", "Self", "Option<Self>"};
+                                                  "ext::Duration", "Self", "Option<Self>", "u8\ufeff",
+                                                  "Vec<u8\u200b>", "\u00a0u8", "&'a\u200d str",
+                                                  "[u8; 4\u00a0]", "__S", "_wexel::T"};
     if (valid_ || d_.chance(1, 2)) return render([&] { type(1); });
     return std::string(one_of(d_, kTypes));
   }
   std::string where_text() {
     static constexpr std::string_view kPreds[] = {"T: Clone", "T: Clone, U: Default", "", "where T: X", "'a: 'b",
                                                   "for<'x> T: Fn(&'x u8)", "T:", "T: Clone,", "Vec<T>: Ser",
-                                                  "T: wexel::Serialize", "T: ?Sized", "T: 'de", ","};
+                                                  "T: wexel::Serialize", "T: ?Sized", "T: 'de", ",",
+                                                  "T:\u00a0Clone", "T: Clone\u200b", "\u200dT: X",
+                                                  "__S: Clone", "T: '_wexel"};
     if (valid_ && d_.chance(1, 2)) return std::string(kPreds[d_.pick(2)]);
     if (valid_ || d_.chance(1, 3)) return render([&] { where_predicates(); });
     return std::string(one_of(d_, kPreds));
@@ -541,13 +567,31 @@ class generator {
     return s;
   }
 
+  // The code point whose UTF-8 form begins at `s[i]` as a `\u{...}` escape, `i` left on its
+  // last byte. The content is valid UTF-8 (every text here is).
+  static std::string unicode_escape(std::string_view s, size_t& i) {
+    const unsigned char b0 = static_cast<unsigned char>(s[i]);
+    const size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : 2;
+    uint32_t cp = b0 & (len == 4 ? 0x07 : len == 3 ? 0x0F : 0x1F);
+    for (size_t k = 1; k < len && i + 1 < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
+    return buf;
+  }
+
   std::string string_literal(std::string_view content) {
     // Raw form when possible and chosen.
     if (d_.chance(1, 6) && content.find("\"#") == std::string_view::npos && content.find('\r') == std::string_view::npos) {
       return "r#\"" + std::string(content) + "\"#";
     }
     std::string out = "\"";
-    for (char c : content) {
+    const bool escape_non_ascii = d_.chance(1, 3);
+    for (size_t i = 0; i < content.size(); ++i) {
+      const char c = content[i];
+      if (escape_non_ascii && (static_cast<unsigned char>(c) & 0x80) != 0) {
+        out += unicode_escape(content, i);
+        continue;
+      }
       switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -562,8 +606,10 @@ class generator {
 
   // ---- generics ----------------------------------------------------------------------------
 
-  static constexpr std::string_view kLifetimes[] = {"a", "b", "de", "static", "_", "__a", "x", "c"};
-  static constexpr std::string_view kParams[] = {"T", "U", "V", "S", "D", "E", "__D", "__S", "Self_", "Ж"};
+  static constexpr std::string_view kLifetimes[] = {"a", "b", "de", "static", "_", "__a", "x", "c", "__de",
+                                                    "_wexel"};
+  static constexpr std::string_view kParams[] = {"T", "U", "V", "S", "D", "E", "__D", "__S", "Self_", "Ж",
+                                                 "__Field", "__Visitor", "_wexel", "__E", "__V", "__T"};
 
   void lifetime() {
     maybe_invisible([&] {

@@ -71,9 +71,11 @@ bool ident_start(uint32_t c) {
   if (c < 0x80) return ascii_start(c);
   return std::find(kLetters.begin(), kLetters.end(), c) != kLetters.end();
 }
+// Continues only: the dot above of a lowercased `İ`, and the combining acute and Arabic-Indic
+// digit three the generator puts into attribute strings.
 bool ident_cont(uint32_t c) {
   if (c < 0x80) return ascii_cont(c);
-  return c == 0x307 || ident_start(c);
+  return c == 0x307 || c == 0x301 || c == 0x663 || ident_start(c);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -266,18 +268,24 @@ size_t scan_number(std::string_view s, size_t i) {
   return end;
 }
 
+// A quoted or raw literal ending at `end` (or kBad), with the identifier suffix that may follow:
+// the compiler's literal tokens take any suffix on strings, characters and bytes (`'_'_de`,
+// `"s"_x`), as the parser of `Literal` does; only where the literal is used is it refused.
+size_t with_suffix(std::string_view s, size_t end) { return end == kBad ? kBad : scan_ident(s, end); }
+
 // A literal starting at `i`; returns its end, kBad when invalid, `i` when no literal starts here.
 size_t scan_literal(std::string_view s, size_t i) {
   char c = s[i];
   if (is_digit(c)) return scan_number(s, i);
-  if (c == '"') return scan_quoted(s, i, Quote::Str);
-  if (c == '\'') return scan_quoted(s, i, Quote::Char);
+  if (c == '"') return with_suffix(s, scan_quoted(s, i, Quote::Str));
+  if (c == '\'') return with_suffix(s, scan_quoted(s, i, Quote::Char));
   auto at = [&](size_t k, char ch) { return k < s.size() && s[k] == ch; };
-  if (c == 'b' && at(i + 1, '"')) return scan_quoted(s, i + 1, Quote::ByteStr);
-  if (c == 'b' && at(i + 1, '\'')) return scan_quoted(s, i + 1, Quote::Byte);
-  if (c == 'b' && at(i + 1, 'r') && (at(i + 2, '"') || at(i + 2, '#'))) return scan_raw(s, i + 1, true);
+  if (c == 'b' && at(i + 1, '"')) return with_suffix(s, scan_quoted(s, i + 1, Quote::ByteStr));
+  if (c == 'b' && at(i + 1, '\'')) return with_suffix(s, scan_quoted(s, i + 1, Quote::Byte));
+  if (c == 'b' && at(i + 1, 'r') && (at(i + 2, '"') || at(i + 2, '#')))
+    return with_suffix(s, scan_raw(s, i + 1, true));
   if (c == 'r' && (at(i + 1, '"') || (at(i + 1, '#') && (at(i + 2, '"') || at(i + 2, '#')))))
-    return scan_raw(s, i, false);
+    return with_suffix(s, scan_raw(s, i, false));
   return i;
 }
 

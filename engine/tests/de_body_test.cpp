@@ -32,29 +32,28 @@ const PiecesCase kCases[] = {
           "_wexel::__private::PhantomData<&'de ()>, }",
           "impl<'de> _wexel::de::Visitor<'de> for __Visitor<'de>",
           "write_str(__formatter, \"tuple struct P\")",
-          // Each element is read in the constructor, in order.
-          "_wexel::__private::Ok(P(match "
-          "try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
-          "{ _wexel::__private::Some(__value) => __value, _wexel::__private::None => { return "
-          "_wexel::__private::Err(_wexel::de::Error::invalid_length(0usize, &\"tuple struct P "
-          "with 2 elements\")); } }, match "
-          "try!(_wexel::de::SeqAccess::next_element::<i32>(&mut __seq)) "
-          "{ _wexel::__private::Some(__value) => __value, _wexel::__private::None => { return "
-          "_wexel::__private::Err(_wexel::de::Error::invalid_length(1usize, &\"tuple struct P "
-          "with 2 elements\")); } }))",
+          // Each element is read by a statement of its own, in order, into its slot; the value
+          // is built from the slots in one match.
+          "let mut __slots: (_wexel::__private::Option<i32>, _wexel::__private::Option<i32>,) = "
+          "(_wexel::__private::None, _wexel::__private::None,);",
+          "try!(_wexel::__private::de::read::<_, i32>(_wexel::__private::de::SeqElement(&mut "
+          "__seq, 0usize, \"tuple struct P with 2 elements\"), &mut __slots.0, \"0\", 1u8)); "
+          "try!(_wexel::__private::de::read::<_, i32>(_wexel::__private::de::SeqElement(&mut "
+          "__seq, 1usize, \"tuple struct P with 2 elements\"), &mut __slots.1, \"1\", 1u8));",
+          "match __slots { (_wexel::__private::Some(__v0), _wexel::__private::Some(__v1),) => "
+          "_wexel::__private::Ok(P(__v0, __v1)), _ => _wexel::__private::de::unfilled_slot(), }",
           "_wexel::Deserializer::deserialize_tuple_struct(__deserializer, \"P\", 2usize, "
           "__Visitor { marker: _wexel::__private::PhantomData::<P>, lifetime: "
           "_wexel::__private::PhantomData, })"},
      .unwanted = {"visit_newtype_struct", "visit_map"}},
     {.name = "skipped elements do not count",
      .input = "struct T(u8, #[wexel(skip)] u8, u16);",
-     .wanted = {"invalid_length(1usize, &\"tuple struct T with 2 elements\")",
-                "_wexel::__private::Default::default(), match "
-                "try!(_wexel::de::SeqAccess::next_element::<u16>(&mut __seq))"},
-     .unwanted = {"invalid_length(2usize"}},
+     .wanted = {"SeqElement(&mut __seq, 1usize, \"tuple struct T with 2 elements\"), &mut __slots.1,",
+                "_wexel::__private::Ok(T(__v0, _wexel::__private::Default::default(), __v1))"},
+     .unwanted = {"2usize"}},
     {.name = "one element",
      .input = "struct T(#[wexel(skip)] u8, u16, #[wexel(skip)] u8);",
-     .wanted = {"invalid_length(0usize, &\"tuple struct T with 1 element\")"}},
+     .wanted = {"SeqElement(&mut __seq, 0usize, \"tuple struct T with 1 element\")"}},
     {.name = "newtype struct",
      .input = "#[wexel(rename = \"M\")] struct N(String);",
      .wanted =
@@ -78,24 +77,29 @@ const PiecesCase kCases[] = {
                 "_wexel::__private::Default::default()))"}},
     {.name = "expecting replaces both texts",
      .input = "#[wexel(expecting = \"a pair\")] struct P(u8, u8);",
-     .wanted = {"write_str(__formatter, \"a pair\")", "invalid_length(0usize, &\"a pair\")"},
+     .wanted = {"write_str(__formatter, \"a pair\")", "SeqElement(&mut __seq, 0usize, \"a pair\")"},
      .unwanted = {"\"tuple struct P\""}},
     {.name = "container rename is the name, not the expecting text",
      .input = "#[wexel(rename = \"Q\")] struct P(u8, u8);",
      .wanted = {"\"Q\", 2usize,", "\"tuple struct P\""}},
     {.name = "element defaults",
      .input = "struct P(u8, #[wexel(default = \"d\")] u8, #[wexel(default)] u8);",
-     .wanted = {"_wexel::__private::None => { d() }",
-                "_wexel::__private::None => { _wexel::__private::Default::default() }"}},
+     .wanted = {"if _wexel::__private::Option::is_none(&__slots.1) { __slots.1 = "
+                "_wexel::__private::Some(d()); }",
+                "if _wexel::__private::Option::is_none(&__slots.2) { __slots.2 = "
+                "_wexel::__private::Some(_wexel::__private::Default::default()); }"},
+     .unwanted = {"invalid_length(1usize", "invalid_length(2usize"}},
     {.name = "container default serves skipped elements only",
      .input = "#[wexel(default)] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
-                "_wexel::__private::Ok(P { a: __values.0, b: __default.b })",
-                "invalid_length(0usize", "b: __default.b"}},
+                "_wexel::__private::Ok(P { a: __v0, b: __default.b })",
+                "visit_struct_seq::<Self, __A>(__seq, 1u32, \"struct P with 1 element\")",
+                "0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut __slots.0, \"a\", 1u8),",
+                "b: __default.b"}},
     {.name = "container default function",
      .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = make();",
-                "_wexel::__private::Ok(P { a: __values.0, b: __default.b })"}},
+                "_wexel::__private::Ok(P { a: __v0, b: __default.b })"}},
     {.name = "element with a custom function",
      .input = "struct P(#[wexel(deserialize_with = \"f\")] u8, u8);",
      .wanted =
@@ -106,8 +110,8 @@ const PiecesCase kCases[] = {
           "_wexel::__private::Ok(__DeserializeWith { value: try!(f(__deserializer)), "
           "phantom: _wexel::__private::PhantomData, lifetime: _wexel::__private::PhantomData, "
           "})",
-          "_wexel::__private::Option::map(try!(_wexel::de::SeqAccess::next_element::<"
-          "__DeserializeWith<'de>>(&mut __seq)), |__wrap| __wrap.value)"}},
+          "__slots.0 = _wexel::__private::Option::map(try!(_wexel::de::SeqAccess::next_element::<"
+          "__DeserializeWith<'de>>(&mut __seq)), |__wrap| __wrap.value);"}},
     {.name = "generic visitor",
      .input = "struct G<'a, T: Clone>(&'a str, T);",
      .wanted = {"struct __Visitor<'de: 'a, 'a, T: Clone> where T: _wexel::Deserialize<'de> { "
@@ -118,7 +122,7 @@ const PiecesCase kCases[] = {
     {.name = "remote with getters builds the local copy",
      .input =
          "#[wexel(remote = \"ext::P\")] struct PDef { #[wexel(getter = \"ext::P::a\")] a: u8 }",
-     .wanted = {"_wexel::__private::Ok(_wexel::__private::Into::<ext::P>::into(PDef { a: __values.0 "
+     .wanted = {"_wexel::__private::Ok(_wexel::__private::Into::<ext::P>::into(PDef { a: __v0 "
                 "}))",
                 "type Value = ext::P;", "\"struct P\""}},
 
@@ -126,98 +130,90 @@ const PiecesCase kCases[] = {
     {.name = "named struct",
      .input = "struct S { a: u8, b: u8 }",
      .wanted =
-         {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __ignore, }",
-          "const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
-          "write_str(__formatter, \"struct S\")", "\"struct S with 2 elements\"",
-          "_wexel::__private::Ok(S { a: __values.0, b: __values.1 })",
-          "let mut __slots: (_wexel::__private::Option<u8>, _wexel::__private::Option<u8>,) = "
-          "(_wexel::__private::None, _wexel::__private::None,);",
-          "__Field::__field0 => { if _wexel::__private::Option::is_some(&__slots.0) { return "
-          "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(\"a\")); "
-          "} __slots.0 = _wexel::__private::Some(try!(_wexel::de::MapAccess::next_value::<u8>("
-          "&mut __map))); }",
-          "_ => { let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut "
-          "__map)); }",
-          "let __values = (match __slots.0 { _wexel::__private::Some(__value) => __value, "
-          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"a\")), }, "
-          "match __slots.1 { _wexel::__private::Some(__value) => __value, "
-          "_wexel::__private::None => try!(_wexel::__private::de::missing_field(\"b\")), },);",
-          "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {",
-          "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), 1u64 => "
-          "_wexel::__private::Ok(__Field::__field1), _ => "
-          "_wexel::__private::Ok(__Field::__ignore), }",
-          "_wexel::Deserializer::deserialize_identifier(__deserializer, __FieldVisitor)"},
-     .unwanted = {"from_utf8_lossy", "visit_borrowed_str", "invalid_value"}},
+         {"const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
+          // Keys are identified by the runtime over every accepted name with its index.
+          "const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32), (\"b\", 1u32)];",
+          "write_str(__formatter, \"struct S\")",
+          // The loops are the runtime's; the visitor says how each field is read and how the
+          // value is built.
+          "fn visit_seq<__A>(self, __seq: __A) -> _wexel::__private::Result<Self::Value, "
+          "__A::Error> where __A: _wexel::de::SeqAccess<'de>, { "
+          "_wexel::__private::de::visit_struct_seq::<Self, __A>(__seq, 2u32, \"struct S with 2 "
+          "elements\") }",
+          "fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, "
+          "__A::Error> where __A: _wexel::de::MapAccess<'de>, { "
+          "_wexel::__private::de::visit_struct_map::<Self, __A>(__map, __KEYS, 2u32, "
+          "_wexel::__private::None) }",
+          "impl<'de> _wexel::__private::de::StructFields<'de> for __Visitor<'de> { type Value = S; "
+          "type Slots = (_wexel::__private::Option<u8>, _wexel::__private::Option<u8>,); "
+          "#[inline] fn empty() -> Self::Slots { (_wexel::__private::None, "
+          "_wexel::__private::None,) }",
+          // Flags: a short sequence is an error (1), a field left out is read as absent (2).
+          "match __index { 0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut "
+          "__slots.0, \"a\", 3u8), 1u32 => _wexel::__private::de::read::<_, u8>(__source, &mut "
+          "__slots.1, \"b\", 3u8), _ => _wexel::__private::Ok(()), }",
+          "fn finish<__E>(__slots: Self::Slots) -> _wexel::__private::Result<Self::Value, __E> "
+          "where __E: _wexel::de::Error, { match __slots { (_wexel::__private::Some(__v0), "
+          "_wexel::__private::Some(__v1),) => _wexel::__private::Ok(S { a: __v0, b: __v1 }), _ "
+          "=> _wexel::__private::de::unfilled_slot(), } }",
+          "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {"},
+     .unwanted = {"enum __Field", "__FieldVisitor", "deserialize_identifier", "try!"}},
     {.name = "deny_unknown_fields",
      .input = "#[wexel(deny_unknown_fields)] struct S { a: u8 }",
-     .wanted =
-         {"enum __Field { __field0, }",
-          "_ => { let __value = &_wexel::__private::from_utf8_lossy(__value); "
-          "_wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS)) }",
-          "_ => { _wexel::__private::Err(_wexel::de::Error::unknown_field(__value, FIELDS)) }",
-          "_ => _wexel::__private::Err(_wexel::de::Error::invalid_value("
-          "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)),"},
-     .unwanted = {"IgnoredAny", "__ignore"}},
+     .wanted = {"visit_struct_map::<Self, __A>(__map, __KEYS, 1u32, _wexel::__private::Some(FIELDS))"},
+     .unwanted = {"1u32, _wexel::__private::None"}},
     {.name = "deny_unknown_fields accepts a tagged struct's tag by name and ignores its value",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
      .wanted =
-         {"enum __Field { __field0, __tag, }", "const FIELDS: &'static [&'static str] = &[\"a\"];",
-          "\"type\" => _wexel::__private::Ok(__Field::__tag),",
-          "__Field::__tag => { let _ = "
-          "try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map)); }",
-          "match __value { 0u64 => _wexel::__private::Ok(__Field::__field0), _ => "
-          "_wexel::__private::Err(_wexel::de::Error::invalid_value("
-          "_wexel::de::Unexpected::Unsigned(__value), &\"field index 0 <= i < 1\",)), }"},
-     .unwanted = {"__ignore"}},
+         {"const FIELDS: &'static [&'static str] = &[\"a\"];",
+          "&[(\"a\", 0u32), (\"type\", _wexel::__private::de::IGNORED_KEY)];",
+          "(__map, __KEYS, 1u32, _wexel::__private::Some(FIELDS))"}},
     {.name = "a tagged struct with every field skipped still reads its tag",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
-     .wanted = {"enum __Field { __tag, }", "while let"},
-     .unwanted = {"match __impossible"}},
+     .wanted = {"&[(\"type\", _wexel::__private::de::IGNORED_KEY)];",
+                "(__map, __KEYS, 0u32, _wexel::__private::Some(FIELDS))"}},
     {.name = "a field named like the tag takes the key",
      .input = "#[wexel(tag = \"a\", deny_unknown_fields)] struct S { a: u8 }",
-     .wanted = {"enum __Field { __field0, }"},
-     .unwanted = {"__tag"}},
+     .wanted = {"const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32)];"},
+     .unwanted = {"IGNORED_KEY"}},
     {.name = "deny_unknown_fields with every field skipped",
      .input = "#[wexel(deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
-     .wanted =
-         {"enum __Field { }",
-          "_wexel::__private::Option::map(try!(_wexel::de::MapAccess::next_key::<__Field>(&mut "
-          "__map)), |__impossible| match __impossible {});",
-          "const FIELDS: &'static [&'static str] = &[];", "fn visit_seq<__A>(self, _: __A)"},
-     .unwanted = {"while let"}},
+     .wanted = {"const FIELDS: &'static [&'static str] = &[];",
+                "const __KEYS: &'static [(&'static str, u32)] = &[];",
+                "(__map, __KEYS, 0u32, _wexel::__private::Some(FIELDS))", "type Slots = ();",
+                "_wexel::__private::Ok(S { a: _wexel::__private::Default::default() })"}},
     {.name = "skipped field keeps its position",
      .input = "struct S { #[wexel(skip)] a: u8, b: u8 }",
      .wanted =
-         {"enum __Field { __field1, __ignore, }",
-          "0u64 => _wexel::__private::Ok(__Field::__field1),",
-          "const FIELDS: &'static [&'static str] = &[\"b\"];",
-          "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __values.0 })"},
-     .unwanted = {"__field0 =>", "1u64"}},
+         {"const FIELDS: &'static [&'static str] = &[\"b\"];",
+          "&[(\"b\", 0u32)];", "(__map, __KEYS, 1u32, _wexel::__private::None)",
+          "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __v0 })"},
+     .unwanted = {"(\"b\", 1u32)", "__slots.1"}},
     {.name = "aliases are accepted names, not FIELDS entries",
      .input = "struct S { #[wexel(alias = \"z\")] a: u8 }",
-     .wanted = {"\"z\" => _wexel::__private::Ok(__Field::__field0), \"a\" => "
-                "_wexel::__private::Ok(__Field::__field0),",
-                "b\"z\" => _wexel::__private::Ok(__Field::__field0), b\"a\" => "
-                "_wexel::__private::Ok(__Field::__field0),",
-                "&[\"a\"];"}},
+     .wanted = {"&[(\"z\", 0u32), (\"a\", 0u32)];", "&[\"a\"];"}},
+    {.name = "a name two fields answer to belongs to the first",
+     .input = "struct S { #[wexel(alias = \"b\")] a: u8, b: u8, #[wexel(alias = \"a\")] c: u8 }",
+     .wanted = {"&[(\"b\", 0u32), (\"a\", 0u32), (\"c\", 2u32)];"}},
     {.name = "renamed fields",
      .input =
          "#[wexel(rename_all = \"camelCase\")] struct S { user_id: u8, #[wexel(rename = \"X\")] "
          "b: u8 }",
-     .wanted = {"&[\"userId\", \"X\"];", "duplicate_field(\"userId\")", "missing_field(\"X\")"}},
+     .wanted = {"&[\"userId\", \"X\"];", "&mut __slots.0, \"userId\"", "&mut __slots.1, \"X\""}},
     {.name = "container and field defaults",
      .input = "#[wexel(default)] struct S { a: u8, #[wexel(default = \"f\")] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
-                "_wexel::__private::None => __default.a,", "_wexel::__private::None => f(),"}},
+                "__slots.0 = _wexel::__private::Some(__default.a);",
+                "__slots.1 = _wexel::__private::Some(f());"}},
     {.name = "fields with custom functions",
      .input = "struct S { #[wexel(deserialize_with = \"f\")] a: u8, #[wexel(with = \"g\")] b: u8 }",
      .wanted =
-         {"match _wexel::de::MapAccess::next_value::<__DeserializeWith<'de>>(&mut __map) { "
-          "_wexel::__private::Ok(__wrapper) => __wrapper.value, _wexel::__private::Err(__err) "
-          "=> { return _wexel::__private::Err(__err); } }",
+         {"_wexel::__private::de::read_with::<_, __DeserializeWith<'de>, u8>(__source, &mut "
+          "__slots.0, \"a\", 5u8, |__wrap| __wrap.value)",
           "value: try!(f(__deserializer)),", "value: try!(g::deserialize(__deserializer)),",
-          "_wexel::__private::None => return _wexel::__private::Err(<__A::Error as "
-          "_wexel::de::Error>::missing_field(\"a\")),"}},
+          // A field read through a function is "missing field" when left out (4), whatever its
+          // type.
+          "&mut __slots.1, \"b\", 5u8, |__wrap| __wrap.value"}},
     // The identifier's catch-all visitor methods and the collecting loop are template text,
     // which the golden expansion de_flatten_struct holds; here only what this item decides.
     {.name = "flattened field",
@@ -228,7 +224,7 @@ const PiecesCase kCases[] = {
           "try!(_wexel::de::Deserialize::deserialize(_wexel::__private::de::FlatMapDeserializer("
           "&mut __collect, _wexel::__private::PhantomData)));",
           "_wexel::Deserializer::deserialize_map(__deserializer, __Visitor {",
-          "_wexel::__private::Ok(F { a: __values.0, b: __field1 })"},
+          "_wexel::__private::Ok(F { a: __v0, b: __field1 })"},
      .unwanted = {"FIELDS", "visit_seq", "0u64 =>", "IgnoredAny", "unknown field"}},
     {.name = "flattening with deny_unknown_fields checks leftovers",
      .input = "#[wexel(deny_unknown_fields)] struct F { a: u8, #[wexel(flatten)] b: Inner }",
@@ -304,11 +300,10 @@ const PiecesCase kCases[] = {
           "__variant), E::B),",
           "write_str(__formatter, \"tuple variant E::C\")",
           "\"tuple variant E::C with 2 elements\"",
-          "_wexel::__private::Err(_wexel::de::Error::invalid_length(1usize, "
-          "&\"tuple variant E::C with 2 elements\"))",
+          "SeqElement(&mut __seq, 1usize, \"tuple variant E::C with 2 elements\")",
           "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize, __Visitor {",
           "write_str(__formatter, \"struct variant E::D\")",
-          "_wexel::__private::Ok(E::D { x: __values.0 })",
+          "_wexel::__private::Ok(E::D { x: __v0 })",
           "_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, __Visitor {",
           "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS, __Visitor { "
           "marker: _wexel::__private::PhantomData::<E>, lifetime: "
@@ -404,13 +399,13 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
     size_t occurrences;       // how many such identifiers carry it
   };
   const Case cases[] = {
-      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_element", 1},
-      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "next_value", 1},
-      {"struct S { a: u8, pub b: Vec<u8> }", "pub", "missing_field", 1},
+      // Read from a sequence, a map and as absent: all through the one call at the field's
+      // type.
+      {"struct S { a: u8, pub b: Vec<u8> }", "Vec", "read", 1},
       {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
       {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},
-      // Read from a map and from a sequence: both calls are at the field.
-      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 2},
+      // Resolved once for both the map and the sequence, at the field.
+      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 1},
       {"struct S(u8, #[wexel(default)] u8);", "#", "default", 1},
       {"struct S { a: u8, #[wexel(flatten)] b: Inner }", "#", "deserialize", 1},
   };

@@ -144,7 +144,7 @@ TEST(DeFrame, RemoteFormHasVisibilityPretenceAndRemoteType) {
        "match _wexel::__private::None::<&PairDef> { _wexel::__private::Some(PairDef { left: __v0, "
        "right: __v1 }) => {} _ => {} }",
        "type Value = ext::Pair;",
-       "_wexel::__private::Ok(ext::Pair { left: __values.0, right: __values.1 })"},
+       "_wexel::__private::Ok(ext::Pair { left: __v0, right: __v1 })"},
       {"automatically_derived", "Deserialize<'de> for PairDef"}, "remote");
 }
 

@@ -138,6 +138,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{.source = "<'a, 'b>", .expected = "P<<> J<'> I<a> P<,> J<'> I<b> P<>>"},
                       Case{.source = "'a'", .expected = "L<'a'>"}));
 
+// Unicode identifiers: XID_Start then XID_Continue, so combining marks and non-ASCII digits
+// go on an identifier; the whitespace characters outside ASCII separate tokens.
+INSTANTIATE_TEST_SUITE_P(
+    UnicodeIdents, LexTokens,
+    ::testing::Values(Case{.source = "Ωmega ĳ ǅx", .expected = "I<Ωmega> I<ĳ> I<ǅx>"},
+                      Case{.source = "e\u0301t\u00e9", .expected = "I<e\u0301t\u00e9>"},
+                      Case{.source = "x\u0663 _\u0301", .expected = "I<x\u0663> I<_\u0301>"},
+                      Case{.source = "中文::変数", .expected = "I<中文> J<:> P<:> I<変数>"},
+                      Case{.source = "r#été 'été", .expected = "R<été> J<'> I<été>"},
+                      Case{.source = "1x\u0301", .expected = "L<1x\u0301>"},
+                      Case{.source = "\"s\"\u00e9", .expected = "L<\"s\"\u00e9>"},
+                      Case{.source = "a\u2029b\u200Fc", .expected = "I<a> I<b> I<c>"},
+                      Case{.source = "'\u00a0'", .expected = "L<'\u00a0'>"},
+                      Case{.source = "\"a\u00a0\u200b\u200d😀\"",
+                           .expected = "L<\"a\u00a0\u200b\u200d😀\">"}));
+
 // Joint means "directly followed by another punctuation character".
 INSTANTIATE_TEST_SUITE_P(
     Spacing, LexTokens,
@@ -265,6 +281,25 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{.source = "\x01", .message = "unknown start of token: \\u{1}"},
         ErrorCase{.source = std::string_view("a\0b", 3),
                   .message = "unknown start of token: \\u{0}"},
+        // A character in neither identifier class ends the identifier before it and, being
+        // no token either, is an error rather than part of an identifier.
+        ErrorCase{.source = "a\u00a0b", .message = "unknown start of token: \\u{a0}"},
+        ErrorCase{.source = "\u00a0", .message = "unknown start of token: \\u{a0}"},
+        ErrorCase{.source = "m\u200b", .message = "unknown start of token: \\u{200b}"},
+        ErrorCase{.source = "x\u200dy", .message = "unknown start of token: \\u{200d}"},
+        ErrorCase{.source = "u8\ufeff", .message = "unknown start of token: \\u{feff}"},
+        ErrorCase{.source = "a😀", .message = "unknown start of token: \\u{1f600}"},
+        ErrorCase{.source = "\u0301a", .message = "unknown start of token: \\u{301}"},
+        ErrorCase{.source = "\u0663", .message = "unknown start of token: \\u{663}"},
+        ErrorCase{.source = "a::b\u3000c", .message = "unknown start of token: \\u{3000}"},
+        ErrorCase{.source = "T: \uff08", .message = "unknown start of token: \\u{ff08}"},
+        ErrorCase{.source = "r#\u00a0x",
+                  .message = "found invalid character; only `#` is allowed in raw string "
+                             "delimitation: \\u{a0}"},
+        ErrorCase{.source = "'a\u200b", .message = "unknown start of token: \\u{200b}"},
+        ErrorCase{.source = "'\u200b", .message = "unterminated character literal"},
+        ErrorCase{.source = "1u8\u00a0", .message = "unknown start of token: \\u{a0}"},
+        ErrorCase{.source = "\"s\"\u200b", .message = "unknown start of token: \\u{200b}"},
         ErrorCase{.source = "\xFF", .message = "invalid UTF-8"},
         ErrorCase{.source = "\"\xC0\x80\"", .message = "invalid UTF-8"},
         ErrorCase{.source = "\xED\xA0\x80", .message = "invalid UTF-8"},
@@ -344,7 +379,9 @@ INSTANTIATE_TEST_SUITE_P(All, LexErrorSpans,
                                            ErrorSpanCase{.source = "x \"ab\\qc\"", .at = "\\q"},
                                            ErrorSpanCase{.source = "x /* y", .at = "/*"},
                                            ErrorSpanCase{.source = "ok \xFF", .at = "\xFF"},
-                                           ErrorSpanCase{.source = "a ` b", .at = "`"}));
+                                           ErrorSpanCase{.source = "a ` b", .at = "`"},
+                                           ErrorSpanCase{.source = "m\u200bn", .at = "\u200b"},
+                                           ErrorSpanCase{.source = "a\u00a0b", .at = "\u00a0"}));
 
 TEST(LexNesting, DepthLimit) {
   std::string ok(kMaxNesting, '(');

@@ -242,6 +242,65 @@ fn rename_alias_and_rename_all() {
     );
 }
 
+#[derive(Deserialize, Debug, PartialEq)]
+struct Shared {
+    #[wexel(alias = "b")]
+    a: u8,
+    b: u8,
+    #[wexel(alias = "a", alias = "x")]
+    c: u8,
+}
+
+#[test]
+fn keys_in_any_order_and_names_two_fields_answer_to() {
+    // Keys are found in any order, also after a key that matched later in the field list, and
+    // by index; a name that two fields answer to belongs to the first of them.
+    let cases: &[(&str, Result<Shared, &str>)] = &[
+        (r#"{"a": 1, "x": 3}"#, Err("missing field `b`")),
+        (r#"{"x": 3, "a": 1, "x": 4}"#, Err("duplicate field `c`")),
+        (r#"{"c": 3, "b": 1}"#, Err("missing field `b`")),
+        (r#"{"b": 1, "c": 3, "a": 2}"#, Err("duplicate field `a`")),
+        (r#"{"x": 3, "a": 1, "zz": 0}"#, Err("missing field `b`")),
+        (r#"[1, 2, 3]"#, Ok(Shared { a: 1, b: 2, c: 3 })),
+    ];
+    for (text, expected) in cases {
+        match (json::<Shared>(text), expected) {
+            (Ok(value), Ok(expected)) => assert_eq!(&value, expected, "{text}"),
+            (Err(error), Err(message)) => assert!(error.starts_with(message), "{text}: {error}"),
+            (got, _) => panic!("{text}: {got:?}"),
+        }
+    }
+    let tokens = |keys: [Token; 3]| {
+        let [k0, k1, k2] = keys;
+        vec![
+            Token::Struct {
+                name: "Point",
+                len: 2,
+            },
+            k0,
+            Token::I32(1),
+            k1,
+            Token::I32(2),
+            k2,
+            Token::I32(3),
+            Token::StructEnd,
+        ]
+    };
+    // The last entry repeats neither field: index 2 and unknown names are ignored.
+    assert_de_tokens(
+        &Point { x: 1, y: 2 },
+        &tokens([Token::U64(0), Token::Bytes(b"y"), Token::U64(2)]),
+    );
+    assert_de_tokens(
+        &Point { x: 2, y: 1 },
+        &tokens([Token::Str("y"), Token::Str("x"), Token::Str("z")]),
+    );
+    assert_de_tokens_error::<Point>(
+        &tokens([Token::Str("y"), Token::Str("x"), Token::BorrowedStr("y")]),
+        "duplicate field `y`",
+    );
+}
+
 // ---- Defaults and skipping -------------------------------------------------
 
 fn forty_two() -> u32 {

@@ -577,6 +577,25 @@
 //! assert_eq!(map[&Key::Other("gamma".into())], 2);
 //! ```
 //!
+//! A `variant_identifier` reads a variant's name, as the first step of a hand-written
+//! enum impl; it has no `other` variant, so an unknown name is an error that lists the
+//! known ones:
+//!
+//! ```
+//! # use wexel::Deserialize;
+//! #[derive(Deserialize, Debug, PartialEq)]
+//! #[wexel(variant_identifier, rename_all = "snake_case")]
+//! enum ShapeKind {
+//!     Circle,
+//!     RoundedRect,
+//! }
+//!
+//! let kind: ShapeKind = wexel_json::from_str(r#""rounded_rect""#).unwrap();
+//! assert_eq!(kind, ShapeKind::RoundedRect);
+//! let error = wexel_json::from_str::<ShapeKind>(r#""RoundedRect""#).unwrap_err();
+//! assert!(error.to_string().contains("unknown variant `RoundedRect`"), "{}", error);
+//! ```
+//!
 //! ### Packed structs
 //!
 //! A struct with `#[repr(packed)]` needs no attribute: the generated code copies fields
@@ -646,6 +665,26 @@
 //! assert_eq!(wexel_json::to_string(&Job::Queued).unwrap(), r#""Queued""#);
 //! assert!(wexel_json::to_string(&Job::Running(std::time::Instant::now())).is_err());
 //! assert!(wexel_json::from_str::<Job>(r#"{"Running":null}"#).is_err());
+//! ```
+//!
+//! Each side alone: a variant that is only ever read (an old name still accepted in
+//! input) and one that is only ever written:
+//!
+//! ```
+//! # use wexel::{Deserialize, Serialize};
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! enum State {
+//!     On,
+//!     #[wexel(skip_serializing)]
+//!     Legacy,
+//!     #[wexel(skip_deserializing)]
+//!     Unknown,
+//! }
+//!
+//! assert_eq!(wexel_json::from_str::<State>(r#""Legacy""#).unwrap(), State::Legacy);
+//! assert!(wexel_json::to_string(&State::Legacy).is_err());
+//! assert_eq!(wexel_json::to_string(&State::Unknown).unwrap(), r#""Unknown""#);
+//! assert!(wexel_json::from_str::<State>(r#""Unknown""#).is_err());
 //! ```
 //!
 //! A variant with `serialize_with` cannot be `skip_serializing`, nor have fields that are
@@ -777,6 +816,33 @@
 //! );
 //! ```
 //!
+//! and reading a two-field variant from one string with `deserialize_with`:
+//!
+//! ```
+//! # use wexel::Deserialize;
+//! use wexel::de::Error;
+//! use wexel::Deserializer;
+//!
+//! fn from_pair<'de, D: Deserializer<'de>>(deserializer: D) -> Result<(u32, u32), D::Error> {
+//!     let text = String::deserialize(deserializer)?;
+//!     let (w, h) = text.split_once('x').ok_or_else(|| D::Error::custom("expected WxH"))?;
+//!     let number = |s: &str| s.parse::<u32>().map_err(D::Error::custom);
+//!     Ok((number(w)?, number(h)?))
+//! }
+//!
+//! #[derive(Deserialize, Debug, PartialEq)]
+//! enum Size {
+//!     #[wexel(deserialize_with = "from_pair")]
+//!     Fixed(u32, u32),
+//!     Auto,
+//! }
+//!
+//! let size: Size = wexel_json::from_str(r#"{"Fixed":"640x480"}"#).unwrap();
+//! assert_eq!(size, Size::Fixed(640, 480));
+//! let error = wexel_json::from_str::<Size>(r#"{"Fixed":"640"}"#).unwrap_err();
+//! assert!(error.to_string().contains("expected WxH"), "{}", error);
+//! ```
+//!
 //! ### `bound = "predicates"`
 //!
 //! Replaces the bounds inferred from this variant's fields; see the
@@ -881,6 +947,31 @@
 //! );
 //! ```
 //!
+//! Each side alone: a secret that is read but never written back, and a value worked
+//! out by the program that is written but never taken from the input:
+//!
+//! ```
+//! # use wexel::{Deserialize, Serialize};
+//! #[derive(Serialize, Deserialize, Debug, PartialEq)]
+//! struct Login {
+//!     user: String,
+//!     #[wexel(skip_serializing)]
+//!     password: String,
+//!     #[wexel(skip_deserializing)]
+//!     attempts: u32,
+//! }
+//!
+//! let read: Login =
+//!     wexel_json::from_str(r#"{"user":"ada","password":"pw","attempts":7}"#).unwrap();
+//! assert_eq!(read.password, "pw");
+//! assert_eq!(read.attempts, 0);
+//! let written = Login { attempts: 3, ..read };
+//! assert_eq!(
+//!     wexel_json::to_string(&written).unwrap(),
+//!     r#"{"user":"ada","attempts":3}"#
+//! );
+//! ```
+//!
 //! ### `skip_serializing_if = "path"`
 //!
 //! Calls the function at `path` with a reference to the field before serializing it, and
@@ -949,6 +1040,32 @@
 //! };
 //! assert_eq!(wexel_json::to_string(&e).unwrap(), r#"{"at":60}"#);
 //! assert_eq!(wexel_json::from_str::<Entry>(r#"{"at":60}"#).unwrap(), e);
+//! ```
+//!
+//! One direction only, here a number that may also arrive as a string:
+//!
+//! ```
+//! # use wexel::Deserialize;
+//! use wexel::de::Error;
+//! use wexel::Deserializer;
+//!
+//! fn lenient_u16<'de, D: Deserializer<'de>>(deserializer: D) -> Result<u16, D::Error> {
+//!     match wexel_json::Value::deserialize(deserializer)? {
+//!         wexel_json::Value::String(s) => s.parse().map_err(D::Error::custom),
+//!         other => u16::deserialize(other).map_err(D::Error::custom),
+//!     }
+//! }
+//!
+//! #[derive(Deserialize, Debug, PartialEq)]
+//! struct Server {
+//!     #[wexel(deserialize_with = "lenient_u16")]
+//!     port: u16,
+//! }
+//!
+//! let read = |s: &str| wexel_json::from_str::<Server>(s).unwrap();
+//! assert_eq!(read(r#"{"port":8080}"#), Server { port: 8080 });
+//! assert_eq!(read(r#"{"port":"8080"}"#), Server { port: 8080 });
+//! assert!(wexel_json::from_str::<Server>(r#"{"port":"http"}"#).is_err());
 //! ```
 //!
 //! ### `flatten`

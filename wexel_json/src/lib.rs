@@ -113,7 +113,7 @@ mod read;
 pub mod ser;
 pub mod value;
 
-pub use crate::de::{from_reader, from_slice, from_str, Deserializer};
+pub use crate::de::{from_reader, from_slice, from_str, Deserializer, StreamDeserializer};
 pub use crate::error::{Error, Result};
 pub use crate::map::Map;
 pub use crate::number::Number;

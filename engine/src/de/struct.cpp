@@ -5,6 +5,8 @@
 // Flattening changes the strategy for the whole container: the field list is no longer
 // closed, so the input is read as a map only, entries with unknown keys are buffered as
 // content, and each flattened field is then deserialized from the buffer.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -72,6 +74,144 @@ std::vector<TokenStream> printed_field_types(const std::vector<ast::Field>& fiel
   return types;
 }
 
+namespace {
+
+// How each field of a struct without flattened fields is read and how its value is built: the
+// `StructFields` impl of its visitor, the runtime's loops doing the rest.
+struct StructFields {
+  TokenStream impl;
+  syntax::TokenTree count;        // fields read, `3u32`
+  syntax::TokenTree length_text;  // "struct S with 3 elements"
+};
+
+StructFields struct_fields(const TokenStream& value_path, const Parameters& params,
+                           const std::vector<ast::Field>& fields,
+                           const std::vector<TokenStream>& field_types,
+                           const attr::Container& cattrs, std::string_view expecting) {
+  std::vector<Option<size_t>> slot_of(fields.size());
+  std::vector<TokenStream> slot_types;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].attrs.skip_deserializing()) continue;
+    slot_of[i] = slot_types.size();
+    slot_types.push_back(field_types[i]);
+  }
+  std::string length_text;
+  if (cattrs.expecting()) {
+    length_text = *cattrs.expecting();
+  } else if (slot_types.size() == 1) {
+    length_text = std::string(expecting) + " with 1 element";
+  } else {
+    length_text = std::string(expecting) + " with " + std::to_string(slot_types.size()) + " elements";
+  }
+
+  TokenStream arms;
+  TokenStream defaults;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!slot_of[i]) continue;
+    const ast::Field& field = fields[i];
+    const size_t index = *slot_of[i];
+    const TokenStream slot = slot_access(index);
+    const bool field_default = !field.attrs.default_().is_none();
+    const bool any_default = field_default || !cattrs.default_().is_none();
+    const bool with = field.attrs.deserialize_with() != nullptr;
+    // REQUIRED 1: a sequence ending before the field is an error; ABSENT_READ 2: a field left
+    // out is read as absent; ABSENT_ERROR 4: a field left out is "missing field".
+    const unsigned flags =
+        (field_default ? 0 : 1) | (any_default ? 0 : (with ? 4 : 2));
+    const TokenStream flag_literal{syntax::integer_literal(flags, "u8")};
+    TokenStream read;
+    if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
+      Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
+      read = quote(R"(
+        {
+          #wrapper_def
+          _wexel::__private::de::read_with::<_, #wrapper_type, #field_type>(
+              __source, &mut #slot, #name, #flags, |__wrap| __wrap.value)
+        }
+      )",
+                   {{"wrapper_def", std::move(wrapper.def)},
+                    {"wrapper_type", std::move(wrapper.type)},
+                    {"field_type", field_types[i]},
+                    {"slot", slot},
+                    {"name", syntax::string_literal(field.attrs.name().deserialize_name())},
+                    {"flags", flag_literal}});
+    } else {
+      TokenStream call = quote(
+          "_wexel::__private::de::read::<_, #field_type>(__source, &mut #slot, #name, #flags)",
+          {{"field_type", field_types[i]},
+           {"slot", slot},
+           {"name", syntax::string_literal(field.attrs.name().deserialize_name())},
+           {"flags", flag_literal}});
+      read = internals::respan_call(std::move(call), field_type_span(field));
+    }
+    quote_into(arms, "#index => #read,",
+               {{"index", syntax::integer_literal(index, "u32")}, {"read", std::move(read)}});
+    if (any_default) {
+      quote_into(defaults, R"(
+        if _wexel::__private::Option::is_none(&#slot) {
+          #slot = _wexel::__private::Some(#missing);
+        }
+      )",
+                 {{"slot", slot}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
+    }
+  }
+
+  const bool assigns_defaults = !defaults.empty();
+  TokenStream finish = default_let(cattrs);
+  syntax::extend(finish, std::move(defaults));
+  syntax::extend(finish, build_from_slots(value_path, params, fields, slot_of, cattrs,
+                                          /*named_fields=*/true));
+  TokenStream impl = quote(R"(
+    impl #de_impl_generics _wexel::__private::de::StructFields<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
+      type Value = #this_type #ty_generics;
+      type Slots = (#(_wexel::__private::Option<#slot_type>,)*);
+      #[inline]
+      fn empty() -> Self::Slots {
+        #empty_slots
+      }
+      #[inline]
+      fn read<__S>(__slots: &mut Self::Slots, __index: u32, __source: __S)
+          -> _wexel::__private::Result<(), __S::Error>
+      where
+        __S: _wexel::__private::de::FieldSource<#de_lifetime>,
+      {
+        match __index {
+          #arms
+          _ => _wexel::__private::Ok(()),
+        }
+      }
+      fn finish<__E>(#slots_param: Self::Slots) -> _wexel::__private::Result<Self::Value, __E>
+      where
+        __E: _wexel::de::Error,
+      {
+        #finish
+      }
+    }
+  )",
+                           {{"de_impl_generics", params.de_impl_generics},
+                            {"de_lifetime", params.de_lifetime},
+                            {"de_ty_generics", params.de_ty_generics},
+                            {"where_clause", params.where_clause},
+                            {"this_type", params.this_type},
+                            {"ty_generics", params.ty_generics},
+                            {"slot_type", slot_types},
+                            // No slots: the empty block is the unit value.
+                            {"empty_slots",
+                             slot_types.empty()
+                                 ? TokenStream{}
+                                 : quote("(#(#none,)*)",
+                                         {{"none", std::vector<TokenStream>(
+                                                       slot_types.size(),
+                                                       quote("_wexel::__private::None"))}})},
+                            {"arms", std::move(arms)},
+                            {"slots_param", assigns_defaults ? quote("mut __slots") : quote("__slots")},
+                            {"finish", finish}});
+  return StructFields{std::move(impl), syntax::integer_literal(slot_types.size(), "u32"),
+                      syntax::string_literal(length_text)};
+}
+
+}  // namespace
+
 Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters& params,
                             const std::vector<ast::Field>& fields, const attr::Container& cattrs,
                             const TokenStream* deserializer, bool untagged) {
@@ -125,21 +265,51 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   // A flattened container is read from maps only: its buffered entries have no order that a
   // sequence could follow. An untagged variant is tried on content whose shape decides.
   TokenStream seq_method;
-  if (!untagged && !has_flatten) {
-    TokenStream seq_body = fragment::into_stmts(
-        deserialize_seq(path, params, fields, true, cattrs, expecting, &field_types));
-    seq_method = quote(R"(
+  TokenStream map_method;
+  TokenStream fields_impl;
+  if (!has_flatten) {
+    StructFields generated = struct_fields(path, params, fields, field_types, cattrs, expecting);
+    fields_impl = std::move(generated.impl);
+    if (!untagged) {
+      seq_method = quote(R"(
+        #[inline]
+        fn visit_seq<__A>(self, __seq: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+        where
+          __A: _wexel::de::SeqAccess<#de_lifetime>,
+        {
+          _wexel::__private::de::visit_struct_seq::<Self, __A>(__seq, #count, #length_text)
+        }
+      )",
+                         {{"de_lifetime", params.de_lifetime},
+                          {"count", generated.count},
+                          {"length_text", generated.length_text}});
+    }
+    map_method = quote(R"(
       #[inline]
-      fn visit_seq<__A>(self, #access_var: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
       where
-        __A: _wexel::de::SeqAccess<#de_lifetime>,
+        __A: _wexel::de::MapAccess<#de_lifetime>,
       {
-        #seq_body
+        _wexel::__private::de::visit_struct_map::<Self, __A>(__map, __KEYS, #count, #denied)
       }
     )",
-                       {{"access_var", all_skipped(fields) ? quote("_") : quote("mut __seq")},
-                        {"de_lifetime", params.de_lifetime},
-                        {"seq_body", std::move(seq_body)}});
+                       {{"de_lifetime", params.de_lifetime},
+                        {"count", generated.count},
+                        {"denied", cattrs.deny_unknown_fields()
+                                       ? quote("_wexel::__private::Some(FIELDS)")
+                                       : quote("_wexel::__private::None")}});
+  } else {
+    map_method = quote(R"(
+      #[inline]
+      fn visit_map<__A>(self, mut __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      where
+        __A: _wexel::de::MapAccess<#de_lifetime>,
+      {
+        #map_body
+      }
+    )",
+                       {{"de_lifetime", params.de_lifetime},
+                        {"map_body", fragment::into_stmts(std::move(parts.map_body))}});
   }
 
   TokenStream seed_impl;
@@ -172,14 +342,9 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
       type Value = #this_type #ty_generics;
       #expecting_method
       #seq_method
-      #[inline]
-      fn visit_map<__A>(self, mut __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
-      where
-        __A: _wexel::de::MapAccess<#de_lifetime>,
-      {
-        #map_body
-      }
+      #map_method
     }
+    #fields_impl
     #seed_impl
     #fields_const
     #drive_call
@@ -194,7 +359,8 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
                                 {"ty_generics", params.ty_generics},
                                 {"expecting_method", expecting_method(expecting)},
                                 {"seq_method", std::move(seq_method)},
-                                {"map_body", fragment::into_stmts(std::move(parts.map_body))},
+                                {"map_method", std::move(map_method)},
+                                {"fields_impl", std::move(fields_impl)},
                                 {"seed_impl", std::move(seed_impl)},
                                 {"fields_const", std::move(fields_const)},
                                 {"drive_call", std::move(drive_call)}}));
@@ -206,17 +372,42 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
                                                         const std::vector<TokenStream>& field_types,
                                                         const attr::Container& cattrs,
                                                         const std::string* accepted_tag) {
-  std::vector<IdentifierEntry> entries = field_entries(fields, /*skip_flattened=*/false);
+  std::vector<IdentifierEntry> entries =
+      with_accepted_tag(field_entries(fields, /*skip_flattened=*/false), accepted_tag);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
+  // Every accepted name with the index of its field, each name once: where two fields answer
+  // to the same name, the first takes it, as the first of two match arms would.
+  std::vector<std::pair<std::string_view, size_t>> spellings;
   for (const IdentifierEntry& entry : entries)
-    names.push_back({syntax::string_literal(entry.name)});
-  Fragment fields_const = Fragment::block(quote(
-      "const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
+    for (const std::string& name : entry.aliases) spellings.emplace_back(name, spellings.size());
+  std::vector<bool> repeated(spellings.size());
+  std::sort(spellings.begin(), spellings.end());
+  for (size_t i = 1; i < spellings.size(); ++i)
+    if (spellings[i].first == spellings[i - 1].first) repeated[spellings[i].second] = true;
+  std::vector<TokenStream> keys;
+  keys.reserve(spellings.size());
+  uint32_t index = 0;
+  size_t spelling = 0;
+  for (const IdentifierEntry& entry : entries) {
+    if (!entry.by_name_only) names.push_back({syntax::string_literal(entry.name)});
+    const TokenStream field_index =
+        entry.by_name_only ? quote("_wexel::__private::de::IGNORED_KEY")
+                           : TokenStream{syntax::integer_literal(index, "u32")};
+    for (const std::string& name : entry.aliases) {
+      if (repeated[spelling++]) continue;
+      keys.push_back(quote("(#name, #index)",
+                           {{"name", syntax::string_literal(name)}, {"index", field_index}}));
+    }
+    if (!entry.by_name_only) ++index;
+  }
+  Fragment fields_const = Fragment::block(quote(R"(
+    const FIELDS: &'static [&'static str] = &[#(#name),*];
+    const __KEYS: &'static [(&'static str, u32)] = &[#(#key),*];
+  )",
+                                                {{"name", std::move(names)}, {"key", std::move(keys)}}));
   return StructVisitorParts{
-      deserialize_generated_identifier(with_accepted_tag(std::move(entries), accepted_tag), cattrs,
-                                       /*variant_names=*/false, std::nullopt),
-      std::move(fields_const),
+      Fragment::block({}), std::move(fields_const),
       deserialize_map(value_path, params, fields, field_types, cattrs, accepted_tag)};
 }
 
@@ -244,9 +435,8 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     return !field.attrs.skip_deserializing() && !field.attrs.flatten();
   };
 
-  // The values read go to one tuple of `Option` slots, `__slots`, and are then resolved into
-  // one tuple `__values`: one local per field would nest one scope per field, which the
-  // compiler's debug information of a very large struct cannot take.
+  // The values read go to one tuple of `Option` slots, `__slots`, from which the value is built
+  // at the end.
   std::vector<Option<size_t>> slot_of(fields.size());
   size_t slot_count = 0;
   for (size_t i = 0; i < fields.size(); ++i)
@@ -266,14 +456,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   };
 
   TokenStream out;
-  if (!slot_types.empty()) {
-    quote_into(out, R"(
-      let mut __slots: (#(_wexel::__private::Option<#slot_type>,)*) =
-          (#(#none,)*);
-    )",
-               {{"slot_type", slot_types},
-                {"none", std::vector<TokenStream>(slot_types.size(), quote("_wexel::__private::None"))}});
-  }
+  declare_slots(out, slot_types);
   if (has_flatten) {
     quote_into(out, R"(
       let mut __collect = _wexel::__private::Vec::<_wexel::__private::Option<(
@@ -281,56 +464,82 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     )");
   }
 
-  // Keys, values into their slots.
+  // Keys, values into their slots. Without flattening the key is the index the field seed
+  // found in `__KEYS`; with it, a case of the struct's own `__Field`, which also carries the
+  // unknown keys buffered for the flattened fields.
+  const bool keyed_by_index = !has_flatten;
   TokenStream key_arms;
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
     if (!is_plain(field)) continue;
-    TokenStream visit;
+    const TokenStream entry =
+        keyed_by_index
+            ? quote("_wexel::__private::Some(#index)",
+                    {{"index", syntax::integer_literal(*slot_of[i], "u32")}})
+            : quote("__Field::#entry", {{"entry", field_i(i)}});
+    const syntax::TokenTree key_name =
+        syntax::string_literal(field.attrs.name().deserialize_name());
     if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
       Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
-      visit = quote(
-          R"(
-        {
-          #wrapper_def
-          match _wexel::de::MapAccess::next_value::<#wrapper_type>(&mut __map) {
-            _wexel::__private::Ok(__wrapper) => __wrapper.value,
-            _wexel::__private::Err(__err) => {
-              return _wexel::__private::Err(__err);
-            }
+      quote_into(key_arms, R"(
+        #entry => {
+          if _wexel::__private::Option::is_some(&#slot) {
+            return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(#key_name));
           }
+          #wrapper_def
+          #slot = _wexel::__private::Some(
+            match _wexel::de::MapAccess::next_value::<#wrapper_type>(&mut __map) {
+              _wexel::__private::Ok(__wrapper) => __wrapper.value,
+              _wexel::__private::Err(__err) => {
+                return _wexel::__private::Err(__err);
+              }
+            });
         }
       )",
-          {{"wrapper_def", std::move(wrapper.def)}, {"wrapper_type", std::move(wrapper.type)}});
-    } else {
-      const syntax::Span span = field_span(field);
-      // The type as printed once for every visitor.
-      visit = quote("try!(#next_value #field_type #gt(&mut __map))",
-                    {{"next_value", spanned("_wexel::de::MapAccess::next_value::<", span)},
-                     {"field_type", field_types[i]},
-                     {"gt", spanned(">", span)}});
+                 {{"entry", entry},
+                  {"slot", slot_access("__slots", i)},
+                  {"key_name", key_name},
+                  {"wrapper_def", std::move(wrapper.def)},
+                  {"wrapper_type", std::move(wrapper.type)}});
+      continue;
     }
-    quote_into(key_arms, R"(
-      __Field::#entry => {
-        if _wexel::__private::Option::is_some(&#slot) {
-          return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::duplicate_field(#key_name));
-        }
-        #slot = _wexel::__private::Some(#visit);
-      }
-    )",
-               {{"entry", field_i(i)},
-                {"slot", slot_access("__slots", i)},
-                {"key_name", syntax::string_literal(field.attrs.name().deserialize_name())},
-                {"visit", std::move(visit)}});
+    quote_into(key_arms, "#entry => try!(#read),",
+               {{"entry", entry},
+                {"read", read_call(field, field_types[i],
+                                   quote("_wexel::__private::de::MapValue(&mut __map)"),
+                                   slot_access("__slots", i), /*flags=*/3)}});
   }
-  if (tag_case) {
+  if (keyed_by_index) {
+    // Unknown keys, and the accepted tag, are `None`; with `deny_unknown_fields` the seed
+    // refuses unknown keys itself.
     quote_into(key_arms, R"(
-      __Field::__tag => {
+      _ => {
         let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
       }
     )");
-  }
-  if (has_flatten) {
+    quote_into(out, R"(
+      let mut __hint = 0usize;
+      while let _wexel::__private::Some(__key) = try!(_wexel::de::MapAccess::next_key_seed(
+          &mut __map, #seed)) {
+        match __key {
+          #key_arms
+        }
+      }
+    )",
+               {{"seed", cattrs.deny_unknown_fields()
+                             ? quote("_wexel::__private::de::FieldSeed::denying(__KEYS, #count, &mut __hint, FIELDS)",
+                                     {{"count", syntax::integer_literal(slot_count, "u32")}})
+                             : quote("_wexel::__private::de::FieldSeed::new(__KEYS, #count, &mut __hint)",
+                                     {{"count", syntax::integer_literal(slot_count, "u32")}})},
+                {"key_arms", std::move(key_arms)}});
+  } else {
+    if (tag_case) {
+      quote_into(key_arms, R"(
+        __Field::__tag => {
+          let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
+        }
+      )");
+    }
     quote_into(key_arms, R"(
       __Field::__other(__name) => {
         __collect.push(_wexel::__private::Some((
@@ -338,21 +547,6 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
             try!(_wexel::de::MapAccess::next_value(&mut __map)))));
       }
     )");
-  } else if (!cattrs.deny_unknown_fields()) {
-    quote_into(key_arms, R"(
-      _ => {
-        let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
-      }
-    )");
-  }
-  if (cattrs.deny_unknown_fields() && all_skipped(fields) && !tag_case) {
-    // `__Field` has no cases then: any key is an error the identifier raises.
-    quote_into(out, R"(
-      _wexel::__private::Option::map(
-          try!(_wexel::de::MapAccess::next_key::<__Field>(&mut __map)),
-          |__impossible| match __impossible {});
-    )");
-  } else {
     quote_into(out, R"(
       while let _wexel::__private::Some(__key) =
           try!(_wexel::de::MapAccess::next_key::<__Field>(&mut __map)) {
@@ -364,22 +558,38 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                {{"key_arms", std::move(key_arms)}});
   }
 
+  // Absent fields resolved slot by slot, each by a statement of its own: see `build_from_slots`.
   syntax::extend(out, default_let(cattrs));
-  if (!slot_types.empty()) {
-    std::vector<TokenStream> resolved;
-    resolved.reserve(slot_types.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-      if (!slot_of[i]) continue;
-      resolved.push_back(quote(R"(
-        match #slot {
-          _wexel::__private::Some(__value) => __value,
-          _wexel::__private::None => #missing,
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (!slot_of[i]) continue;
+    const ast::Field& field = fields[i];
+    const TokenStream slot = slot_access("__slots", i);
+    if (field.attrs.default_().is_none() && cattrs.default_().is_none() &&
+        field.attrs.deserialize_with() != nullptr) {
+      quote_into(out, R"(
+        if _wexel::__private::Option::is_none(&#slot) {
+          return _wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(#name));
         }
       )",
-                               {{"slot", slot_access("__slots", i)},
-                                {"missing", fragment::into_expr(expr_is_missing(fields[i], cattrs))}}));
+                 {{"slot", slot},
+                  {"name", syntax::string_literal(field.attrs.name().deserialize_name())}});
+    } else if (field.attrs.default_().is_none() && cattrs.default_().is_none()) {
+      // Read as absent through the same call as the map's values: a field type that cannot be
+      // deserialized is one error at the field, not one per call.
+      quote_into(out, "try!(#read);",
+                 {{"read", read_call(field, field_types[i],
+                                     quote("_wexel::__private::de::Missing::<__A::Error>("
+                                           "_wexel::__private::PhantomData)"),
+                                     slot, /*flags=*/3)}});
+    } else {
+      quote_into(out, R"(
+        if _wexel::__private::Option::is_none(&#slot) {
+          #slot = _wexel::__private::Some(#missing);
+        }
+      )",
+                 {{"slot", slot},
+                  {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}});
     }
-    quote_into(out, "let __values = (#(#resolved,)*);", {{"resolved", std::move(resolved)}});
   }
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
@@ -410,31 +620,8 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                {{"unknown_key_text", syntax::string_literal("unknown field `{}`")},
                 {"non_text_key_text", syntax::string_literal("unexpected map key")}});
   }
-
-  std::vector<TokenStream> inits;
-  inits.reserve(fields.size());
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const ast::Field& field = fields[i];
-    if (field.attrs.skip_deserializing()) {
-      inits.push_back(quote(
-          "#member: #missing",
-          {{"member", field.member}, {"missing", fragment::into_expr(expr_is_missing(field, cattrs))}}));
-    } else if (slot_of[i]) {
-      inits.push_back(
-          quote("#member: #value", {{"member", field.member}, {"value", slot_access("__values", i)}}));
-    } else {
-      inits.push_back(quote("#member: #slot", {{"member", field.member}, {"slot", field_i(i)}}));
-    }
-  }
-  TokenStream result =
-      quote("#value_path { #(#init),* }", {{"value_path", value_path}, {"init", std::move(inits)}});
-  if (params.has_getter) {
-    result = quote("_wexel::__private::Into::<#this_type #ty_generics>::into(#result)",
-                   {{"this_type", params.this_type},
-                    {"ty_generics", params.ty_generics},
-                    {"result", std::move(result)}});
-  }
-  quote_into(out, "_wexel::__private::Ok(#result)", {{"result", std::move(result)}});
+  syntax::extend(out, build_from_slots(value_path, params, fields, slot_of, cattrs,
+                                       /*named_fields=*/true));
   return Fragment::block(std::move(out));
 }
 

@@ -58,6 +58,28 @@ bool all_skipped(const std::vector<ast::Field>& fields);
 // `let __default: Self::Value = ...;` when the container has a default, else nothing.
 syntax::TokenStream default_let(const attr::Container& cattrs);
 
+// `_wexel::__private::de::read::<_, Type>(source, &mut slot, "name", flags)`, the call through which every
+// field of a struct visitor is read (a map value, a sequence element, or as absent), spanned at
+// the field's type: a field type that cannot be deserialized is reported there, once.
+syntax::TokenStream read_call(const ast::Field& field, const syntax::TokenStream& field_type,
+                              syntax::TokenStream source, syntax::TokenStream slot,
+                              unsigned flags);
+// The span of the first token of the field's type.
+syntax::Span field_type_span(const ast::Field& field);
+
+// The slots values are read into before the value is built: `__slots.#index`, and the
+// declaration `let mut __slots: (Option<T0>, ...) = (None, ...);` (nothing without slots).
+syntax::TokenStream slot_access(size_t index);
+void declare_slots(syntax::TokenStream& out, const std::vector<syntax::TokenStream>& slot_types);
+// `Ok(value)` built from the slots once every slot holds a value: `slot_of[i]` is field i's
+// slot; a skipped field takes its missing value, a field without a slot the local `__field{i}`.
+// Named fields are built by name when `named_fields`, else by position.
+syntax::TokenStream build_from_slots(const syntax::TokenStream& value_path,
+                                     const Parameters& params,
+                                     const std::vector<ast::Field>& fields,
+                                     const std::vector<Option<size_t>>& slot_of,
+                                     const attr::Container& cattrs, bool named_fields);
+
 fragment::Fragment deserialize_unit_struct(const Parameters& params, const attr::Container& cattrs);
 
 // A tuple or newtype struct (`variant_ident` null), or a tuple variant read from `__variant`.

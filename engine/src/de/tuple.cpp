@@ -153,6 +153,78 @@ syntax::TokenTree container_name(const attr::Container& cattrs) {
   return syntax::string_literal(cattrs.name().deserialize_name());
 }
 
+TokenStream read_call(const ast::Field& field, const TokenStream& field_type, TokenStream source,
+                      TokenStream slot, unsigned flags) {
+  TokenStream call = quote("_wexel::__private::de::read::<_, #field_type>(#source, &mut #slot, #name, #flags)",
+                           {{"field_type", field_type},
+                            {"source", std::move(source)},
+                            {"slot", std::move(slot)},
+                            {"name", field_name_literal(field)},
+                            {"flags", syntax::integer_literal(flags, "u8")}});
+  return internals::respan_call(std::move(call), field_type_span(field));
+}
+
+syntax::Span field_type_span(const ast::Field& field) {
+  return syntax::first_span(syntax::tokens_of(field.original->ty));
+}
+
+TokenStream slot_access(size_t index) {
+  return quote("__slots.#index", {{"index", syntax::unsuffixed_integer_literal(index)}});
+}
+
+void declare_slots(TokenStream& out, const std::vector<TokenStream>& slot_types) {
+  if (slot_types.empty()) return;
+  quote_into(out, R"(
+    let mut __slots: (#(_wexel::__private::Option<#slot_type>,)*) = (#(#none,)*);
+  )",
+             {{"slot_type", slot_types},
+              {"none", std::vector<TokenStream>(slot_types.size(), quote("_wexel::__private::None"))}});
+}
+
+TokenStream build_from_slots(const TokenStream& value_path, const Parameters& params,
+                             const std::vector<ast::Field>& fields,
+                             const std::vector<Option<size_t>>& slot_of,
+                             const attr::Container& cattrs, bool named_fields) {
+  std::vector<TokenStream> values;
+  std::vector<TokenStream> patterns;
+  values.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (field.attrs.skip_deserializing()) {
+      values.push_back(fragment::into_expr(expr_is_missing(field, cattrs)));
+    } else if (slot_of[i]) {
+      syntax::Ident value{"__v" + std::to_string(*slot_of[i]), false, syntax::Span{}};
+      patterns.push_back(quote("_wexel::__private::Some(#value)", {{"value", value}}));
+      values.push_back(quote("#value", {{"value", value}}));
+    } else {
+      values.push_back(quote("#field", {{"field", field_i(i)}}));
+    }
+  }
+  TokenStream result;
+  if (named_fields) {
+    std::vector<TokenStream> members;
+    members.reserve(fields.size());
+    for (const ast::Field& field : fields) members.push_back(syntax::tokens_of(field.member));
+    result = quote(
+        "#value_path { #(#member: #value),* }",
+        {{"value_path", value_path}, {"member", std::move(members)}, {"value", std::move(values)}});
+  } else {
+    result = quote("#value_path(#(#value),*)",
+                   {{"value_path", value_path}, {"value", std::move(values)}});
+  }
+  result = quote("_wexel::__private::Ok(#result)",
+                 {{"result", into_this_type(params, std::move(result))}});
+  if (patterns.empty()) return result;
+  // Every slot holds a value by now; the match only takes them out of their `Option`s.
+  return quote(R"(
+    match __slots {
+      (#(#pattern,)*) => #result,
+      _ => _wexel::__private::de::unfilled_slot(),
+    }
+  )",
+               {{"pattern", std::move(patterns)}, {"result", std::move(result)}});
+}
+
 Fragment deserialize_unit_struct(const Parameters& params, const attr::Container& cattrs) {
   const std::string expecting =
       cattrs.expecting() ? *cattrs.expecting() : "unit struct " + params.type_name();
@@ -301,80 +373,77 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
   }
   const syntax::TokenTree length_literal = syntax::string_literal(length_text);
 
-  // Each element is read inside the value's constructor, whose operands are evaluated in the
-  // order written: one local per field would nest one scope per field, which the compiler's
-  // debug information of a very large struct cannot take.
+  // Each element is read by a statement of its own into its slot, and the value is built from
+  // the slots at the end: an expression holding one early return per field makes the
+  // compiler's work grow with the square of the field count, and one local per field would
+  // nest one scope per field, which the compiler's debug information of a very large struct
+  // cannot take.
   TokenStream out = default_let(cattrs);
-  std::vector<TokenStream> values;
-  values.reserve(fields.size());
-  size_t index = 0;
+  std::vector<Option<size_t>> slot_of(fields.size());
+  std::vector<TokenStream> slot_types;
+  slot_types.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
     const ast::Field& field = fields[i];
-    if (field.attrs.skip_deserializing()) {
-      values.push_back(fragment::into_expr(expr_is_missing(field, cattrs)));
-      continue;
-    }
-    TokenStream visit;
+    if (field.attrs.skip_deserializing()) continue;
+    slot_of[i] = slot_types.size();
+    slot_types.push_back(field_types ? (*field_types)[i] : syntax::tokens_of(*field.ty));
+  }
+  declare_slots(out, slot_types);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
+    if (!slot_of[i]) continue;
+    const size_t index = *slot_of[i];
+    const TokenStream slot = slot_access(index);
     if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
       Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
-      visit = quote(
-          R"(
+      quote_into(out, R"(
         {
           #wrapper_def
-          _wexel::__private::Option::map(
+          #slot = _wexel::__private::Option::map(
             try!(_wexel::de::SeqAccess::next_element::<#wrapper_type>(&mut __seq)),
-            |__wrap| __wrap.value)
+            |__wrap| __wrap.value);
         }
       )",
-          {{"wrapper_def", std::move(wrapper.def)}, {"wrapper_type", std::move(wrapper.type)}});
-    } else {
-      const syntax::Span span = field_span(field);
-      const TokenStream printed = field_types ? TokenStream{} : syntax::tokens_of(*field.ty);
-      visit = quote("try!(#next_element #field_type #gt(&mut __seq))",
-                    {{"next_element", spanned("_wexel::de::SeqAccess::next_element::<", span)},
-                     {"field_type", field_types ? (*field_types)[i] : printed},
-                     {"gt", spanned(">", span)}});
+                 {{"wrapper_def", std::move(wrapper.def)},
+                  {"slot", slot},
+                  {"wrapper_type", std::move(wrapper.type)}});
+      if (field.attrs.default_().kind == attr::Default::Kind::None) {
+        // Without a default the sequence is too short: nothing after it is read.
+        quote_into(out, R"(
+          if _wexel::__private::Option::is_none(&#slot) {
+            return _wexel::__private::Err(_wexel::de::Error::invalid_length(#index, &#length_text));
+          }
+        )",
+                   {{"slot", slot},
+                    {"index", syntax::integer_literal(index, "usize")},
+                    {"length_text", length_literal}});
+      }
+      continue;
     }
-    TokenStream absent_value;
+    quote_into(
+        out, "try!(#read);",
+        {{"read",
+          read_call(field, slot_types[index],
+                    quote("_wexel::__private::de::SeqElement(&mut __seq, #index, #length_text)",
+                          {{"index", syntax::integer_literal(index, "usize")},
+                           {"length_text", length_literal}}),
+                    slot, field.attrs.default_().kind == attr::Default::Kind::None ? 1u : 0u)}});
+  }
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ast::Field& field = fields[i];
     const attr::Default& field_default = field.attrs.default_();
-    switch (field_default.kind) {
-      case attr::Default::Kind::Default:
-        absent_value = field_default_call(field);
-        break;
-      case attr::Default::Kind::Path:
-        absent_value = quote("#path()", {{"path", *field_default.path}});
-        break;
-      case attr::Default::Kind::None:
-        absent_value = quote(
-            "return _wexel::__private::Err(_wexel::de::Error::invalid_length(#index, "
-            "&#length_text));",
-            {{"index", syntax::integer_literal(index, "usize")}, {"length_text", length_literal}});
-        break;
-    }
-    values.push_back(quote(R"(
-      match #visit {
-        _wexel::__private::Some(__value) => __value,
-        _wexel::__private::None => { #absent_value }
+    if (!slot_of[i] || field_default.kind == attr::Default::Kind::None) continue;
+    TokenStream absent_value = field_default.kind == attr::Default::Kind::Default
+                                   ? field_default_call(field)
+                                   : quote("#path()", {{"path", *field_default.path}});
+    quote_into(out, R"(
+      if _wexel::__private::Option::is_none(&#slot) {
+        #slot = _wexel::__private::Some(#absent_value);
       }
     )",
-                           {{"visit", std::move(visit)}, {"absent_value", std::move(absent_value)}}));
-    ++index;
+               {{"slot", slot_access(*slot_of[i])}, {"absent_value", std::move(absent_value)}});
   }
-
-  TokenStream result;
-  if (named_fields) {
-    std::vector<TokenStream> members;
-    members.reserve(fields.size());
-    for (const ast::Field& field : fields) members.push_back(syntax::tokens_of(field.member));
-    result = quote(
-        "#value_path { #(#member: #value),* }",
-        {{"value_path", value_path}, {"member", std::move(members)}, {"value", std::move(values)}});
-  } else {
-    result = quote("#value_path(#(#value),*)",
-                   {{"value_path", value_path}, {"value", std::move(values)}});
-  }
-  quote_into(out, "_wexel::__private::Ok(#result)",
-             {{"result", into_this_type(params, std::move(result))}});
+  syntax::extend(out, build_from_slots(value_path, params, fields, slot_of, cattrs, named_fields));
   return Fragment::block(std::move(out));
 }
 

@@ -14,6 +14,7 @@
 
 #include "nesting.h"
 #include "syntax/utf8.h"
+#include "syntax/xid.h"
 
 namespace wexel::syntax {
 
@@ -29,16 +30,14 @@ bool is_whitespace(char32_t c) {
 
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// Identifier characters: ASCII letters, `_`, and every non-ASCII code point that is not
-// whitespace. Wider than the Unicode identifier classes, which is harmless for a lexer whose
-// input the compiler has already accepted.
-bool is_id_start(char32_t c) {
-  if (c == kEof) return false;
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') return true;
-  return c >= 0x80 && !is_whitespace(c);
-}
+// Identifier characters are the Unicode identifier classes (syntax/xid.h), as the compiler
+// has them. The lexer reads text the compiler never checked (attribute strings, files given
+// to the tools), so a character outside them ends the identifier and, being no token either,
+// is an error: it never becomes part of an identifier the compiler would refuse. kEof is
+// neither.
+bool is_id_start(char32_t c) { return is_ident_start_char(c); }
 
-bool is_id_continue(char32_t c) { return is_id_start(c) || is_ascii_digit(c); }
+bool is_id_continue(char32_t c) { return is_ident_continue_char(c); }
 
 bool is_punct_char(char c) { return c != 0 && std::strchr("~!@#$%^&*-=+|;:,.<>/?", c) != nullptr; }
 

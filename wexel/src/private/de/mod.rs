@@ -28,6 +28,11 @@ use crate::de::Unexpected;
 use core::fmt;
 
 mod adjacently;
+mod field;
+pub use self::field::{
+    read, read_with, unfilled_slot, visit_struct_map, visit_struct_seq, FieldSeed, FieldSource,
+    MapValue, Missing, SeqElement, StructFields, ABSENT_ERROR, ABSENT_READ, IGNORED_KEY, REQUIRED,
+};
 #[cfg(feature = "alloc")]
 mod content;
 #[cfg(feature = "alloc")]

@@ -1,0 +1,393 @@
+//! Field identification for derived struct visitors: the key of each map entry
+//! is looked up in the struct's static table of accepted names, instead of a
+//! field enum with its own visitor generated for every struct.
+
+use core::fmt;
+
+use core::marker::PhantomData;
+
+use crate::de::{
+    Deserialize, DeserializeSeed, Deserializer, Error, Expected, MapAccess, SeqAccess, Unexpected,
+    Visitor,
+};
+
+/// The field index of a table entry that is accepted by name and whose value
+/// is ignored: the tag key a tagged struct writes beside its fields.
+pub const IGNORED_KEY: u32 = u32::MAX;
+
+/// Identifies one map key as a field of a derived struct.
+///
+/// `keys` holds every accepted name with its field's index, each name once;
+/// indices `0..count` are the fields also accepted by number. The lookup
+/// starts at `*hint`, the entry after the previous match, so that keys written
+/// in declaration order are found at the first comparison; the hint only
+/// orders the search, it never changes which field a name means.
+///
+/// The seed yields `Some(index)` for a field and `None` for a key to ignore;
+/// with `denied` (the struct's `FIELDS`), a name or index that no field takes
+/// is an error instead.
+pub struct FieldSeed<'a> {
+    keys: &'static [(&'static str, u32)],
+    count: u32,
+    hint: &'a mut usize,
+    denied: Option<&'static [&'static str]>,
+}
+
+impl<'a> FieldSeed<'a> {
+    /// A seed ignoring unknown keys.
+    #[inline]
+    pub fn new(keys: &'static [(&'static str, u32)], count: u32, hint: &'a mut usize) -> Self {
+        FieldSeed {
+            keys,
+            count,
+            hint,
+            denied: None,
+        }
+    }
+
+    /// A seed refusing unknown keys, naming `fields` in its error.
+    #[inline]
+    pub fn denying(
+        keys: &'static [(&'static str, u32)],
+        count: u32,
+        hint: &'a mut usize,
+        fields: &'static [&'static str],
+    ) -> Self {
+        FieldSeed {
+            keys,
+            count,
+            hint,
+            denied: Some(fields),
+        }
+    }
+
+    #[inline]
+    fn find(&mut self, name: &[u8]) -> Option<u32> {
+        // Keys in declaration order: the entry after the previous match.
+        if let Some((key, index)) = self.keys.get(*self.hint) {
+            if key.as_bytes() == name {
+                *self.hint += 1;
+                return Some(*index);
+            }
+        }
+        self.find_from_start(name)
+    }
+
+    #[inline(never)]
+    fn find_from_start(&mut self, name: &[u8]) -> Option<u32> {
+        for (at, (key, index)) in self.keys.iter().enumerate() {
+            if key.as_bytes() == name {
+                *self.hint = at + 1;
+                return Some(*index);
+            }
+        }
+        None
+    }
+
+    #[inline]
+    fn known(index: u32) -> Option<u32> {
+        if index == IGNORED_KEY {
+            None
+        } else {
+            Some(index)
+        }
+    }
+}
+
+impl<'de, 'a> DeserializeSeed<'de> for FieldSeed<'a> {
+    type Value = Option<u32>;
+
+    #[inline]
+    fn deserialize<D>(self, deserializer: D) -> Result<Self::Value, D::Error>
+    where
+        D: Deserializer<'de>,
+    {
+        deserializer.deserialize_identifier(self)
+    }
+}
+
+/// "field index 0 <= i < N", what an index out of range was expected to be.
+struct FieldIndexRange(u32);
+
+impl Expected for FieldIndexRange {
+    fn fmt(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+        write!(formatter, "field index 0 <= i < {}", self.0)
+    }
+}
+
+impl<'de, 'a> Visitor<'de> for FieldSeed<'a> {
+    type Value = Option<u32>;
+
+    fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {
+        formatter.write_str("field identifier")
+    }
+
+    fn visit_u64<E: Error>(self, value: u64) -> Result<Self::Value, E> {
+        if value < u64::from(self.count) {
+            return Ok(Some(value as u32));
+        }
+        match self.denied {
+            None => Ok(None),
+            Some(_) => Err(Error::invalid_value(
+                Unexpected::Unsigned(value),
+                &FieldIndexRange(self.count),
+            )),
+        }
+    }
+
+    #[inline]
+    fn visit_str<E: Error>(mut self, value: &str) -> Result<Self::Value, E> {
+        match self.find(value.as_bytes()) {
+            Some(index) => Ok(Self::known(index)),
+            None => match self.denied {
+                None => Ok(None),
+                Some(fields) => Err(Error::unknown_field(value, fields)),
+            },
+        }
+    }
+
+    #[inline]
+    fn visit_borrowed_str<E: Error>(self, value: &'de str) -> Result<Self::Value, E> {
+        self.visit_str(value)
+    }
+
+    #[inline]
+    fn visit_bytes<E: Error>(mut self, value: &[u8]) -> Result<Self::Value, E> {
+        match self.find(value) {
+            Some(index) => Ok(Self::known(index)),
+            None => match self.denied {
+                None => Ok(None),
+                Some(fields) => Err(Error::unknown_field(
+                    &super::super::from_utf8_lossy(value),
+                    fields,
+                )),
+            },
+        }
+    }
+}
+
+/// What a derived struct visitor generates: its slots, one `Option` per field
+/// read, how each field is read into its slot, and how the value is built from
+/// them. The loops over sequences and maps, the key lookup and the absent
+/// fields are [`visit_struct_seq`] and [`visit_struct_map`].
+pub trait StructFields<'de> {
+    /// The value built.
+    type Value;
+    /// One `Option` per field read.
+    type Slots;
+    /// Every slot empty.
+    fn empty() -> Self::Slots;
+    /// Reads field `index` from `source` into its slot.
+    fn read<S: FieldSource<'de>>(
+        slots: &mut Self::Slots,
+        index: u32,
+        source: S,
+    ) -> Result<(), S::Error>;
+    /// Builds the value once every field was read or read as absent: the fields
+    /// still empty take their defaults.
+    fn finish<E: Error>(slots: Self::Slots) -> Result<Self::Value, E>;
+}
+
+/// Reads the `count` fields of a struct from a sequence, in order. A sequence
+/// that ends before a required field is refused as "invalid length i,
+/// expected `expecting`".
+#[inline]
+pub fn visit_struct_seq<'de, V, A>(
+    mut seq: A,
+    count: u32,
+    expecting: &'static str,
+) -> Result<V::Value, A::Error>
+where
+    V: StructFields<'de>,
+    A: SeqAccess<'de>,
+{
+    let mut slots = V::empty();
+    for index in 0..count {
+        V::read(
+            &mut slots,
+            index,
+            SeqElement(&mut seq, index as usize, expecting),
+        )?;
+    }
+    V::finish(slots)
+}
+
+/// Reads the fields of a struct from a map: keys identified by a
+/// [`FieldSeed`] over `keys`, unknown ones ignored (or, with `denied`, refused),
+/// a field seen twice refused, fields left out read as absent.
+#[inline]
+pub fn visit_struct_map<'de, V, A>(
+    mut map: A,
+    keys: &'static [(&'static str, u32)],
+    count: u32,
+    denied: Option<&'static [&'static str]>,
+) -> Result<V::Value, A::Error>
+where
+    V: StructFields<'de>,
+    A: MapAccess<'de>,
+{
+    let mut slots = V::empty();
+    let mut hint = 0;
+    while let Some(key) = map.next_key_seed(FieldSeed {
+        keys,
+        count,
+        hint: &mut hint,
+        denied,
+    })? {
+        match key {
+            Some(index) => V::read(&mut slots, index, MapValue(&mut map))?,
+            None => {
+                map.next_value::<crate::de::IgnoredAny>()?;
+            }
+        }
+    }
+    for index in 0..count {
+        V::read(&mut slots, index, Missing(PhantomData))?;
+    }
+    V::finish(slots)
+}
+
+/// Where a derived visitor reads a field's value from: the value of the current
+/// map entry ([`MapValue`]), the next sequence element ([`SeqElement`]), or
+/// nothing, for a field the input left out ([`Missing`]).
+pub trait FieldSource<'de> {
+    /// The error of the input read.
+    type Error: Error;
+    /// Reads the value of the field `name` into `slot`, as `W` turned into
+    /// the field's type by `unwrap`. `flags`: [`REQUIRED`] when a sequence
+    /// that ends before the field is an error, [`ABSENT_READ`] when a field
+    /// left out is read as absent (else it keeps its default).
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
+        self,
+        slot: &mut Option<T>,
+        name: &'static str,
+        flags: u8,
+        unwrap: U,
+    ) -> Result<(), Self::Error>;
+}
+
+/// A sequence that ends before the field is an error.
+pub const REQUIRED: u8 = 1;
+/// A field left out of a map is deserialized as absent (`None` for an
+/// `Option`, else "missing field").
+pub const ABSENT_READ: u8 = 2;
+/// A field left out of a map is the error "missing field", whatever its type:
+/// for fields read through a function of the user's.
+pub const ABSENT_ERROR: u8 = 4;
+
+/// Reads a field's value from `source` into `slot`: the one call through which
+/// derived visitors read every field, so that a field type that cannot be
+/// deserialized is reported once, at the field.
+#[inline(always)]
+pub fn read<'de, S, T>(
+    source: S,
+    slot: &mut Option<T>,
+    name: &'static str,
+    flags: u8,
+) -> Result<(), S::Error>
+where
+    S: FieldSource<'de>,
+    T: Deserialize<'de>,
+{
+    source.fill(slot, name, flags, core::convert::identity::<T>)
+}
+
+/// Reads a field through its wrapper type `W` (the field's own deserialize
+/// function), taking the value out of the wrapper with `unwrap`.
+#[inline]
+pub fn read_with<'de, S, W, T>(
+    source: S,
+    slot: &mut Option<T>,
+    name: &'static str,
+    flags: u8,
+    unwrap: fn(W) -> T,
+) -> Result<(), S::Error>
+where
+    S: FieldSource<'de>,
+    W: Deserialize<'de>,
+{
+    source.fill(slot, name, flags, unwrap)
+}
+
+/// The value of the current map entry; a field seen twice is refused with
+/// "duplicate field `name`".
+pub struct MapValue<'a, A>(pub &'a mut A);
+
+impl<'de, 'a, A: MapAccess<'de>> FieldSource<'de> for MapValue<'a, A> {
+    type Error = A::Error;
+
+    #[inline(always)]
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
+        self,
+        slot: &mut Option<T>,
+        name: &'static str,
+        _flags: u8,
+        unwrap: U,
+    ) -> Result<(), A::Error> {
+        if slot.is_some() {
+            return Err(<A::Error as Error>::duplicate_field(name));
+        }
+        *slot = Some(unwrap(self.0.next_value::<W>()?));
+        Ok(())
+    }
+}
+
+/// The next element of a sequence, the field's position `1`; a sequence that
+/// ends before a required field is refused as "invalid length 1, expected
+/// `2`".
+pub struct SeqElement<'a, A>(pub &'a mut A, pub usize, pub &'static str);
+
+impl<'de, 'a, A: SeqAccess<'de>> FieldSource<'de> for SeqElement<'a, A> {
+    type Error = A::Error;
+
+    #[inline(always)]
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
+        self,
+        slot: &mut Option<T>,
+        _name: &'static str,
+        flags: u8,
+        unwrap: U,
+    ) -> Result<(), A::Error> {
+        *slot = self.0.next_element::<W>()?.map(unwrap);
+        if flags & REQUIRED != 0 && slot.is_none() {
+            return Err(Error::invalid_length(self.1, &self.2));
+        }
+        Ok(())
+    }
+}
+
+/// No value: a field still empty after the whole map was read is deserialized
+/// as absent ([`missing_field`](super::missing_field)), `None` for an `Option`.
+pub struct Missing<E>(pub PhantomData<E>);
+
+impl<'de, E: Error> FieldSource<'de> for Missing<E> {
+    type Error = E;
+
+    #[inline(always)]
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
+        self,
+        slot: &mut Option<T>,
+        name: &'static str,
+        flags: u8,
+        unwrap: U,
+    ) -> Result<(), E> {
+        if slot.is_none() {
+            if flags & ABSENT_ERROR != 0 {
+                return Err(E::missing_field(name));
+            }
+            if flags & ABSENT_READ != 0 {
+                *slot = Some(unwrap(super::missing_field(name)?));
+            }
+        }
+        Ok(())
+    }
+}
+
+/// The arm a derived visitor's final match takes when a field's slot is still
+/// empty after every slot was read or resolved, which cannot happen: the match
+/// only takes the values out of their `Option`s.
+#[cold]
+#[inline(never)]
+pub fn unfilled_slot() -> ! {
+    panic!("a derived visitor built its value before every field was read or resolved")
+}
