@@ -178,13 +178,27 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     /// input then recurses as deep as it goes: run the parse on a thread
     /// with a stack large enough for the input it may meet.
     ///
+    /// A [`Value`](crate::Value) read this way is cloned, compared, hashed
+    /// and printed on any stack, but dropping it the ordinary way (at the
+    /// end of its scope) recurses once per level too: drop it on a stack as
+    /// large as the parse had, or with
+    /// [`value::drop_deep`](crate::value::drop_deep), which needs no more
+    /// than an ordinary stack.
+    ///
     /// ```
     /// use wexel::Deserialize;
+    /// use wexel_json::Value;
     ///
     /// let deep = format!("{}{}", "[".repeat(1000), "]".repeat(1000));
     /// let mut de = wexel_json::Deserializer::from_str(&deep);
     /// de.disable_recursion_limit();
     /// assert!(wexel::de::IgnoredAny::deserialize(&mut de).is_ok());
+    ///
+    /// let mut de = wexel_json::Deserializer::from_str(&deep);
+    /// de.disable_recursion_limit();
+    /// let value = Value::deserialize(&mut de).unwrap();
+    /// assert_eq!(value.to_string(), deep);
+    /// wexel_json::value::drop_deep(value);
     /// ```
     #[cfg(feature = "unbounded_depth")]
     #[cfg_attr(docsrs, doc(cfg(feature = "unbounded_depth")))]

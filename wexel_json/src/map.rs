@@ -251,9 +251,9 @@ impl<K, V> Map<K, V> {
     /// The values by value, in the map's order.
     ///
     /// ```
-    /// use wexel_json::{json, Map, Value};
+    /// use wexel_json::{json, Value};
     ///
-    /// let map: Map = [("a".to_owned(), json!([1]))].into_iter().collect();
+    /// let Value::Object(map) = json!({"a": [1]}) else { unreachable!() };
     /// let values: Vec<Value> = map.into_values().collect();
     /// assert_eq!(values, [json!([1])]);
     /// ```
@@ -267,9 +267,9 @@ impl<K, V> Map<K, V> {
     /// The keys by value, in the map's order.
     ///
     /// ```
-    /// use wexel_json::{json, Map};
+    /// use wexel_json::{json, Value};
     ///
-    /// let map: Map = [("a".to_owned(), json!(1))].into_iter().collect();
+    /// let Value::Object(map) = json!({"a": 1}) else { unreachable!() };
     /// assert_eq!(map.into_keys().collect::<Vec<_>>(), ["a"]);
     /// ```
     #[inline]
@@ -725,9 +725,9 @@ impl<K: Ord + Hash, V> Extend<(K, V)> for Map<K, V> {
 /// The entries by value, in the map's order.
 ///
 /// ```
-/// use wexel_json::{json, Map};
+/// use wexel_json::{json, Value};
 ///
-/// let map: Map = [("a".to_owned(), json!(1))].into_iter().collect();
+/// let Value::Object(map) = json!({"a": 1}) else { unreachable!() };
 /// for (key, value) in map {
 ///     assert_eq!((key.as_str(), value), ("a", json!(1)));
 /// }
@@ -1247,9 +1247,9 @@ forward_iterator!(IterMut ['a, K, V] => (&'a K, &'a mut V), |entry| entry);
 /// The entries of a [`Map`] by value, from its `IntoIterator`.
 ///
 /// ```
-/// use wexel_json::{json, Map};
+/// use wexel_json::{json, Value};
 ///
-/// let map: Map = [("a".to_owned(), json!(1))].into_iter().collect();
+/// let Value::Object(map) = json!({"a": 1}) else { unreachable!() };
 /// let mut iter = map.into_iter();
 /// assert_eq!(iter.next(), Some(("a".to_owned(), json!(1))));
 /// assert_eq!(iter.next(), None);
@@ -1326,9 +1326,9 @@ forward_iterator!(ValuesMut ['a, K, V] => &'a mut V, |(_, value)| value);
 /// The values of a [`Map`] by value, from [`Map::into_values`].
 ///
 /// ```
-/// use wexel_json::{json, Map};
+/// use wexel_json::{json, Value};
 ///
-/// let map: Map = [("a".to_owned(), json!(1))].into_iter().collect();
+/// let Value::Object(map) = json!({"a": 1}) else { unreachable!() };
 /// assert_eq!(map.into_values().collect::<Vec<_>>(), [json!(1)]);
 /// ```
 #[derive(Debug)]
@@ -1341,9 +1341,9 @@ forward_iterator!(IntoValues [K, V] => V, |(_, value)| value);
 /// The keys of a [`Map`] by value, from [`Map::into_keys`].
 ///
 /// ```
-/// use wexel_json::{json, Map};
+/// use wexel_json::{json, Value};
 ///
-/// let map: Map = [("a".to_owned(), json!(1))].into_iter().collect();
+/// let Value::Object(map) = json!({"a": 1}) else { unreachable!() };
 /// assert_eq!(map.into_keys().collect::<Vec<_>>(), ["a".to_owned()]);
 /// ```
 #[derive(Debug)]

@@ -1,6 +1,11 @@
 //! Values nested far deeper than any stack could recurse through clone,
-//! compare, print and drop on a thread with a small stack.
+//! compare, hash, print, show and `drop_deep` on a thread with a small
+//! stack; payloads moving out of values by pattern.
 
+use std::collections::hash_map::DefaultHasher;
+use std::hash::{Hash, Hasher};
+
+use wexel_json::value::drop_deep;
 use wexel_json::{json, Map, Value};
 
 const DEPTH: usize = 100_000;
@@ -50,21 +55,32 @@ fn on_a_small_stack(run: impl FnOnce() + Send + 'static) {
         .unwrap();
 }
 
+fn hash_of(value: &Value) -> u64 {
+    let mut hasher = DefaultHasher::new();
+    value.hash(&mut hasher);
+    hasher.finish()
+}
+
 #[test]
-fn deep_values_clone_compare_print_and_drop_on_a_small_stack() {
+fn deep_values_clone_compare_hash_print_and_drop_deep_on_a_small_stack() {
     on_a_small_stack(|| {
         let value = deep(DEPTH, json!("bottom"));
         let copy = value.clone();
         assert!(copy == value);
+        assert_eq!(hash_of(&copy), hash_of(&value));
         let other = deep(DEPTH, json!("other"));
         assert!(other != value);
-        drop(other);
+        drop_deep(other);
 
         let text = value.to_string();
         assert_eq!(text, deep_text(DEPTH, "\"bottom\""));
         assert_eq!(format!("{}", copy), text);
-        drop(value);
-        drop(copy);
+        let shown = format!("{:?}", value);
+        assert!(shown.starts_with("Object {\"k\": Array [Number(99998), Object {\"k\""));
+        assert!(shown.ends_with(", \"n\": Null}], \"n\": Null}"));
+        assert_eq!(shown.matches("String(\"bottom\")").count(), 1);
+        drop_deep(value);
+        drop_deep(copy);
 
         // Indented text grows with the square of the depth: a shallower
         // value, still far too deep to recurse through here.
@@ -76,6 +92,172 @@ fn deep_values_clone_compare_print_and_drop_on_a_small_stack() {
             pretty.lines().map(str::trim).collect::<String>(),
             deep_text(2_000, "true").replace(':', ": ")
         );
+        let shown = format!("{:#?}", value);
+        assert!(shown.starts_with("Object {\n    \"k\": Array [\n        Number(1998),\n"));
+        assert!(shown.ends_with("\n    ],\n    \"n\": Null,\n}"));
+        drop_deep(value);
+    });
+}
+
+/// Shapes `drop_deep` takes apart: chains of either kind, containers whose
+/// children are all leaves, wide levels of deep children, and leaves.
+#[test]
+fn drop_deep_takes_any_shape_apart_on_a_small_stack() {
+    on_a_small_stack(|| {
+        let mut chain_of_arrays = Value::Null;
+        let mut chain_of_objects = json!({});
+        for _ in 0..DEPTH {
+            chain_of_arrays = Value::Array(vec![chain_of_arrays]);
+            let mut map = Map::new();
+            map.insert("k".to_owned(), chain_of_objects);
+            chain_of_objects = Value::Object(map);
+        }
+        let wide: Value = (0..10).map(|_| deep(DEPTH / 10, json!([1, "x"]))).collect();
+        let shapes = [
+            chain_of_arrays,
+            chain_of_objects,
+            deep(DEPTH, json!(null)),
+            wide,
+            json!([1, "two", null, [], {}]),
+            json!({"a": "b", "c": [3]}),
+            json!("leaf"),
+            json!([]),
+            Value::Null,
+        ];
+        for value in shapes {
+            drop_deep(value);
+        }
+    });
+}
+
+/// `Value` has no `Drop` of its own, so its payloads move out by pattern,
+/// from a value, from a borrowed map's entries and from nested patterns.
+#[test]
+fn payloads_move_out_of_values_by_pattern() {
+    let Value::Object(mut map) = json!({"list": [1, "x"], "text": "t", "inner": {"b": true}})
+    else {
+        panic!("not an object")
+    };
+    let list = match map.remove("list") {
+        Some(Value::Array(list)) => list,
+        other => panic!("{:?}", other),
+    };
+    assert_eq!(list, [json!(1), json!("x")]);
+    let Some(Value::String(text)) = map.remove("text") else {
+        panic!("no text")
+    };
+    assert_eq!(text, "t");
+    let inner = match map.remove("inner") {
+        Some(Value::Object(inner)) => inner,
+        other => panic!("{:?}", other),
+    };
+    assert_eq!(inner["b"], true);
+
+    let cases: [(Value, &str); 4] = [
+        (json!(["a", ["b"]]), "a b"),
+        (json!([{"k": "v"}]), "k=v"),
+        (json!("s"), "s"),
+        (json!([[]]), ""),
+    ];
+    for (value, expected) in cases {
+        let got = match value {
+            Value::String(s) => s,
+            Value::Array(items) => {
+                let mut words = Vec::new();
+                for item in items {
+                    match item {
+                        Value::String(s) => words.push(s),
+                        Value::Array(inner) => {
+                            words.extend(inner.into_iter().filter_map(|v| match v {
+                                Value::String(s) => Some(s),
+                                _ => None,
+                            }))
+                        }
+                        Value::Object(map) => words.extend(map.into_iter().map(|(k, v)| match v {
+                            Value::String(v) => format!("{}={}", k, v),
+                            _ => k,
+                        })),
+                        _ => {}
+                    }
+                }
+                words.join(" ")
+            }
+            other => panic!("{:?}", other),
+        };
+        assert_eq!(got, expected);
+    }
+}
+
+/// `{:?}` and `{:#?}` show what the standard library's list and map helpers
+/// show around the same elements and entries.
+#[test]
+fn showing_iteratively_matches_the_standard_helpers() {
+    let cases = [
+        json!([]),
+        json!({}),
+        json!([null, true, -1, 1.5, "q\"\n"]),
+        json!([[], {}, [[]], {"a": {}}]),
+        json!({"a": [1, {"b": [true, false, null]}], "c": {"d": "e"}, "f": []}),
+        json!([[[1, [2]], {"x": [{"y": {}}]}]]),
+    ];
+    for value in &cases {
+        let (compact, pretty) = match value {
+            Value::Array(items) => (format!("Array {:?}", items), format!("Array {:#?}", items)),
+            Value::Object(map) => (format!("Object {:?}", map), format!("Object {:#?}", map)),
+            _ => unreachable!(),
+        };
+        assert_eq!(format!("{:?}", value), compact);
+        assert_eq!(format!("{:#?}", value), pretty);
+    }
+    assert_eq!(
+        format!("{:#?}", json!({"a": [1, {}], "b": null})),
+        "Object {\n    \"a\": Array [\n        Number(1),\n        Object {},\n    ],\n    \"b\": Null,\n}"
+    );
+    let leaves = [
+        (json!(null), "Null"),
+        (json!(false), "Bool(false)"),
+        (json!(-7), "Number(-7)"),
+        (json!(2.5), "Number(2.5)"),
+        (json!("a\"b"), "String(\"a\\\"b\")"),
+    ];
+    for (value, shown) in leaves {
+        assert_eq!(format!("{:?}", value), shown);
+        assert_eq!(format!("{:#?}", value), shown);
+    }
+}
+
+/// Hashes agree with equality at any depth, and tell apart values that
+/// differ within the levels hashed.
+#[test]
+fn hashes_agree_with_equality_at_any_depth() {
+    on_a_small_stack(|| {
+        let reordered_deep_down = |entries: [(&str, Value); 2]| {
+            let mut map = Map::new();
+            for (key, value) in entries {
+                map.insert(key.to_owned(), value);
+            }
+            let value = deep(DEPTH, Value::Object(map));
+            let same = deep(DEPTH, json!({"a": 1, "b": [2]}));
+            assert!(value == same);
+            assert_eq!(hash_of(&value), hash_of(&same));
+            drop_deep(same);
+            value
+        };
+        drop_deep(reordered_deep_down([("a", json!(1)), ("b", json!([2]))]));
+        drop_deep(reordered_deep_down([("b", json!([2])), ("a", json!(1))]));
+
+        let differing = [
+            (deep(10, json!(1)), deep(10, json!(2))),
+            (deep(100, json!("x")), deep(100, json!("y"))),
+            (deep(100, json!([])), deep(100, json!({}))),
+            (json!({"a": [1, 2]}), json!({"a": [2, 1]})),
+            (json!({"a": 1}), json!({"b": 1})),
+            (json!([[1], []]), json!([[], [1]])),
+        ];
+        for (a, b) in differing {
+            assert!(a != b);
+            assert_ne!(hash_of(&a), hash_of(&b), "{} and {}", a, b);
+        }
     });
 }
 
@@ -145,8 +327,12 @@ fn a_deep_document_read_without_the_limit_is_used_on_a_small_stack() {
         .join()
         .unwrap();
     on_a_small_stack(move || {
-        assert!(value == deep(DEPTH, json!(1)));
-        assert_eq!(value.clone().to_string(), text);
-        drop(value);
+        let built = deep(DEPTH, json!(1));
+        assert!(value == built);
+        let copy = value.clone();
+        assert_eq!(copy.to_string(), text);
+        for value in [value, built, copy] {
+            drop_deep(value);
+        }
     });
 }

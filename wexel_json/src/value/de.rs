@@ -1,7 +1,6 @@
 //! `Deserialize` for `Value`, and `Value` as a deserializer.
 
 use std::fmt;
-use std::mem;
 
 use wexel::de::{
     self, DeserializeOwned, DeserializeSeed, Error as _, IntoDeserializer, MapAccess, SeqAccess,
@@ -180,18 +179,17 @@ impl<'de> de::Deserializer<'de> for Value {
     type Error = Error;
 
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let mut value = self;
-        match &mut value {
+        match self {
             Value::Null => visitor.visit_unit(),
-            Value::Bool(b) => visitor.visit_bool(*b),
+            Value::Bool(b) => visitor.visit_bool(b),
             Value::Number(n) => match n.n {
                 N::PosInt(v) => visitor.visit_u64(v),
                 N::NegInt(v) => visitor.visit_i64(v),
                 N::Float(v) => visitor.visit_f64(v),
             },
-            Value::String(s) => visitor.visit_string(mem::take(s)),
-            Value::Array(v) => visit_array(mem::take(v), visitor),
-            Value::Object(m) => visit_object(mem::take(m), visitor),
+            Value::String(s) => visitor.visit_string(s),
+            Value::Array(v) => visit_array(v, visitor),
+            Value::Object(m) => visit_object(m, visitor),
         }
     }
 
@@ -216,10 +214,9 @@ impl<'de> de::Deserializer<'de> for Value {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        let mut this = self;
-        let (variant, value) = match &mut this {
+        let (variant, value) = match self {
             Value::Object(map) => {
-                let mut iter = mem::take(map).into_iter();
+                let mut iter = map.into_iter();
                 let (variant, value) = match iter.next() {
                     Some(entry) => entry,
                     None => {
@@ -237,7 +234,7 @@ impl<'de> de::Deserializer<'de> for Value {
                 }
                 (variant, Some(value))
             }
-            Value::String(variant) => (mem::take(variant), None),
+            Value::String(variant) => (variant, None),
             other => return Err(other.invalid_type(&"string or map")),
         };
         visitor.visit_enum(EnumDeserializer { variant, value })
@@ -259,9 +256,8 @@ impl<'de> de::Deserializer<'de> for Value {
     }
 
     fn deserialize_seq<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let mut value = self;
-        match &mut value {
-            Value::Array(v) => visit_array(mem::take(v), visitor),
+        match self {
+            Value::Array(v) => visit_array(v, visitor),
             other => Err(other.invalid_type(&visitor)),
         }
     }
@@ -280,9 +276,8 @@ impl<'de> de::Deserializer<'de> for Value {
     }
 
     fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let mut value = self;
-        match &mut value {
-            Value::Object(m) => visit_object(mem::take(m), visitor),
+        match self {
+            Value::Object(m) => visit_object(m, visitor),
             other => Err(other.invalid_type(&visitor)),
         }
     }
@@ -293,10 +288,9 @@ impl<'de> de::Deserializer<'de> for Value {
         _fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        let mut value = self;
-        match &mut value {
-            Value::Object(m) => visit_object(mem::take(m), visitor),
-            Value::Array(v) => visit_array(mem::take(v), visitor),
+        match self {
+            Value::Object(m) => visit_object(m, visitor),
+            Value::Array(v) => visit_array(v, visitor),
             other => Err(other.invalid_type(&visitor)),
         }
     }
@@ -502,11 +496,8 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         }
     }
     fn tuple_variant<V: Visitor<'de>>(self, _len: usize, visitor: V) -> Result<V::Value> {
-        let mut value = self.value;
-        match &mut value {
-            Some(Value::Array(v)) => {
-                within_variant(&self.variant, visit_array(mem::take(v), visitor))
-            }
+        match self.value {
+            Some(Value::Array(v)) => within_variant(&self.variant, visit_array(v, visitor)),
             Some(other) => Err(other.invalid_type(&"tuple variant")),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,
@@ -519,14 +510,9 @@ impl<'de> de::VariantAccess<'de> for VariantDeserializer {
         _fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        let mut value = self.value;
-        match &mut value {
-            Some(Value::Object(m)) => {
-                within_variant(&self.variant, visit_object(mem::take(m), visitor))
-            }
-            Some(Value::Array(v)) => {
-                within_variant(&self.variant, visit_array(mem::take(v), visitor))
-            }
+        match self.value {
+            Some(Value::Object(m)) => within_variant(&self.variant, visit_object(m, visitor)),
+            Some(Value::Array(v)) => within_variant(&self.variant, visit_array(v, visitor)),
             Some(other) => Err(other.invalid_type(&"struct variant")),
             None => Err(Error::invalid_type(
                 Unexpected::UnitVariant,

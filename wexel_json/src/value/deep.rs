@@ -1,8 +1,12 @@
-//! Dropping, cloning, comparing and printing values of any depth with an
-//! explicit stack instead of recursion, so that a value nested as deep as
-//! memory allows (read with `unbounded_depth`, or built by hand) needs no
-//! more than an ordinary thread's stack once it exists.
+//! Cloning, comparing, printing and explicitly dropping values of any depth
+//! with an explicit stack instead of recursion, and hashing them to a
+//! bounded depth, so that a value nested as deep as memory allows (read
+//! with `unbounded_depth`, or built by hand) needs no more than an ordinary
+//! thread's stack once it exists. `Value` has no `Drop` of its own, so that
+//! payloads move out of it by pattern: [`drop_deep`] is the deep drop.
 
+use std::fmt::{self, Write as _};
+use std::hash::{Hash, Hasher};
 use std::io;
 use std::mem;
 
@@ -50,29 +54,36 @@ impl Value {
     }
 }
 
-/// Values whose children are all leaves drop as usual, one level deep. In
-/// the others each child that has children of its own is moved onto a list
-/// (`null` in its place), and so on down from each value on the
-/// list, so that every value dropped has only leaves under it.
-impl Drop for Value {
-    #[inline]
-    fn drop(&mut self) {
-        // Leaves and empty containers, most values, only pass this test.
-        if self.has_children() {
-            self.drop_children();
-        }
+/// Drops a value without recursion, however deep it is nested.
+///
+/// Dropping a [`Value`] the ordinary way, at the end of its scope or with
+/// [`drop`], frees its arrays and objects recursively: one call per level of
+/// nesting. That is harmless at any depth [`from_str`](crate::from_str) and
+/// the other readers accept (127 levels), but a value nested many thousands
+/// of levels deep (read with the `unbounded_depth` feature's
+/// [`disable_recursion_limit`](crate::Deserializer::disable_recursion_limit),
+/// or built by hand) needs about as much stack to drop as it took to read.
+/// `drop_deep` takes the children that have children of their own out into
+/// a list and frees each value once only leaves are left under it, so it
+/// needs no more than an ordinary thread's stack.
+///
+/// ```
+/// use wexel_json::{json, value::drop_deep, Value};
+///
+/// let mut value = json!(null);
+/// for _ in 0..100_000 {
+///     value = Value::Array(vec![value]);
+/// }
+/// drop_deep(value);
+/// ```
+pub fn drop_deep(value: Value) {
+    if !value.has_children() {
+        return;
     }
-}
-
-impl Value {
-    #[inline(never)]
-    fn drop_children(&mut self) {
-        // Allocates only once a child with children is met.
-        let mut stack = Vec::new();
-        self.take_nested_children(&mut stack);
-        while let Some(mut value) = stack.pop() {
-            value.take_nested_children(&mut stack);
-        }
+    let mut stack = vec![value];
+    while let Some(mut value) = stack.pop() {
+        value.take_nested_children(&mut stack);
+        // `value` goes here, with only leaves and empty containers in it.
     }
 }
 
@@ -306,4 +317,159 @@ fn write_leaf<W: ?Sized + io::Write, F: ?Sized + Formatter>(
         Value::String(s) => format_escaped_str(writer, formatter, s),
         Value::Array(_) | Value::Object(_) => Ok(()),
     }
+}
+
+/// How many levels of arrays and objects a hash looks into: one more than
+/// the deepest nesting the readers accept by default. Below that, an array
+/// or object adds only its kind and size, so that hashing recurses at most
+/// this deep whatever the value.
+const HASHED_LEVELS: u32 = 128;
+
+/// Equal values hash alike: objects as a whole whatever their order (as
+/// [`Map`]'s hash does), numbers as [`Number`](crate::Number) does. Values
+/// that differ only more than 128 levels down hash alike too.
+impl Hash for Value {
+    fn hash<H: Hasher>(&self, state: &mut H) {
+        hash_levels(self, state, HASHED_LEVELS);
+    }
+}
+
+/// Hashes `value`, and the arrays and objects in it down to `levels` below
+/// it.
+fn hash_levels<H: Hasher>(value: &Value, state: &mut H, levels: u32) {
+    match value {
+        Value::Null => state.write_u8(0),
+        Value::Bool(b) => {
+            state.write_u8(1);
+            b.hash(state);
+        }
+        Value::Number(n) => {
+            state.write_u8(2);
+            n.hash(state);
+        }
+        Value::String(s) => {
+            state.write_u8(3);
+            s.hash(state);
+        }
+        Value::Array(items) => {
+            state.write_u8(4);
+            state.write_usize(items.len());
+            if let Some(levels) = levels.checked_sub(1) {
+                for item in items {
+                    hash_levels(item, state, levels);
+                }
+            }
+        }
+        Value::Object(map) => {
+            state.write_u8(5);
+            state.write_usize(map.len());
+            if let Some(levels) = levels.checked_sub(1) {
+                hash_entries(map, state, levels);
+            }
+        }
+    }
+}
+
+/// Sorted objects with equal entries list them in the same order.
+#[cfg(not(feature = "preserve_order"))]
+fn hash_entries<H: Hasher>(map: &Map, state: &mut H, levels: u32) {
+    for (key, value) in map {
+        key.hash(state);
+        hash_levels(value, state, levels);
+    }
+}
+
+/// Objects in insertion order hash to the sum of their entries' hashes,
+/// which does not depend on the order. Each entry is hashed with fixed keys
+/// so that every object combines its entries alike.
+#[cfg(feature = "preserve_order")]
+fn hash_entries<H: Hasher>(map: &Map, state: &mut H, levels: u32) {
+    let sum = map.iter().fold(0u64, |sum, (key, value)| {
+        let mut entry = std::collections::hash_map::DefaultHasher::new();
+        key.hash(&mut entry);
+        hash_levels(value, &mut entry, levels);
+        sum.wrapping_add(entry.finish())
+    });
+    state.write_u64(sum);
+}
+
+/// An array or object being shown by `Debug`: what is left of it, and
+/// whether an element of it was shown.
+enum DebugFrame<'a> {
+    Array(std::slice::Iter<'a, Value>, bool),
+    Object(crate::map::Iter<'a, String, Value>, bool),
+}
+
+/// Shows `value` exactly as a `Debug` built from the standard library's
+/// list and map helpers would (`{:#?}` indenting four spaces a level),
+/// looping over a stack of the arrays and objects it is inside.
+pub(super) fn debug_value(value: &Value, f: &mut fmt::Formatter<'_>) -> fmt::Result {
+    let pretty = f.alternate();
+    let mut stack: Vec<DebugFrame<'_>> = Vec::new();
+    let mut next = Some(value);
+    loop {
+        if let Some(value) = next.take() {
+            match value {
+                Value::Array(items) if items.is_empty() => f.write_str("Array []")?,
+                Value::Array(items) => {
+                    f.write_str(if pretty { "Array [\n" } else { "Array [" })?;
+                    stack.push(DebugFrame::Array(items.iter(), false));
+                }
+                Value::Object(map) if map.is_empty() => f.write_str("Object {}")?,
+                Value::Object(map) => {
+                    f.write_str(if pretty { "Object {\n" } else { "Object {" })?;
+                    stack.push(DebugFrame::Object(map.iter(), false));
+                }
+                Value::Null => f.write_str("Null")?,
+                Value::Bool(b) => write!(f, "Bool({})", b)?,
+                Value::Number(n) => fmt::Debug::fmt(n, f)?,
+                Value::String(s) => write!(f, "String({:?})", s)?,
+            }
+        }
+        // End what was shown inside the innermost container, then start its
+        // next element or close it too.
+        let depth = stack.len();
+        let Some(frame) = stack.last_mut() else {
+            return Ok(());
+        };
+        let (shown, item, close) = match frame {
+            DebugFrame::Array(rest, shown) => (
+                mem::replace(shown, true),
+                rest.next().map(|value| (None, value)),
+                ']',
+            ),
+            DebugFrame::Object(rest, shown) => (
+                mem::replace(shown, true),
+                rest.next().map(|(key, value)| (Some(key), value)),
+                '}',
+            ),
+        };
+        if pretty && shown {
+            f.write_str(",\n")?;
+        }
+        match item {
+            Some((key, value)) => {
+                if pretty {
+                    indent(f, depth)?;
+                } else if shown {
+                    f.write_str(", ")?;
+                }
+                if let Some(key) = key {
+                    write!(f, "{:?}: ", key)?;
+                }
+                next = Some(value);
+            }
+            None => {
+                if pretty {
+                    indent(f, depth - 1)?;
+                }
+                f.write_char(close)?;
+                stack.pop();
+            }
+        }
+    }
+}
+
+fn indent(f: &mut fmt::Formatter<'_>, levels: usize) -> fmt::Result {
+    (0..levels).try_for_each(|_| f.write_str("    "))
 }
