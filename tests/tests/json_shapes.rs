@@ -128,14 +128,14 @@ fn named_struct_through_json_and_value() {
     let value = wexel_json::to_value(&point).unwrap();
     assert_eq!(wexel_json::from_value::<Point>(value).unwrap(), point);
 
-    json_fails::<Point>(r#"{"y":null}"#, "missing field `x` at line 1 column 10");
+    json_fails::<Point>(r#"{"y":null}"#, "missing field `x` at line 1 column 1");
     json_fails::<Point>(
         r#"{"x":1,"x":2}"#,
-        "duplicate field `x` at line 1 column 11",
+        "duplicate field `x` at line 1 column 8",
     );
     json_fails::<Point>(
         r#"{"x":"1"}"#,
-        "invalid type: string \"1\", expected i32 at x line 1 column 9",
+        "invalid type: string \"1\", expected i32 at x line 1 column 6",
     );
     json_fails::<Point>(
         r#"{"x":1"#,
@@ -147,7 +147,7 @@ fn named_struct_through_json_and_value() {
     );
     json_fails::<Point>(
         "[1]",
-        "invalid length 1, expected struct Point with 2 elements at line 1 column 3",
+        "invalid length 1, expected struct Point with 2 elements at line 1 column 1",
     );
 }
 
@@ -231,7 +231,7 @@ fn externally_tagged_enum_through_tokens_json_and_value() {
     json_fails::<Shape>(
         r#""Square""#,
         "unknown variant `Square`, expected one of `Dot`, `Circle`, `Line`, `Rect` \
-         at line 1 column 8",
+         at line 1 column 1",
     );
     json_fails::<Shape>(
         r#"{"Dot":null,"Circle":1}"#,
@@ -239,12 +239,12 @@ fn externally_tagged_enum_through_tokens_json_and_value() {
     );
     json_fails::<Shape>(
         r#""Circle""#,
-        "invalid type: unit variant, expected newtype variant at line 1 column 8",
+        "invalid type: unit variant, expected newtype variant at line 1 column 1",
     );
     json_fails::<Shape>(
         r#"{"Line":[1]}"#,
         "invalid length 1, expected tuple variant Shape::Line with 2 elements \
-         at Line line 1 column 11",
+         at Line line 1 column 9",
     );
     json_fails::<Shape>(
         "7",
@@ -334,7 +334,7 @@ fn internally_tagged_enum_through_tokens_and_json() {
     );
     json_fails::<Msg>(
         r#"{"type":"Jump"}"#,
-        "unknown variant `Jump`, expected one of `Ping`, `Data`, `Move` at type line 1 column 15",
+        "unknown variant `Jump`, expected one of `Ping`, `Data`, `Move` at type line 1 column 9",
     );
     // The first element of a sequence is the tag, here the index of `Data`,
     // whose content the rest of the sequence lacks.
@@ -484,7 +484,7 @@ fn flattened_fields_share_one_map() {
         wexel_json::from_str::<Outer>(r#"{"z":9,"y":3,"id":1,"x":2}"#).unwrap(),
         outer
     );
-    json_fails::<Outer>(r#"{"id":1,"x":2}"#, "missing field `y` at line 1 column 14");
+    json_fails::<Outer>(r#"{"id":1,"x":2}"#, "missing field `y` at line 1 column 1");
 }
 
 /// A struct whose only field, of any type, is flattened.
@@ -578,10 +578,10 @@ fn borrowed_fields_lend_from_the_input() {
     assert_eq!(value.note, Cow::<str>::Owned("A".to_owned()));
     json_fails::<Borrowed>(
         r#"{"name":"\n","note":""}"#,
-        "invalid type: string \"\\n\", expected a borrowed string at name line 1 column 13",
+        "invalid type: string \"\\n\", expected a borrowed string at name line 1 column 9",
     );
     json_fails::<Borrowed>(
         r#"{"name":"n"}"#,
-        "missing field `note` at line 1 column 12",
+        "missing field `note` at line 1 column 1",
     );
 }

@@ -5,7 +5,8 @@
 //! - `--corpus DIR`: derived types for the three standard documents in `DIR`
 //!   (`twitter.json`, `citm_catalog.json`, `canada.json`): `from_str` and `from_reader`
 //!   (the same bytes as an `io::Read`) in MB/s of input and `to_string` in MB/s of output,
-//!   each the median of timed repetitions.
+//!   each the median of timed repetitions; then `Value/from_str` and `Value/from_reader`,
+//!   the same documents read into a `Value`.
 //! - `--synthetic`: a generated twitter-like document read and written through
 //!   hand-written impls and through derived impls of the same types, to show what the
 //!   derive costs.
@@ -670,9 +671,15 @@ fn corpus_document<T>(
 where
     T: Serialize + for<'de> Deserialize<'de>,
 {
-    if !["from_str", "from_reader", "to_string"]
-        .iter()
-        .any(|measure| options.wants(measure, name))
+    if ![
+        "from_str",
+        "from_reader",
+        "to_string",
+        "Value/from_str",
+        "Value/from_reader",
+    ]
+    .iter()
+    .any(|measure| options.wants(measure, name))
     {
         return Ok(());
     }
@@ -709,6 +716,21 @@ where
             black_box(wexel_json::to_string(black_box(&doc)).unwrap());
         });
         report(options, "to_string", name, write);
+    }
+    if options.wants("Value/from_str", name) {
+        let parse = throughput(options, text.len(), || {
+            let value: wexel_json::Value = wexel_json::from_str(black_box(&text)).unwrap();
+            black_box(value);
+        });
+        report(options, "Value/from_str", name, parse);
+    }
+    if options.wants("Value/from_reader", name) {
+        let parse = throughput(options, text.len(), || {
+            let value: wexel_json::Value =
+                wexel_json::from_reader(black_box(text.as_bytes())).unwrap();
+            black_box(value);
+        });
+        report(options, "Value/from_reader", name, parse);
     }
     Ok(())
 }

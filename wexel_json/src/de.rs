@@ -178,13 +178,27 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     /// input then recurses as deep as it goes: run the parse on a thread
     /// with a stack large enough for the input it may meet.
     ///
+    /// A [`Value`](crate::Value) read this way is cloned, compared, hashed
+    /// and printed on any stack, but dropping it the ordinary way (at the
+    /// end of its scope) recurses once per level too: drop it on a stack as
+    /// large as the parse had, or with
+    /// [`value::drop_deep`](crate::value::drop_deep), which needs no more
+    /// than an ordinary stack.
+    ///
     /// ```
     /// use wexel::Deserialize;
+    /// use wexel_json::Value;
     ///
     /// let deep = format!("{}{}", "[".repeat(1000), "]".repeat(1000));
     /// let mut de = wexel_json::Deserializer::from_str(&deep);
     /// de.disable_recursion_limit();
     /// assert!(wexel::de::IgnoredAny::deserialize(&mut de).is_ok());
+    ///
+    /// let mut de = wexel_json::Deserializer::from_str(&deep);
+    /// de.disable_recursion_limit();
+    /// let value = Value::deserialize(&mut de).unwrap();
+    /// assert_eq!(value.to_string(), deep);
+    /// wexel_json::value::drop_deep(value);
     /// ```
     #[cfg(feature = "unbounded_depth")]
     #[cfg_attr(docsrs, doc(cfg(feature = "unbounded_depth")))]
@@ -227,6 +241,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     pub(crate) fn fix_position(&self, err: Error) -> Error {
         err.fix_position(|| {
             let position = self.read.position();
+            (position.line, position.column)
+        })
+    }
+
+    /// Positions an error raised without a position (a data error from a
+    /// visitor) at `mark`: the start of the token it is about.
+    #[cold]
+    #[inline(never)]
+    fn fix_position_at(&self, err: Error, mark: Mark) -> Error {
+        err.fix_position(|| {
+            let position = self.read.mark_position(mark);
             (position.line, position.column)
         })
     }
@@ -565,7 +590,9 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         }
     }
 
+    // Data errors of the array's visitor (a wrong length) point at its `[`.
     fn visit_array<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        let start = self.read.mark();
         self.enter()?;
         self.discard();
         let value = visitor.visit_seq(SeqAccess {
@@ -573,21 +600,34 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             index: 0,
         });
         self.leave();
-        let value = value.map_err(|e| self.fix_position(e))?;
+        let value = value.map_err(|e| self.fix_position_at(e, start))?;
         self.end_seq()?;
         Ok(value)
     }
 
+    // Data errors of the object's visitor point at the key it read last (a
+    // duplicate field), or at the `{` once the object has ended (a missing
+    // field).
     fn visit_object<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
+        let start = self.read.mark();
         self.enter()?;
         self.discard();
+        let mut key = R::Key::default();
         let value = visitor.visit_map(MapAccess {
             de: &mut *self,
             first: true,
-            key: Default::default(),
+            key: &mut key,
         });
         self.leave();
-        let value = value.map_err(|e| self.fix_position(e))?;
+        let value = match value {
+            Ok(value) => value,
+            Err(err) => {
+                let at = self.read.key_mark(&key).unwrap_or(start);
+                return Err(self.fix_position_at(err, at));
+            }
+        };
+        // Also when the visitor stopped before the end.
+        self.read.forget_key(&mut key);
         self.end_map()?;
         Ok(value)
     }
@@ -728,13 +768,14 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     fn deserialize_integer<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         match self.parse_whitespace()? {
             Some(b'-' | b'0'..=b'9') => {
+                let start = self.read.mark();
                 let result = match self.parse_number()? {
                     ParserNumber::U64(v) => visitor.visit_u64(v),
                     ParserNumber::I64(v) => visitor.visit_i64(v),
                     ParserNumber::F64(v) => visitor.visit_f64(v),
                     ParserNumber::NegativeZero => visitor.visit_i64(0),
                 };
-                result.map_err(|e| self.fix_position(e))
+                result.map_err(|e| self.fix_position_at(e, start))
             }
             _ => self.deserialize_any(visitor),
         }
@@ -744,11 +785,12 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     #[cfg(feature = "raw_value")]
     fn deserialize_raw_value<V: Visitor<'de>>(&mut self, visitor: V) -> Result<V::Value> {
         self.parse_whitespace()?;
+        let start = self.read.mark();
         self.read.begin_raw_buffering();
         self.ignore_value()?;
         self.read
             .end_raw_buffering(visitor)
-            .map_err(|e| self.fix_position(e))
+            .map_err(|e| self.fix_position_at(e, start))
     }
 
     fn deserialize_wide_integer<V: Visitor<'de>>(
@@ -759,6 +801,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         match self.parse_whitespace()? {
             Some(b'-' | b'0'..=b'9') => {
                 let decimal = self.scan_number()?;
+                let start = decimal.mark;
                 let result = if decimal.is_float {
                     visitor.visit_f64(self.decimal_to::<f64>(&decimal)?)
                 } else {
@@ -784,7 +827,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                         visitor.visit_u128(magnitude)
                     }
                 };
-                result.map_err(|e| self.fix_position(e))
+                result.map_err(|e| self.fix_position_at(e, start))
             }
             _ => self.deserialize_any(visitor),
         }
@@ -945,7 +988,9 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
 
     #[inline]
     fn deserialize_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let result = match self.parse_whitespace()? {
+        let peek = self.parse_whitespace()?;
+        let start = self.read.mark();
+        let result = match peek {
             None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
             Some(b'n') => {
                 self.parse_ident(b"null")?;
@@ -968,11 +1013,13 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
             Some(b'{') => return self.visit_object(visitor),
             Some(_) => return Err(self.error(ErrorCode::ExpectedSomeValue)),
         };
-        result.map_err(|e| self.fix_position(e))
+        result.map_err(|e| self.fix_position_at(e, start))
     }
 
     fn deserialize_bool<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
-        let result = match self.parse_whitespace()? {
+        let peek = self.parse_whitespace()?;
+        let start = self.read.mark();
+        let result = match peek {
             Some(b't') => {
                 self.parse_ident(b"true")?;
                 visitor.visit_bool(true)
@@ -983,7 +1030,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
             }
             _ => return self.deserialize_any(visitor),
         };
-        result.map_err(|e| self.fix_position(e))
+        result.map_err(|e| self.fix_position_at(e, start))
     }
 
     fn deserialize_i8<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
@@ -1022,6 +1069,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         match self.parse_whitespace()? {
             Some(b'-' | b'0'..=b'9') => {
                 let decimal = self.scan_number()?;
+                let start = decimal.mark;
                 let result = if !decimal.is_float && !decimal.spilled {
                     match self.number_of(&decimal)? {
                         ParserNumber::U64(v) => visitor.visit_u64(v),
@@ -1032,7 +1080,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
                 } else {
                     visitor.visit_f32(self.decimal_to::<f32>(&decimal)?)
                 };
-                result.map_err(|e| self.fix_position(e))
+                result.map_err(|e| self.fix_position_at(e, start))
             }
             _ => self.deserialize_any(visitor),
         }
@@ -1042,13 +1090,14 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     fn deserialize_f64<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.parse_whitespace()? {
             Some(b'-' | b'0'..=b'9') => {
+                let start = self.read.mark();
                 let result = match self.parse_number()? {
                     ParserNumber::U64(v) => visitor.visit_u64(v),
                     ParserNumber::I64(v) => visitor.visit_i64(v),
                     ParserNumber::F64(v) => visitor.visit_f64(v),
                     ParserNumber::NegativeZero => visitor.visit_f64(-0.0),
                 };
-                result.map_err(|e| self.fix_position(e))
+                result.map_err(|e| self.fix_position_at(e, start))
             }
             _ => self.deserialize_any(visitor),
         }
@@ -1058,11 +1107,12 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     fn deserialize_str<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         match self.parse_whitespace()? {
             Some(b'"') => {
+                let start = self.read.mark();
                 let result = match self.parse_str()? {
                     Reference::Borrowed(s) => visitor.visit_borrowed_str(s),
                     Reference::Copied(s) => visitor.visit_str(s),
                 };
-                result.map_err(|e| self.fix_position(e))
+                result.map_err(|e| self.fix_position_at(e, start))
             }
             _ => self.deserialize_any(visitor),
         }
@@ -1164,10 +1214,12 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
         _variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value> {
-        match self.parse_whitespace()? {
+        let peek = self.parse_whitespace()?;
+        let start = self.read.mark();
+        match peek {
             Some(b'"') => visitor
                 .visit_enum(UnitVariantAccess { de: &mut *self })
-                .map_err(|e| self.fix_position(e)),
+                .map_err(|e| self.fix_position_at(e, start)),
             Some(b'{') => {
                 self.enter()?;
                 self.discard();
@@ -1176,7 +1228,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
                     key: Default::default(),
                 });
                 self.leave();
-                let value = value.map_err(|e| self.fix_position(e))?;
+                let value = value.map_err(|e| self.fix_position_at(e, start))?;
                 match self.parse_whitespace()? {
                     Some(b'}') => {
                         self.discard();
@@ -1257,8 +1309,9 @@ impl<'de, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'_, R> {
 struct MapAccess<'a, 'de, R: Read<'de>> {
     de: &'a mut Deserializer<R>,
     first: bool,
-    /// The current key, to name it in an error from its value.
-    key: R::Key,
+    /// The current key, to name it in an error from its value and to point
+    /// at it in an error about it; kept by the object's reader.
+    key: &'a mut R::Key,
 }
 
 impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
@@ -1278,7 +1331,10 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
             peek
         } else {
             match peek {
-                b'}' => return Ok(None),
+                b'}' => {
+                    self.de.read.forget_key(self.key);
+                    return Ok(None);
+                }
                 b',' => {
                     self.de.discard();
                     match self.de.parse_whitespace()? {
@@ -1293,9 +1349,9 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
         if peek != b'"' {
             return Err(self.de.error(ErrorCode::KeyMustBeAString));
         }
-        self.de.read.note_key_start(&mut self.key);
+        self.de.read.note_key_start(self.key);
         let key = seed.deserialize(MapKey { de: &mut *self.de })?;
-        self.de.read.note_key_text(&self.de.scratch, &mut self.key);
+        self.de.read.note_key_text(&mut self.de.scratch, self.key);
         Ok(Some(key))
     }
 
@@ -1304,7 +1360,7 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
         self.de.parse_object_colon()?;
         match seed.deserialize(&mut *self.de) {
             Ok(value) => Ok(value),
-            Err(err) => Err(within_key(&self.de.read, &self.key, err)),
+            Err(err) => Err(within_key(&self.de.read, self.key, err)),
         }
     }
 
@@ -1527,19 +1583,23 @@ impl<'de, R: Read<'de>> de::EnumAccess<'de> for VariantAccess<'_, 'de, R> {
         }
         self.de.read.note_key_start(&mut self.key);
         let variant = seed.deserialize(MapKey { de: &mut *self.de })?;
-        self.de.read.note_key_text(&self.de.scratch, &mut self.key);
+        self.de
+            .read
+            .note_key_text(&mut self.de.scratch, &mut self.key);
         self.de.parse_object_colon()?;
         Ok((variant, self))
     }
 }
 
 impl<'de, R: Read<'de>> VariantAccess<'_, 'de, R> {
-    /// Names the variant in an error from its content.
-    fn content<T>(self, result: Result<T>) -> Result<T> {
-        match result {
+    /// Names the variant in an error from its content, and forgets it.
+    fn content<T>(mut self, result: Result<T>) -> Result<T> {
+        let result = match result {
             Ok(value) => Ok(value),
             Err(err) => Err(within_key(&self.de.read, &self.key, err)),
-        }
+        };
+        self.de.read.forget_key(&mut self.key);
+        result
     }
 }
 

@@ -14,9 +14,13 @@ use std::sync::OnceLock;
 
 /// An error of JSON serialization or deserialization.
 ///
-/// Syntax errors, and data errors raised while reading input, carry the
-/// line and column where the input went wrong (both counted from 1; the
-/// column counts bytes).
+/// Syntax errors, and data errors raised while reading input, carry a line
+/// and a column (both counted from 1; the column counts bytes): a syntax
+/// error the byte where the input stops being JSON, a data error the start
+/// of the token it is about (the value of the wrong type, the key of an
+/// unknown or repeated field, the `{` of an object that lacks a field, the
+/// `[` of an array of the wrong length). Errors inside arrays and objects
+/// also name the [`path`](Error::path) to the value.
 ///
 /// ```
 /// let err = wexel_json::from_str::<bool>("\n  tru").unwrap_err();
@@ -288,7 +292,7 @@ impl Error {
     /// assert_eq!(err.path(), Some("widgets[1].size"));
     /// assert_eq!(
     ///     err.to_string(),
-    ///     "invalid type: string \"x\", expected u8 at widgets[1].size line 1 column 39"
+    ///     "invalid type: string \"x\", expected u8 at widgets[1].size line 1 column 36"
     /// );
     ///
     /// let err = wexel_json::from_str::<Widgets>(r#"{"a.b": [true]}"#).unwrap_err();

@@ -101,20 +101,28 @@ pub trait Read<'de>: private::Sealed {
     #[doc(hidden)]
     fn byte_offset(&self) -> usize;
 
-    /// What an object keeps of its current key, so that an error in the
-    /// key's value can name the key: where the key starts for readers that
-    /// can look back, a copy of it for the others.
+    /// What an object keeps of its current key, so that an error can
+    /// name the key and point at it: where the key starts, and for readers
+    /// that cannot look back a copy of it.
     #[doc(hidden)]
     type Key: Default;
 
     /// Notes that the key starts at the next byte (its opening quote).
     #[doc(hidden)]
-    fn note_key_start(&self, key: &mut Self::Key);
+    fn note_key_start(&mut self, key: &mut Self::Key);
+
+    /// Forgets the noted key, at the end of the object.
+    #[doc(hidden)]
+    fn forget_key(&mut self, key: &mut Self::Key);
+
+    /// Where the noted key starts, if a key is noted.
+    #[doc(hidden)]
+    fn key_mark(&self, key: &Self::Key) -> Option<Mark>;
 
     /// Notes the key just read, which `scratch` holds when the reader
-    /// copies every string.
+    /// copies every string (the reader may take it, leaving another buffer).
     #[doc(hidden)]
-    fn note_key_text(&self, scratch: &[u8], key: &mut Self::Key);
+    fn note_key_text(&mut self, scratch: &mut Vec<u8>, key: &mut Self::Key);
 
     /// The text of a noted key, for an error message.
     #[doc(hidden)]
@@ -490,15 +498,30 @@ impl<'a> Read<'a> for SliceRead<'a> {
         self.index
     }
 
+    // The offset of the key's opening quote; 0, where no key can start,
+    // for none.
     type Key = usize;
 
     #[inline]
-    fn note_key_start(&self, key: &mut usize) {
+    fn note_key_start(&mut self, key: &mut usize) {
         *key = self.index;
     }
 
     #[inline]
-    fn note_key_text(&self, _scratch: &[u8], _key: &mut usize) {}
+    fn forget_key(&mut self, key: &mut usize) {
+        *key = 0;
+    }
+
+    fn key_mark(&self, key: &usize) -> Option<Mark> {
+        (*key != 0).then_some(Mark {
+            index: *key,
+            line: 0,
+            line_start: 0,
+        })
+    }
+
+    #[inline]
+    fn note_key_text(&mut self, _scratch: &mut Vec<u8>, _key: &mut usize) {}
 
     #[cold]
     fn key_text(&self, key: &usize) -> String {
@@ -620,12 +643,21 @@ impl<'a> Read<'a> for StrRead<'a> {
     type Key = usize;
 
     #[inline]
-    fn note_key_start(&self, key: &mut usize) {
+    fn note_key_start(&mut self, key: &mut usize) {
         self.delegate.note_key_start(key);
     }
 
     #[inline]
-    fn note_key_text(&self, _scratch: &[u8], _key: &mut usize) {}
+    fn forget_key(&mut self, key: &mut usize) {
+        self.delegate.forget_key(key);
+    }
+
+    fn key_mark(&self, key: &usize) -> Option<Mark> {
+        self.delegate.key_mark(key)
+    }
+
+    #[inline]
+    fn note_key_text(&mut self, _scratch: &mut Vec<u8>, _key: &mut usize) {}
 
     #[cold]
     fn key_text(&self, key: &usize) -> String {
@@ -689,11 +721,26 @@ pub struct IoRead<R> {
     // The line of the next byte, and the offset where it starts.
     line: usize,
     line_start: usize,
+    // The current key of each object being read, outermost first, and how
+    // many of them are in use.
+    keys: Vec<Vec<u8>>,
+    key_depth: usize,
     // The input kept for a raw value: what came before buf[raw_start].
     #[cfg(feature = "raw_value")]
     raw: Option<Vec<u8>>,
     #[cfg(feature = "raw_value")]
     raw_start: usize,
+}
+
+/// What an object read by an [`IoRead`] keeps of its current key: where
+/// the key starts in the input, and which of the reader's key buffers
+/// holds its text.
+#[doc(hidden)]
+#[derive(Default)]
+pub struct KeptKey {
+    start: Option<Mark>,
+    // The object's level of nesting among objects, once it has a key.
+    level: Option<usize>,
 }
 
 /// How much is asked of the reader at a time.
@@ -717,6 +764,8 @@ impl<R: io::Read> IoRead<R> {
             base: 0,
             line: 1,
             line_start: 0,
+            keys: Vec::new(),
+            key_depth: 0,
             #[cfg(feature = "raw_value")]
             raw: None,
             #[cfg(feature = "raw_value")]
@@ -974,21 +1023,47 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         self.base + self.pos
     }
 
-    // The input before the buffer is gone: keys are copied as they are read.
-    type Key = Vec<u8>;
+    // The input before the buffer is gone: each object keeps its current
+    // key in a buffer of its own, one per level of nesting, which trades
+    // places with the scratch buffer that the key was read into.
+    type Key = KeptKey;
 
     #[inline]
-    fn note_key_start(&self, _key: &mut Vec<u8>) {}
+    fn note_key_start(&mut self, key: &mut KeptKey) {
+        if key.level.is_none() {
+            key.level = Some(self.key_depth);
+            self.key_depth += 1;
+            if self.keys.len() < self.key_depth {
+                self.keys.push(Vec::new());
+            }
+        }
+        key.start = Some(self.mark());
+    }
 
     #[inline]
-    fn note_key_text(&self, scratch: &[u8], key: &mut Vec<u8>) {
-        key.clear();
-        key.extend_from_slice(scratch);
+    fn forget_key(&mut self, key: &mut KeptKey) {
+        key.start = None;
+        if let Some(level) = key.level.take() {
+            // Levels an object inside left unforgotten go too.
+            self.key_depth = level;
+        }
+    }
+
+    fn key_mark(&self, key: &KeptKey) -> Option<Mark> {
+        key.start
+    }
+
+    #[inline]
+    fn note_key_text(&mut self, scratch: &mut Vec<u8>, key: &mut KeptKey) {
+        if let Some(kept) = key.level.and_then(|level| self.keys.get_mut(level)) {
+            std::mem::swap(kept, scratch);
+        }
     }
 
     #[cold]
-    fn key_text(&self, key: &Vec<u8>) -> String {
-        String::from_utf8_lossy(key).into_owned()
+    fn key_text(&self, key: &KeptKey) -> String {
+        let text = key.level.and_then(|level| self.keys.get(level));
+        String::from_utf8_lossy(text.map_or(&[][..], Vec::as_slice)).into_owned()
     }
 
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'de, 's, str>> {

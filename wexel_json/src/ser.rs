@@ -420,7 +420,11 @@ impl<W: io::Write, F: Formatter> Serializer<W, F> {
     }
 }
 
-fn format_escaped_str<W, F>(writer: &mut W, formatter: &mut F, value: &str) -> io::Result<()>
+pub(crate) fn format_escaped_str<W, F>(
+    writer: &mut W,
+    formatter: &mut F,
+    value: &str,
+) -> io::Result<()>
 where
     W: ?Sized + io::Write,
     F: ?Sized + Formatter,

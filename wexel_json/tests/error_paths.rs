@@ -1,5 +1,6 @@
 //! Errors name the path to the value where they occurred, through derived
-//! types, maps, sequences, enums and `Value`, with the reader's position.
+//! types, maps, sequences, enums and `Value`, with the reader's position:
+//! the start of the token they are about.
 
 use std::collections::BTreeMap;
 
@@ -65,50 +66,50 @@ fn data_errors_name_the_path_and_the_position() {
             r#"{"widgets": [{"name": "a", "color": {"r": 1, "g": 2, "b": 3}},
                 {"name": "b", "color": {"r": 1, "g": "x", "b": 3}}]}"#,
             Some("widgets[1].color.g"),
-            "invalid type: string \"x\", expected u8 at widgets[1].color.g line 2 column 57",
+            "invalid type: string \"x\", expected u8 at widgets[1].color.g line 2 column 54",
         ),
         (
             r#"{"meta": {"k": 300}}"#,
             Some("meta.k"),
-            "invalid value: integer `300`, expected u8 at meta.k line 1 column 19",
+            "invalid value: integer `300`, expected u8 at meta.k line 1 column 16",
         ),
         (
             r#"{"meta": {"a.b": -1}}"#,
             Some(r#"meta["a.b"]"#),
-            "invalid value: integer `-1`, expected u8 at meta[\"a.b\"] line 1 column 20",
+            "invalid value: integer `-1`, expected u8 at meta[\"a.b\"] line 1 column 18",
         ),
         (
             r#"{"meta": {"say \"hi\"\n": true}}"#,
             Some(r#"meta["say \"hi\"\n"]"#),
             "invalid type: boolean `true`, expected u8 at meta[\"say \\\"hi\\\"\\n\"] \
-             line 1 column 31",
+             line 1 column 27",
         ),
         (
             r#"{"meta": {"": null, "1st": 1}}"#,
             Some(r#"meta[""]"#),
-            "invalid type: unit value, expected u8 at meta[\"\"] line 1 column 19",
+            "invalid type: unit value, expected u8 at meta[\"\"] line 1 column 15",
         ),
         (
             r#"{"deep": [{}, {"a": [null, {"r": 1, "g": 2, "b": [3]}]}]}"#,
             Some("deep[1].a[1].b"),
-            "invalid type: sequence, expected u8 at deep[1].a[1].b line 1 column 51",
+            "invalid type: sequence, expected u8 at deep[1].a[1].b line 1 column 50",
         ),
         (
             r#"{"shapes": [{"Circle": 1}, {"Rect": {"w": "wide"}}]}"#,
             Some("shapes[1].Rect.w"),
-            "invalid type: string \"wide\", expected u8 at shapes[1].Rect.w line 1 column 49",
+            "invalid type: string \"wide\", expected u8 at shapes[1].Rect.w line 1 column 43",
         ),
         (
             r#"{"shapes": [{"Line": [1]}]}"#,
             Some("shapes[0].Line"),
             "invalid length 1, expected tuple variant Shape::Line with 2 elements \
-             at shapes[0].Line line 1 column 24",
+             at shapes[0].Line line 1 column 22",
         ),
         // Errors about an object itself name the object.
         (
             r#"{"widgets": [{"name": "a", "color": {"r": 1, "g": 2}}]}"#,
             Some("widgets[0].color"),
-            "missing field `b` at widgets[0].color line 1 column 52",
+            "missing field `b` at widgets[0].color line 1 column 37",
         ),
         (
             r#"{"widgets": [{"name": "a", "color": {"r": 1, "g": 2, "b": 3, "a": 4}}]}"#,
@@ -170,8 +171,14 @@ fn syntax_errors_inside_containers_name_the_path_too() {
 #[test]
 fn errors_in_the_top_level_value_have_no_path() {
     let cases: &[(&str, &str)] = &[
-        ("\"x\" ", "invalid type: string \"x\", expected u8 at line 1 column 4"),
-        ("300 ", "invalid value: integer `300`, expected u8 at line 1 column 4"),
+        (
+            "\"x\"",
+            "invalid type: string \"x\", expected u8 at line 1 column 1",
+        ),
+        (
+            " 300",
+            "invalid value: integer `300`, expected u8 at line 1 column 2",
+        ),
         ("tru", "EOF while parsing a value at line 1 column 3"),
         ("1 2", "trailing characters at line 1 column 3"),
     ];
@@ -190,11 +197,75 @@ fn the_path_shows_in_debug_and_survives_io_errors() {
     let err = fails::<Vec<u8>>("[1, true]");
     assert_eq!(
         format!("{err:?}"),
-        "Error(\"invalid type: boolean `true`, expected u8\", path: \"[1]\", line: 1, column: 9)"
+        "Error(\"invalid type: boolean `true`, expected u8\", path: \"[1]\", line: 1, column: 5)"
     );
     let io: std::io::Error = err.into();
     assert_eq!(
         io.to_string(),
-        "invalid type: boolean `true`, expected u8 at [1] line 1 column 9"
+        "invalid type: boolean `true`, expected u8 at [1] line 1 column 5"
     );
+}
+
+#[test]
+fn data_errors_point_at_the_start_of_their_token() {
+    // (input, the text the error must point at, message before the position)
+    let cases: &[(&str, &str, &str)] = &[
+        (
+            "{\"widgets\": [{\"name\": 7,\n \"color\": {}}]}",
+            "7,",
+            "invalid type: integer `7`, expected a string at widgets[0].name",
+        ),
+        (
+            "{\"meta\": {\"k\":\n  [1]}}",
+            "[1]",
+            "invalid type: sequence, expected u8 at meta.k",
+        ),
+        (
+            "{\"widgets\": [{\"name\": \"a\", \"color\": {\"r\": 1, \"g\": 2, \"b\": 3,\n \"x\": 0}}]}",
+            "\"x\"",
+            "unknown field `x`, expected one of `r`, `g`, `b` at widgets[0].color",
+        ),
+        (
+            "{\"widgets\": [{\"name\": \"a\", \"name\" : \"b\"}]}",
+            "\"name\" :",
+            "duplicate field `name` at widgets[0]",
+        ),
+        (
+            "{\"widgets\": [\n  {\"name\": \"a\"}]}",
+            "{\"name\"",
+            "missing field `color` at widgets[0]",
+        ),
+        (
+            "{\"shapes\": [{\"Line\":\n [1]}]}",
+            "[1]",
+            "invalid length 1, expected tuple variant Shape::Line with 2 elements \
+             at shapes[0].Line",
+        ),
+        (
+            "{\"shapes\": [\"Circle\"]}",
+            "\"Circle\"",
+            "invalid type: unit variant, expected newtype variant at shapes[0]",
+        ),
+        (
+            "{\"shapes\": [{\"Oval\": 1}]}",
+            "\"Oval\"",
+            "unknown variant `Oval`, expected one of `Circle`, `Line`, `Rect` at shapes[0]",
+        ),
+        (
+            "{\"meta\": {\"k\": 1e400}}",
+            "1e400",
+            "number out of range at meta.k",
+        ),
+    ];
+    for (input, token, message) in cases {
+        let err = fails::<Doc>(input);
+        let offset = input.find(token).unwrap();
+        let line = 1 + input[..offset].matches('\n').count();
+        let column = offset - input[..offset].rfind('\n').map_or(0, |n| n + 1) + 1;
+        assert_eq!(
+            err.to_string(),
+            format!("{message} line {line} column {column}"),
+            "input {input}"
+        );
+    }
 }

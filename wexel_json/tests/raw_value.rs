@@ -102,7 +102,7 @@ fn raw_values_check_their_text() {
     let err = <&RawValue>::deserialize(&mut de).unwrap_err();
     assert_eq!(
         err.to_string(),
-        "invalid type: string \"[1]\", expected a JSON value lent from the input at line 1 column 4"
+        "invalid type: string \"[1]\", expected a JSON value lent from the input at line 1 column 1"
     );
 }
 

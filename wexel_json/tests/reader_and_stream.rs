@@ -118,11 +118,11 @@ fn readers_report_the_errors_slices_report() {
             assert_eq!(err.classify(), expected.classify());
         }
     }
-    // Data errors carry the path to the value and the position where it ended.
+    // Data errors carry the path to the value and the position where it starts.
     let err = from_reader::<_, (u8, u8)>(&b"[1,\n 300]"[..]).unwrap_err();
     assert_eq!(
         err.to_string(),
-        "invalid value: integer `300`, expected u8 at [1] line 2 column 5"
+        "invalid value: integer `300`, expected u8 at [1] line 2 column 2"
     );
 }
 

@@ -196,23 +196,23 @@ fn number_edge_cases() {
         assert_eq!(to_string(value).unwrap(), *text);
     }
     assert_eq!(to_string(&0.3f32).unwrap(), "0.3");
-    // Type errors name what the input held.
+    // Type errors name what the input held, and point at where it starts.
     let cases: &[(&str, &str)] = &[
         (
             "300",
-            "invalid value: integer `300`, expected u8 at line 1 column 3",
+            "invalid value: integer `300`, expected u8 at line 1 column 1",
         ),
         (
             "-1",
-            "invalid value: integer `-1`, expected u8 at line 1 column 2",
+            "invalid value: integer `-1`, expected u8 at line 1 column 1",
         ),
         (
             "1.5",
-            "invalid type: floating point `1.5`, expected u8 at line 1 column 3",
+            "invalid type: floating point `1.5`, expected u8 at line 1 column 1",
         ),
         (
             "\"1\"",
-            "invalid type: string \"1\", expected u8 at line 1 column 3",
+            "invalid type: string \"1\", expected u8 at line 1 column 1",
         ),
     ];
     for (input, message) in cases {
@@ -248,7 +248,7 @@ fn strings_borrow_from_the_input_unless_escaped() {
     let err = from_str::<(&str, &str)>(&input).unwrap_err();
     assert_eq!(
         err.to_string(),
-        "invalid type: string \"esc\\\"aped\", expected a borrowed string at [1] line 1 column 22"
+        "invalid type: string \"esc\\\"aped\", expected a borrowed string at [1] line 1 column 11"
     );
 }
 

@@ -19,12 +19,14 @@ use std::fmt;
 use std::str::FromStr;
 
 mod de;
+mod deep;
 mod from;
 mod index;
 mod partial_eq;
 mod ser;
 
 pub use self::de::from_value;
+pub use self::deep::drop_deep;
 pub use self::index::Index;
 pub use self::ser::to_value;
 pub use crate::map::Map;
@@ -52,7 +54,40 @@ pub use crate::raw::{to_raw_value, RawValue};
 /// assert!(value["ok"] == true);
 /// assert_eq!(format!("{}", value), r#"{"id":7,"ok":true}"#);
 /// ```
-#[derive(Clone, Default, PartialEq, Eq, Hash)]
+///
+/// The payload of a variant moves out of a value by pattern, as out of any
+/// enum:
+///
+/// ```
+/// use wexel_json::{json, Value};
+///
+/// let Value::Object(mut map) = json!({"tags": ["a", "b"]}) else { unreachable!() };
+/// let tags = match map.remove("tags") {
+///     Some(Value::Array(tags)) => tags,
+///     _ => Vec::new(),
+/// };
+/// assert_eq!(tags, [json!("a"), json!("b")]);
+/// ```
+///
+/// # Deep values
+///
+/// A value of any depth is cloned, compared, hashed, printed with `{}` and
+/// `{:#}` and shown with `{:?}` and `{:#?}` without recursion (hashing looks
+/// 128 levels deep), on an ordinary thread's stack. Dropping one does
+/// recurse, once per level: the 127 levels the readers accept by default
+/// are no concern, but a value nested far deeper (read with
+/// [`disable_recursion_limit`](crate::Deserializer::disable_recursion_limit)
+/// or built by hand) needs a stack about as large as reading it did, or to
+/// be dropped with [`drop_deep`], which needs no more than an ordinary
+/// stack. Serializing, [`to_string`](crate::to_string) and
+/// [`to_writer`](crate::to_writer) included, recurses once per level as
+/// well; `value.to_string()` (its `Display`) writes the same text without.
+// Clone, PartialEq, Hash, Debug and Display are written out in `deep.rs`
+// to work without recursion (Hash to a bounded depth). There is no `Drop`,
+// so that payloads move out by pattern; `drop_deep` is the deep drop. The
+// hand-written equality is the structural one a derive would give (objects
+// by their own equality), and the hash agrees with it.
+#[derive(Default, Eq)]
 pub enum Value {
     /// `null`
     ///
@@ -552,7 +587,9 @@ pub(crate) fn kind(value: &Value) -> &'static str {
 
 impl fmt::Debug for Value {
     /// The variant around its content, numbers and nested values in their
-    /// own debug form; `{:#?}` spreads arrays and objects over lines.
+    /// own debug form; `{:#?}` spreads arrays and objects over lines,
+    /// indented four spaces a level. Values of any depth are shown without
+    /// recursion.
     ///
     /// ```
     /// use wexel_json::json;
@@ -564,20 +601,7 @@ impl fmt::Debug for Value {
     /// );
     /// ```
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        match self {
-            Value::Null => f.write_str("Null"),
-            Value::Bool(b) => write!(f, "Bool({})", b),
-            Value::Number(n) => fmt::Debug::fmt(n, f),
-            Value::String(s) => write!(f, "String({:?})", s),
-            Value::Array(list) => {
-                f.write_str("Array ")?;
-                fmt::Debug::fmt(list, f)
-            }
-            Value::Object(map) => {
-                f.write_str("Object ")?;
-                fmt::Debug::fmt(map, f)
-            }
-        }
+        deep::debug_value(self, f)
     }
 }
 
@@ -594,14 +618,15 @@ impl fmt::Display for Value {
     /// assert_eq!(format!("{:#}", value), "{\n  \"a\": [\n    1,\n    \"x\"\n  ]\n}");
     /// ```
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        let text = if f.alternate() {
-            crate::to_string_pretty(self)
+        let mut text = Vec::new();
+        let written = if f.alternate() {
+            deep::write_value(&mut text, &mut crate::ser::PrettyFormatter::new(), self)
         } else {
-            crate::to_string(self)
+            deep::write_value(&mut text, &mut crate::ser::CompactFormatter, self)
         };
-        match text {
-            Ok(text) => f.write_str(&text),
-            Err(_) => Err(fmt::Error),
+        match (written, std::str::from_utf8(&text)) {
+            (Ok(()), Ok(text)) => f.write_str(text),
+            _ => Err(fmt::Error),
         }
     }
 }
