@@ -869,3 +869,146 @@ fn generic_structs() {
         })
     );
 }
+
+// ---- Wide structs ------------------------------------------------------------
+
+macro_rules! wide_struct {
+    ($($field:ident),*) => {
+        #[derive(Serialize, Deserialize, Debug, PartialEq, Default)]
+        struct Wide {
+            $($field: u32,)*
+            #[wexel(default)]
+            tail: Option<u8>,
+            #[wexel(skip)]
+            skipped: u8,
+        }
+    };
+}
+
+wide_struct!(
+    f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20,
+    f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38, f39,
+    f40, f41, f42, f43, f44, f45, f46, f47, f48, f49, f50, f51, f52, f53, f54, f55, f56, f57, f58,
+    f59, f60, f61, f62, f63, f64, f65, f66, f67, f68, f69
+);
+
+#[test]
+fn wide_structs_read_every_field_by_name_and_position() {
+    // Past 32 fields the slots nest; every field must still land in its own place.
+    let mut value = Wide::default();
+    let mut json_map = String::from("{");
+    let mut json_seq = String::from("[");
+    let fields = wide_field_names();
+    for (i, name) in fields.iter().enumerate() {
+        if i > 0 {
+            json_map.push(',');
+            json_seq.push(',');
+        }
+        json_map.push_str(&format!("\"{name}\":{}", i * 3));
+        json_seq.push_str(&(i * 3).to_string());
+    }
+    json_map.push('}');
+    json_seq.push(']');
+    set_all(&mut value);
+    assert_eq!(json::<Wide>(&json_map).as_ref(), Ok(&value));
+    assert_eq!(json::<Wide>(&json_seq).as_ref(), Ok(&value));
+    // Leaving out a field past the first 32 names it; a short sequence says where it ended.
+    let without = json_map.replace("\"f65\":195,", "");
+    json_error::<Wide>(&without, "missing field `f65`");
+    json_error::<Wide>(
+        "[1, 2]",
+        "invalid length 2, expected struct Wide with 71 elements",
+    );
+    json_error::<Wide>(r#"{"f40": 1, "f40": 2}"#, "duplicate field `f40`");
+}
+
+fn wide_field_names() -> Vec<String> {
+    (0..70).map(|i| format!("f{i}")).collect()
+}
+
+fn set_all(value: &mut Wide) {
+    let Wide {
+        f0,
+        f1,
+        f2,
+        f3,
+        f4,
+        f5,
+        f6,
+        f7,
+        f8,
+        f9,
+        f10,
+        f11,
+        f12,
+        f13,
+        f14,
+        f15,
+        f16,
+        f17,
+        f18,
+        f19,
+        f20,
+        f21,
+        f22,
+        f23,
+        f24,
+        f25,
+        f26,
+        f27,
+        f28,
+        f29,
+        f30,
+        f31,
+        f32,
+        f33,
+        f34,
+        f35,
+        f36,
+        f37,
+        f38,
+        f39,
+        f40,
+        f41,
+        f42,
+        f43,
+        f44,
+        f45,
+        f46,
+        f47,
+        f48,
+        f49,
+        f50,
+        f51,
+        f52,
+        f53,
+        f54,
+        f55,
+        f56,
+        f57,
+        f58,
+        f59,
+        f60,
+        f61,
+        f62,
+        f63,
+        f64,
+        f65,
+        f66,
+        f67,
+        f68,
+        f69,
+        ..
+    } = value;
+    for (i, slot) in [
+        f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19,
+        f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37,
+        f38, f39, f40, f41, f42, f43, f44, f45, f46, f47, f48, f49, f50, f51, f52, f53, f54, f55,
+        f56, f57, f58, f59, f60, f61, f62, f63, f64, f65, f66, f67, f68, f69,
+    ]
+    .into_iter()
+    .enumerate()
+    {
+        *slot = i as u32 * 3;
+    }
+}

@@ -105,13 +105,18 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
     length_text = std::string(expecting) + " with " + std::to_string(slot_types.size()) + " elements";
   }
 
-  TokenStream arms;
+  std::vector<TokenStream> arm_of_slot;
   TokenStream defaults;
+  std::vector<TokenStream> bindings;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (!slot_of[i]) continue;
     const ast::Field& field = fields[i];
     const size_t index = *slot_of[i];
-    const TokenStream slot = slot_access(index);
+    const TokenStream slot = slot_access(index, slot_types.size());
+    // In `read`, each slot is one binding of the destructured slots: the arms then name
+    // nothing whose type is the whole slot tuple.
+    const syntax::Ident binding{"__s" + std::to_string(index), false, syntax::Span{}};
+    bindings.push_back(quote("#binding", {{"binding", binding}}));
     const bool field_default = !field.attrs.default_().is_none();
     const bool any_default = field_default || !cattrs.default_().is_none();
     const bool with = field.attrs.deserialize_with() != nullptr;
@@ -127,26 +132,26 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
         {
           #wrapper_def
           _wexel::__private::de::read_with::<_, #wrapper_type, #field_type>(
-              __source, &mut #slot, #name, #flags, |__wrap| __wrap.value)
+              __source, #binding, #name, #flags, |__wrap| __wrap.value)
         }
       )",
                    {{"wrapper_def", std::move(wrapper.def)},
                     {"wrapper_type", std::move(wrapper.type)},
                     {"field_type", field_types[i]},
-                    {"slot", slot},
+                    {"binding", binding},
                     {"name", syntax::string_literal(field.attrs.name().deserialize_name())},
                     {"flags", flag_literal}});
     } else {
       TokenStream call = quote(
-          "_wexel::__private::de::read::<_, #field_type>(__source, &mut #slot, #name, #flags)",
+          "_wexel::__private::de::read::<_, #field_type>(__source, #binding, #name, #flags)",
           {{"field_type", field_types[i]},
-           {"slot", slot},
+           {"binding", binding},
            {"name", syntax::string_literal(field.attrs.name().deserialize_name())},
            {"flags", flag_literal}});
       read = internals::respan_call(std::move(call), field_type_span(field));
     }
-    quote_into(arms, "#index => #read,",
-               {{"index", syntax::integer_literal(index, "u32")}, {"read", std::move(read)}});
+    arm_of_slot.push_back(quote("#index => #read,", {{"index", syntax::integer_literal(index, "u32")},
+                                                     {"read", std::move(read)}}));
     if (any_default) {
       quote_into(defaults, R"(
         if _wexel::__private::Option::is_none(&#slot) {
@@ -157,6 +162,46 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
     }
   }
 
+  // `read` destructures the innermost tuple holding the slot and calls the field's read on its
+  // binding: no arm names anything whose type is the whole slot tuple, and no arm binds more
+  // than 32 slots.
+  TokenStream read_body;
+  {
+    const size_t count = slot_types.size();
+    TokenStream chunks;
+    for (size_t first = 0; first < count; first += 32) {
+      const size_t last = std::min(first + 32, count);
+      TokenStream arms;
+      for (size_t k = first; k < last; ++k) syntax::extend(arms, std::move(arm_of_slot[k]));
+      const std::vector<TokenStream> chunk_bindings(bindings.begin() + first,
+                                                    bindings.begin() + last);
+      TokenStream body = quote(R"(
+        let #pattern = #chunk;
+        match __index {
+          #arms
+          _ => _wexel::__private::Ok(()),
+        }
+      )",
+                               {{"pattern", nested_slots(chunk_bindings)},
+                                {"chunk", count <= 32 ? quote("__slots")
+                                                      : quote("&mut #path", {{"path", slot_chunk(first, count)}})},
+                                {"arms", std::move(arms)}});
+      if (count <= 32) {
+        read_body = std::move(body);
+      } else {
+        quote_into(chunks, "#first ..= #last => { #body }",
+                   {{"first", syntax::integer_literal(first, "u32")},
+                    {"last", syntax::integer_literal(last - 1, "u32")},
+                    {"body", std::move(body)}});
+      }
+    }
+    if (count > 32) {
+      read_body = quote("match __index { #chunks _ => _wexel::__private::Ok(()), }",
+                        {{"chunks", std::move(chunks)}});
+    } else if (count == 0) {
+      read_body = quote("_wexel::__private::Ok(())");
+    }
+  }
   const bool assigns_defaults = !defaults.empty();
   TokenStream finish = default_let(cattrs);
   syntax::extend(finish, std::move(defaults));
@@ -165,7 +210,7 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
   TokenStream impl = quote(R"(
     impl #de_impl_generics _wexel::__private::de::StructFields<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
       type Value = #this_type #ty_generics;
-      type Slots = (#(_wexel::__private::Option<#slot_type>,)*);
+      type Slots = #slots_type;
       const EXPECTING: &'static str = #expecting;
       const LENGTH: &'static str = #length_text;
       const COUNT: u32 = #count;
@@ -188,10 +233,7 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
       where
         __S: _wexel::__private::de::FieldSource<#de_lifetime>,
       {
-        match __index {
-          #arms
-          _ => _wexel::__private::Ok(()),
-        }
+        #read_body
       }
       fn finish<__E>(#slots_param: Self::Slots) -> _wexel::__private::Result<Self::Value, __E>
       where
@@ -207,16 +249,14 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
                             {"where_clause", params.where_clause},
                             {"this_type", params.this_type},
                             {"ty_generics", params.ty_generics},
-                            {"slot_type", slot_types},
+                            {"slots_type", nested_slots(option_types(slot_types))},
                             // No slots: the empty block is the unit value.
                             {"empty_slots",
                              slot_types.empty()
                                  ? TokenStream{}
-                                 : quote("(#(#none,)*)",
-                                         {{"none", std::vector<TokenStream>(
-                                                       slot_types.size(),
-                                                       quote("_wexel::__private::None"))}})},
-                            {"arms", std::move(arms)},
+                                 : nested_slots(std::vector<TokenStream>(
+                                       slot_types.size(), quote("_wexel::__private::None")))},
+                            {"read_body", std::move(read_body)},
                             {"expecting", syntax::string_literal(expecting)},
                             {"length_text", syntax::string_literal(length_text)},
                             {"keys", std::move(keys)},
@@ -477,10 +517,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   }
   const std::vector<TokenStream>& slot_types =
       slot_count == fields.size() ? field_types : some_types;
-  auto slot_access = [&](std::string_view tuple, size_t i) {
-    return quote("#tuple.#index", {{"tuple", syntax::make_ident(tuple)},
-                                   {"index", syntax::unsuffixed_integer_literal(*slot_of[i])}});
-  };
+  auto slot_of_field = [&](size_t i) { return slot_access(*slot_of[i], slot_count); };
 
   TokenStream out;
   declare_slots(out, slot_types);
@@ -518,7 +555,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
         }
       )",
                  {{"entry", entry},
-                  {"slot", slot_access("__slots", i)},
+                  {"slot", slot_of_field(i)},
                   {"key_name", key_name},
                   {"wrapper_def", std::move(wrapper.def)},
                   {"wrapper_type", std::move(wrapper.type)}});
@@ -528,7 +565,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                {{"entry", entry},
                 {"read", read_call(field, field_types[i],
                                    quote("_wexel::__private::de::MapValue(&mut __map)"),
-                                   slot_access("__slots", i), /*flags=*/3)}});
+                                   slot_of_field(i), /*flags=*/3)}});
   }
   {
     if (tag_case) {
@@ -561,7 +598,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   for (size_t i = 0; i < fields.size(); ++i) {
     if (!slot_of[i]) continue;
     const ast::Field& field = fields[i];
-    const TokenStream slot = slot_access("__slots", i);
+    const TokenStream slot = slot_of_field(i);
     if (field.attrs.default_().is_none() && cattrs.default_().is_none() &&
         field.attrs.deserialize_with() != nullptr) {
       quote_into(out, R"(

@@ -67,9 +67,20 @@ syntax::TokenStream read_call(const ast::Field& field, const syntax::TokenStream
 // The span of the first token of the field's type.
 syntax::Span field_type_span(const ast::Field& field);
 
-// The slots values are read into before the value is built: `__slots.#index`, and the
-// declaration `let mut __slots: (Option<T0>, ...) = (None, ...);` (nothing without slots).
-syntax::TokenStream slot_access(size_t index);
+// The slots values are read into before the value is built, one `Option` per field read,
+// nested in tuples of at most 32 elements: the compiler walks the receiver type of every slot
+// access, which over one flat tuple makes its checks grow with the square of the field count.
+// `nested_slots` nests one token stream per slot the same way (the slots' type, their empty
+// value, the pattern taking their values); `slot_access` is slot `index` of `count`
+// (`__slots.0`, or `__slots.1.4` past 32); `option_types` wraps each type in `Option`.
+// `declare_slots` writes `let mut __slots: ... = ...;` (nothing without slots).
+syntax::TokenStream nested_slots(const std::vector<syntax::TokenStream>& leaves);
+syntax::TokenStream slot_access(size_t index, size_t count);
+// The innermost tuple holding slot `index` of `count`: `__slots` itself up to 32 slots, else a
+// path such as `__slots.1`. The slots of one innermost tuple are 32 consecutive indices (fewer
+// in the last one).
+syntax::TokenStream slot_chunk(size_t index, size_t count);
+std::vector<syntax::TokenStream> option_types(const std::vector<syntax::TokenStream>& slot_types);
 void declare_slots(syntax::TokenStream& out, const std::vector<syntax::TokenStream>& slot_types);
 // `Ok(value)` built from the slots once every slot holds a value: `slot_of[i]` is field i's
 // slot; a skipped field takes its missing value, a field without a slot the local `__field{i}`.

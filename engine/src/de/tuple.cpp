@@ -1,4 +1,5 @@
 // Unit, tuple and newtype structs and tuple variants, and the shapes all visitors share.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -168,17 +169,81 @@ syntax::Span field_type_span(const ast::Field& field) {
   return syntax::first_span(syntax::tokens_of(field.original->ty));
 }
 
-TokenStream slot_access(size_t index) {
-  return quote("__slots.#index", {{"index", syntax::unsuffixed_integer_literal(index)}});
+namespace {
+
+// Slots nest in tuples of at most this many elements.
+constexpr size_t SLOT_ARITY = 32;
+
+// The number of slots under each element of the outermost tuple of `count` slots.
+size_t slot_stride(size_t count) {
+  size_t stride = 1;
+  while (stride * SLOT_ARITY < count) stride *= SLOT_ARITY;
+  return stride;
+}
+
+void nest_slots(const std::vector<TokenStream>& leaves, size_t begin, size_t end,
+                TokenStream& out) {
+  TokenStream inner;
+  const size_t count = end - begin;
+  if (count <= SLOT_ARITY) {
+    for (size_t i = begin; i < end; ++i) quote_into(inner, "#leaf,", {{"leaf", leaves[i]}});
+  } else {
+    const size_t stride = slot_stride(count);
+    for (size_t first = begin; first < end; first += stride) {
+      nest_slots(leaves, first, std::min(first + stride, end), inner);
+      quote_into(inner, ",");
+    }
+  }
+  quote_into(out, "(#inner)", {{"inner", std::move(inner)}});
+}
+
+}  // namespace
+
+TokenStream nested_slots(const std::vector<TokenStream>& leaves) {
+  TokenStream out;
+  nest_slots(leaves, 0, leaves.size(), out);
+  return out;
+}
+
+TokenStream slot_access(size_t index, size_t count) {
+  TokenStream out = quote("__slots");
+  while (count > SLOT_ARITY) {
+    const size_t stride = slot_stride(count);
+    const size_t child = index / stride;
+    quote_into(out, ".#child", {{"child", syntax::unsuffixed_integer_literal(child)}});
+    index -= child * stride;
+    count = std::min(stride, count - child * stride);
+  }
+  quote_into(out, ".#index", {{"index", syntax::unsuffixed_integer_literal(index)}});
+  return out;
+}
+
+TokenStream slot_chunk(size_t index, size_t count) {
+  TokenStream out = quote("__slots");
+  while (count > SLOT_ARITY) {
+    const size_t stride = slot_stride(count);
+    const size_t child = index / stride;
+    quote_into(out, ".#child", {{"child", syntax::unsuffixed_integer_literal(child)}});
+    index -= child * stride;
+    count = std::min(stride, count - child * stride);
+  }
+  return out;
+}
+
+std::vector<TokenStream> option_types(const std::vector<TokenStream>& slot_types) {
+  std::vector<TokenStream> options;
+  options.reserve(slot_types.size());
+  for (const TokenStream& type : slot_types)
+    options.push_back(quote("_wexel::__private::Option<#type>", {{"type", type}}));
+  return options;
 }
 
 void declare_slots(TokenStream& out, const std::vector<TokenStream>& slot_types) {
   if (slot_types.empty()) return;
-  quote_into(out, R"(
-    let mut __slots: (#(_wexel::__private::Option<#slot_type>,)*) = (#(#none,)*);
-  )",
-             {{"slot_type", slot_types},
-              {"none", std::vector<TokenStream>(slot_types.size(), quote("_wexel::__private::None"))}});
+  quote_into(out, "let mut __slots: #slots_type = #empty;",
+             {{"slots_type", nested_slots(option_types(slot_types))},
+              {"empty", nested_slots(std::vector<TokenStream>(
+                            slot_types.size(), quote("_wexel::__private::None")))}});
 }
 
 TokenStream build_from_slots(const TokenStream& value_path, const Parameters& params,
@@ -218,11 +283,11 @@ TokenStream build_from_slots(const TokenStream& value_path, const Parameters& pa
   // Every slot holds a value by now; the match only takes them out of their `Option`s.
   return quote(R"(
     match __slots {
-      (#(#pattern,)*) => #result,
+      #pattern => #result,
       _ => _wexel::__private::de::unfilled_slot(),
     }
   )",
-               {{"pattern", std::move(patterns)}, {"result", std::move(result)}});
+               {{"pattern", nested_slots(patterns)}, {"result", std::move(result)}});
 }
 
 Fragment deserialize_unit_struct(const Parameters& params, const attr::Container& cattrs) {
@@ -393,7 +458,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     const ast::Field& field = fields[i];
     if (!slot_of[i]) continue;
     const size_t index = *slot_of[i];
-    const TokenStream slot = slot_access(index);
+    const TokenStream slot = slot_access(index, slot_types.size());
     if (const syntax::ExprPath* path = field.attrs.deserialize_with()) {
       Wrapper wrapper = wrap_deserialize_field_with(params, *field.ty, *path);
       quote_into(out, R"(
@@ -441,7 +506,8 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
         #slot = _wexel::__private::Some(#absent_value);
       }
     )",
-               {{"slot", slot_access(*slot_of[i])}, {"absent_value", std::move(absent_value)}});
+               {{"slot", slot_access(*slot_of[i], slot_types.size())},
+                {"absent_value", std::move(absent_value)}});
   }
   syntax::extend(out, build_from_slots(value_path, params, fields, slot_of, cattrs, named_fields));
   return Fragment::block(std::move(out));
