@@ -269,6 +269,56 @@ Generics with_bound(const ast::Container& cont, const Generics& generics, const 
   return out;
 }
 
+std::vector<LifetimeBound> lifetime_bounds_of(const Generics& generics, const Path& bound) {
+  std::vector<LifetimeBound> out;
+  if (bound.segments.empty()) return out;
+  const std::string& wanted = bound.segments.items.back().ident.text;
+  auto check = [&](const std::string& bounded, const TypeParamBound& b, bool ranked) {
+    const auto* trait = syntax::get_if<TraitBound>(&b.value);
+    if (trait == nullptr || ranked || trait->lifetimes || !trait->modifier.empty()) return;
+    if (trait->path.segments.empty()) return;
+    const PathSegment& last = trait->path.segments.items.back();
+    if (last.ident.text != wanted) return;
+    const auto* args = syntax::get_if<AngleBracketedGenericArguments>(&last.arguments.value);
+    if (args == nullptr) return;
+    for (const GenericArgument& arg : args->args) {
+      const auto* lifetime = syntax::get_if<Lifetime>(&arg.value);
+      if (lifetime != nullptr) {
+        out.push_back(LifetimeBound{bounded, trait});
+        return;
+      }
+    }
+  };
+  for (const GenericParam& param : generics.params)
+    if (const auto* t = syntax::get_if<TypeParam>(&param.value))
+      for (const TypeParamBound& b : t->bounds) check(t->ident.text, b, false);
+  if (generics.where_clause) {
+    for (const WherePredicate& predicate : generics.where_clause->predicates) {
+      const auto* p = syntax::get_if<PredicateType>(&predicate.value);
+      if (p == nullptr) continue;
+      const std::string bounded = type_text(p->bounded_ty);
+      for (const TypeParamBound& b : p->bounds) check(bounded, b, p->lifetimes.has_value());
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> inferred_bounded_types(const ast::Container& cont,
+                                                const Generics& generics,
+                                                const FieldFilter& filter, const Path& bound) {
+  Generics bare = generics;
+  bare.where_clause.reset();
+  for (GenericParam& param : bare.params)
+    if (auto* t = syntax::get_if<TypeParam>(&param.value)) t->bounds = {};
+  const Generics inferred = with_bound(cont, bare, filter, bound);
+  std::vector<std::string> out;
+  if (!inferred.where_clause) return out;
+  for (const WherePredicate& predicate : inferred.where_clause->predicates)
+    if (const auto* p = syntax::get_if<PredicateType>(&predicate.value))
+      out.push_back(type_text(p->bounded_ty));
+  return out;
+}
+
 Generics with_self_bound(const ast::Container& cont, const Generics& generics, const Path& bound) {
   Generics out = generics;
   append_predicate(out, predicate(type_of_item(cont), bound));
