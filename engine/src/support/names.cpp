@@ -47,10 +47,11 @@ bool precedes_path_sep(const TokenStream& stream, size_t i) {
          stream[i + 1].spacing == Spacing::Joint && stream[i + 2].is_punct(':');
 }
 
-// A name the pass may rename: an identifier in the generated namespace, or a lifetime that is
-// neither `'static` nor `'_`.
+// A name the pass may rename: an identifier or lifetime in the generated namespace (starting
+// with `_`, never `_` alone), or the lifetime `'de`. Only these are collected from the input,
+// so an item without such names (lifetimes `'a` included) costs no walk of the output.
 bool renamable(std::string_view text, bool lifetime) {
-  if (lifetime) return text != "static" && text != "_";
+  if (lifetime && text == "de") return true;
   return text.size() > 1 && text.front() == '_';
 }
 

@@ -15,8 +15,8 @@
 // `_wexel`) shows by its `::` carrying that span too: no user identifier shares its span with
 // the next token.
 //
-// Renamed are only names in the generated namespace: identifiers starting with `_` (never `_`
-// alone) and lifetimes other than `'static` and `'_`. A path segment after `::` is renamed only
+// Renamed are only names in the generated namespace: identifiers and lifetimes starting with
+// `_` (never `_` alone), and the lifetime `'de`. A path segment after `::` is renamed only
 // when its name is one the output binds elsewhere (a generated enum's variant,
 // `__Field::__field0`) and the path does not start at the framework alias: `_wexel::__private`
 // names the framework's item.
