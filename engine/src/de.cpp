@@ -1,5 +1,6 @@
 #include "de.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -127,6 +128,7 @@ TokenStream expand_impl(const ast::Container& cont) {
 void precondition(const Ctxt& cx, const ast::Container& cont) {
   precondition_sized(cx, cont);
   precondition_no_de_lifetime(cx, cont);
+  precondition_no_lifetime_deserialize_bound(cx, cont);
 }
 
 void precondition_sized(const Ctxt& cx, const ast::Container& cont) {
@@ -145,6 +147,28 @@ void precondition_no_de_lifetime(const Ctxt& cx, const ast::Container& cont) {
                           "cannot deserialize when there is a lifetime parameter called 'de");
       return;
     }
+  }
+}
+
+void precondition_no_lifetime_deserialize_bound(const Ctxt& cx, const ast::Container& cont) {
+  // The container's `bound` replaces every inferred bound; an impl for `'static` alone bounds
+  // by `Deserialize<'static>`.
+  if (cont.attrs.de_bound() != nullptr) return;
+  const syntax::Path deserialize = bound_path({"_wexel", "Deserialize"});
+  const std::vector<bound::LifetimeBound> bounds =
+      bound::lifetime_bounds_of(*cont.generics, deserialize);
+  if (bounds.empty() || borrowed_lifetimes(cont).kind == BorrowedLifetimes::Kind::Static) return;
+  // The impl adds `T: Deserialize<'de>` with its own lifetime for these types; next to a bound
+  // with another lifetime the compiler cannot tell which of the two to use.
+  const std::vector<std::string> inferred = bound::inferred_bounded_types(
+      cont, *cont.generics, needs_deserialize_bound, deserialize_bound_path(make_lifetime("de")));
+  for (const bound::LifetimeBound& b : bounds) {
+    if (std::find(inferred.begin(), inferred.end(), b.bounded) == inferred.end()) continue;
+    cx.error_spanned_by(*b.trait,
+                        "a `Deserialize` bound with a lifetime of the item cannot hold for "
+                        "every input the derived impl reads: write `" +
+                            b.bounded + ": DeserializeOwned` (or `" + b.bounded +
+                            ": for<'de> Deserialize<'de>`) instead");
   }
 }
 

@@ -98,6 +98,11 @@ SplitGenerics split_with_de_lifetime(const Parameters& params);
 void precondition(const internals::Ctxt& cx, const ast::Container& cont);
 void precondition_sized(const internals::Ctxt& cx, const ast::Container& cont);
 void precondition_no_de_lifetime(const internals::Ctxt& cx, const ast::Container& cont);
+// A type parameter (or associated type) the item bounds by `Deserialize<'a>` with a lifetime
+// of its own, which the impl would bound by `Deserialize<'de>` too: an error at the bound
+// naming what to write instead.
+void precondition_no_lifetime_deserialize_bound(const internals::Ctxt& cx,
+                                                const ast::Container& cont);
 
 syntax::Generics build_generics(const ast::Container& cont, const BorrowedLifetimes& borrowed);
 

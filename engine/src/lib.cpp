@@ -7,6 +7,7 @@
 #include "nesting.h"
 #include "ser.h"
 #include "support/dummy.h"
+#include "support/names.h"
 #include "syntax/parse.h"
 
 namespace wexel {
@@ -54,7 +55,9 @@ syntax::TokenStream run(DeriveKind kind, const syntax::TokenStream& input) {
   if (!parsed) return parsed.error().to_compile_error();
   auto output = expand(kind, *parsed);
   if (!output.ok()) return to_compile_errors(std::move(output.errors()));
-  return std::move(output.tokens());
+  // The generated names the user's item uses too are renamed only now: the generators never
+  // need to know which names the item takes.
+  return names::separate_generated_names(input, std::move(output.tokens()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "harness.h"
 #include "internals/ast.h"
 #include "lib.h"
+#include "de.h"
 #include "ser.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
@@ -289,5 +290,55 @@ TEST(Bound, WithBoundFilterSeesTheVariantRecord) {
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(shape(where_clause(out)), shape_of("where U: X"));
 }
+
+// The Deserialize impl's where clause: no inferred bound for a type the item already bounds
+// by a higher-ranked `Deserialize` (or `DeserializeOwned`), which holds for the impl's `'de`.
+struct DeCase {
+  const char* name;
+  const char* item;
+  const char* where_clause;
+};
+
+const DeCase kDeCases[] = {
+    {.name = "inferred",
+     .item = "struct S<T> { t: T }",
+     .where_clause = "where T: _wexel::Deserialize<'de>"},
+    {.name = "for in the where clause",
+     .item = "struct S<T, U> where T: for<'x> Deserialize<'x> { t: T, u: U }",
+     .where_clause = "where T: for<'x> Deserialize<'x>, U: _wexel::Deserialize<'de>"},
+    {.name = "for before the bounded type",
+     .item = "struct S<T> where for<'de> T: wexel::Deserialize<'de> { t: T }",
+     .where_clause = "where for<'de> T: wexel::Deserialize<'de>"},
+    {.name = "on the parameter",
+     .item = "struct S<T: Clone + for<'x> Deserialize<'x>> { t: Vec<T> }",
+     .where_clause = ""},
+    {.name = "owned",
+     .item = "struct S<T: DeserializeOwned> { t: T }",
+     .where_clause = ""},
+    {.name = "associated type",
+     .item = "struct S<T: A> where T::V: for<'x> Deserialize<'x> { v: T::V }",
+     .where_clause = "where T::V: for<'x> Deserialize<'x>"},
+    {.name = "field bound",
+     .item = "struct S<T> { #[wexel(bound = \"T: for<'de> Deserialize<'de>\")] t: T, u: T }",
+     .where_clause = "where T: for<'de> Deserialize<'de>"},
+    {.name = "other trait keeps the inferred bound",
+     .item = "struct S<T> where T: for<'x> Other<'x> { t: T }",
+     .where_clause = "where T: for<'x> Other<'x>, T: _wexel::Deserialize<'de>"},
+};
+
+class DeGenerics : public testing::TestWithParam<DeCase> {};
+
+TEST_P(DeGenerics, SkipsBoundsAHigherRankedOneHolds) {
+  const DeCase& c = GetParam();
+  const DeriveInput item = parse_item(c.item);
+  const ast::Container cont = model(item, internals::Derive::Deserialize);
+  const Generics generics = de::build_generics(cont, de::borrowed_lifetimes(cont));
+  EXPECT_EQ(shape(where_clause(generics)), shape_of(c.where_clause)) << c.item;
+}
+
+INSTANTIATE_TEST_SUITE_P(Deserialize, DeGenerics, testing::ValuesIn(kDeCases),
+                         [](const testing::TestParamInfo<DeCase>& info) {
+                           return test_name(info.param.name);
+                         });
 
 }  // namespace

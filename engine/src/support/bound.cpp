@@ -8,6 +8,7 @@
 #include "fault.h"
 #include "nesting.h"
 #include "internals/respan.h"
+#include "syntax/print.h"
 
 namespace wexel::bound {
 
@@ -151,6 +152,49 @@ class FindTyParams {
   int depth_ = 0;
 };
 
+// The text of a type, for comparing bounded types.
+std::string type_text(const Type& ty) { return syntax::to_string(syntax::tokens_of(ty)); }
+
+// Whether `param_bound` is a higher-ranked bound (`for<'a> Trait<'a>`, or under a `for<'a>` of
+// its predicate) of the trait `bound` names (their last segments are equal), or
+// `DeserializeOwned` for `Deserialize`: the framework's name for `for<'de> Deserialize<'de>`.
+bool is_higher_ranked_bound_of(const TypeParamBound& param_bound, bool predicate_ranked,
+                               const Path& bound) {
+  const auto* trait = syntax::get_if<TraitBound>(&param_bound.value);
+  if (trait == nullptr || !trait->modifier.empty()) return false;
+  if (trait->path.segments.empty() || bound.segments.empty()) return false;
+  const std::string& name = trait->path.segments.items.back().ident.text;
+  const std::string& wanted = bound.segments.items.back().ident.text;
+  if (wanted == "Deserialize" && name == "DeserializeOwned") return true;
+  return (predicate_ranked || trait->lifetimes) && name == wanted;
+}
+
+// The texts of the types `generics` bounds with a higher-ranked bound of `bound`'s trait, in
+// a type parameter's bounds or in the where clause. Such a bound already holds for every
+// lifetime; the inferred `T: Deserialize<'de>` next to it would give the compiler two ways to
+// prove `T: Deserialize<'de>` and leave it unable to choose (type annotations needed).
+std::unordered_set<std::string> higher_ranked_bounded(const Generics& generics, const Path& bound) {
+  std::unordered_set<std::string> out;
+  for (const GenericParam& param : generics.params) {
+    const auto* t = syntax::get_if<TypeParam>(&param.value);
+    if (t == nullptr) continue;
+    for (const TypeParamBound& b : t->bounds)
+      if (is_higher_ranked_bound_of(b, false, bound)) out.insert(t->ident.text);
+  }
+  if (!generics.where_clause) return out;
+  for (const WherePredicate& predicate : generics.where_clause->predicates) {
+    const auto* p = syntax::get_if<PredicateType>(&predicate.value);
+    if (p == nullptr) continue;
+    for (const TypeParamBound& b : p->bounds) {
+      if (is_higher_ranked_bound_of(b, p->lifetimes.has_value(), bound)) {
+        out.insert(type_text(p->bounded_ty));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Generics without_defaults(const Generics& generics) {
@@ -210,14 +254,68 @@ Generics with_bound(const ast::Container& cont, const Generics& generics, const 
       if (filter(field.attrs, nullptr)) visitor.visit_field(*field.original);
   }
 
+  const std::unordered_set<std::string> bounded = higher_ranked_bounded(generics, bound);
   Generics out = generics;
   for (const GenericParam& param : generics.params) {
     const auto* t = syntax::get_if<TypeParam>(&param.value);
-    if (t != nullptr && visitor.used(t->ident))
+    if (t != nullptr && visitor.used(t->ident) && bounded.count(t->ident.text) == 0)
       append_predicate(out, predicate(ident_type(t->ident), bound));
   }
-  for (const TypePath* path : visitor.assoc_type_paths())
-    append_predicate(out, predicate(Type{*path}, bound));
+  for (const TypePath* path : visitor.assoc_type_paths()) {
+    Type assoc{*path};
+    if (bounded.empty() || bounded.count(type_text(assoc)) == 0)
+      append_predicate(out, predicate(std::move(assoc), bound));
+  }
+  return out;
+}
+
+std::vector<LifetimeBound> lifetime_bounds_of(const Generics& generics, const Path& bound) {
+  std::vector<LifetimeBound> out;
+  if (bound.segments.empty()) return out;
+  const std::string& wanted = bound.segments.items.back().ident.text;
+  auto check = [&](const std::string& bounded, const TypeParamBound& b, bool ranked) {
+    const auto* trait = syntax::get_if<TraitBound>(&b.value);
+    if (trait == nullptr || ranked || trait->lifetimes || !trait->modifier.empty()) return;
+    if (trait->path.segments.empty()) return;
+    const PathSegment& last = trait->path.segments.items.back();
+    if (last.ident.text != wanted) return;
+    const auto* args = syntax::get_if<AngleBracketedGenericArguments>(&last.arguments.value);
+    if (args == nullptr) return;
+    for (const GenericArgument& arg : args->args) {
+      const auto* lifetime = syntax::get_if<Lifetime>(&arg.value);
+      if (lifetime != nullptr) {
+        out.push_back(LifetimeBound{bounded, trait});
+        return;
+      }
+    }
+  };
+  for (const GenericParam& param : generics.params)
+    if (const auto* t = syntax::get_if<TypeParam>(&param.value))
+      for (const TypeParamBound& b : t->bounds) check(t->ident.text, b, false);
+  if (generics.where_clause) {
+    for (const WherePredicate& predicate : generics.where_clause->predicates) {
+      const auto* p = syntax::get_if<PredicateType>(&predicate.value);
+      if (p == nullptr) continue;
+      const std::string bounded = type_text(p->bounded_ty);
+      for (const TypeParamBound& b : p->bounds) check(bounded, b, p->lifetimes.has_value());
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> inferred_bounded_types(const ast::Container& cont,
+                                                const Generics& generics,
+                                                const FieldFilter& filter, const Path& bound) {
+  Generics bare = generics;
+  bare.where_clause.reset();
+  for (GenericParam& param : bare.params)
+    if (auto* t = syntax::get_if<TypeParam>(&param.value)) t->bounds = {};
+  const Generics inferred = with_bound(cont, bare, filter, bound);
+  std::vector<std::string> out;
+  if (!inferred.where_clause) return out;
+  for (const WherePredicate& predicate : inferred.where_clause->predicates)
+    if (const auto* p = syntax::get_if<PredicateType>(&predicate.value))
+      out.push_back(type_text(p->bounded_ty));
   return out;
 }
 

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "internals/ast.h"
 #include "syntax/ast.h"
@@ -47,6 +49,22 @@ syntax::Generics with_where_predicates_from_variants(const ast::Container& cont,
 // macro invocations are not looked into.
 syntax::Generics with_bound(const ast::Container& cont, const syntax::Generics& generics,
                             const FieldFilter& filter, const syntax::Path& bound);
+
+// A bound of the item's own generics of the trait `bound` names (by its last segment) with a
+// lifetime argument and no `for<...>`: `T: Deserialize<'a>`.
+struct LifetimeBound {
+  std::string bounded;  // the bounded type as text
+  const syntax::TraitBound* trait;
+};
+std::vector<LifetimeBound> lifetime_bounds_of(const syntax::Generics& generics,
+                                              const syntax::Path& bound);
+
+// The types (as text) that `with_bound` bounds for `filter`, leaving aside every predicate
+// `generics` has of its own.
+std::vector<std::string> inferred_bounded_types(const ast::Container& cont,
+                                                const syntax::Generics& generics,
+                                                const FieldFilter& filter,
+                                                const syntax::Path& bound);
 
 // `#item_type : #bound` with the item's type from `type_of_item`.
 syntax::Generics with_self_bound(const ast::Container& cont, const syntax::Generics& generics,
