@@ -130,9 +130,17 @@ fn no_variant_matches() {
             "data did not match any variant of untagged enum Value",
         );
     }
+    // Under the first line, why each variant in turn did not match.
     assert_de_tokens_error::<Value>(
         &[Token::F32(0.5)],
-        "data did not match any variant of untagged enum Value",
+        "data did not match any variant of untagged enum Value\n\
+         - Nothing: invalid type: floating point `0.5`, expected unit variant Value::Nothing\n\
+         - Flag: invalid type: floating point `0.5`, expected a boolean\n\
+         - Pair: invalid type: floating point `0.5`, expected tuple variant Value::Pair\n\
+         - Point: invalid type: floating point `0.5`, expected struct variant Value::Point\n\
+         - Wrapped: invalid type: floating point `0.5`, expected struct Named\n\
+         - Table: invalid type: floating point `0.5`, expected a map\n\
+         - Text: invalid type: floating point `0.5`, expected a string",
     );
 }
 

@@ -432,7 +432,11 @@ fn untagged_enum_tries_variants_in_order() {
     );
     assert_de_tokens_error::<Either>(
         &[Token::Bool(true)],
-        "data did not match any variant of untagged enum Either",
+        "data did not match any variant of untagged enum Either\n\
+         - Num: invalid type: boolean `true`, expected u64\n\
+         - Pair: invalid type: boolean `true`, expected struct Inner\n\
+         - Text: invalid type: boolean `true`, expected a string\n\
+         - Nothing: invalid type: boolean `true`, expected unit variant Either::Nothing",
     );
     let cases: &[(&str, Either)] = &[
         ("12", Either::Num(12)),
@@ -450,7 +454,11 @@ fn untagged_enum_tries_variants_in_order() {
     }
     json_fails::<Either>(
         "-1",
-        "data did not match any variant of untagged enum Either at line 1 column 2",
+        "data did not match any variant of untagged enum Either\n\
+         - Num: invalid value: integer `-1`, expected u64\n\
+         - Pair: invalid type: integer `-1`, expected struct Inner\n\
+         - Text: invalid type: integer `-1`, expected a string\n\
+         - Nothing: invalid type: integer `-1`, expected unit variant Either::Nothing at line 1 column 2",
     );
 }
 

@@ -51,24 +51,43 @@ TokenStream untagged_trials(const Parameters& params,
   for (; first != last; ++first) {
     const ast::Variant& variant = *first;
     if (variant.attrs.skip_deserializing()) continue;
-    quote_into(
-        trials,
-        "if let _wexel::__private::Ok(__ok) = #trial { return _wexel::__private::Ok(__ok); }",
-        {{"trial",
-          fragment::into_expr(deserialize_untagged_variant(params, variant, cattrs, deserializer))}});
+    quote_into(trials, R"(
+      match #trial {
+        _wexel::__private::Ok(__ok) => return _wexel::__private::Ok(__ok),
+        _wexel::__private::Err(__err) => __reasons.push(#name, __err),
+      }
+    )",
+               {{"trial", fragment::into_expr(
+                              deserialize_untagged_variant(params, variant, cattrs, deserializer))},
+                {"name", syntax::string_literal(ident_text(variant.ident))}});
   }
   return trials;
 }
 
 // The error once every trial failed: the container's `expecting` text, else one naming the
-// enum (`kind` says which sort of enum it is, with its trailing space).
+// enum (`kind` says which sort of enum it is, with its trailing space), followed by each
+// failed trial's reason.
 TokenStream no_match_error(const Parameters& params, const attr::Container& cattrs,
                            const std::string& kind) {
   const std::string no_match_text =
       cattrs.expecting() ? *cattrs.expecting()
                          : "data did not match any variant of " + kind + params.type_name();
-  return quote("_wexel::__private::Err(_wexel::de::Error::custom(#no_match_text))",
+  return quote("_wexel::__private::Err(__reasons.error(#no_match_text))",
                {{"no_match_text", syntax::string_literal(no_match_text)}});
+}
+
+// What the attempt at the tagged variants is called among the reasons.
+std::string tagged_attempt_name(const attr::Container& cattrs) {
+  switch (cattrs.tag().kind) {
+    case attr::TagType::Kind::Internal:
+      return "internally tagged variants";
+    case attr::TagType::Kind::Adjacent:
+      return "adjacently tagged variants";
+    case attr::TagType::Kind::External:
+    case attr::TagType::Kind::None:
+      break;
+  }
+  return "externally tagged variants";
 }
 
 // The body of the enum's own representation over the variants before the first untagged one.
@@ -96,6 +115,7 @@ Fragment deserialize_untagged_enum(const Parameters& params,
   return Fragment::block(quote(
       R"(
     let __content = try!(<_wexel::__private::de::Content as _wexel::Deserialize>::deserialize(__deserializer));
+    let mut __reasons = _wexel::__private::de::UntaggedReasons::<__D::Error>::new();
     #trials
     #no_match
   )",
@@ -129,10 +149,14 @@ Fragment deserialize_enum_with_untagged_variants(const Parameters& params,
         let __deserializer = _wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
         #tagged_body
       };
-      if let _wexel::__private::Ok(__ok) = __tagged() { return _wexel::__private::Ok(__ok); }
+      match __tagged() {
+        _wexel::__private::Ok(__ok) => return _wexel::__private::Ok(__ok),
+        _wexel::__private::Err(__err) => __reasons.push(#tagged_name, __err),
+      }
     )",
                          {{"this_type", params.this_type},
                           {"ty_generics", params.ty_generics},
+                          {"tagged_name", syntax::string_literal(tagged_attempt_name(cattrs))},
                           {"tagged_body", fragment::into_stmts(
                                               deserialize_tagged_part(params, tagged, cattrs))}});
   }
@@ -140,6 +164,7 @@ Fragment deserialize_enum_with_untagged_variants(const Parameters& params,
   return Fragment::block(quote(
       R"(
     let __content = try!(<_wexel::__private::de::Content as _wexel::Deserialize>::deserialize(__deserializer));
+    let mut __reasons = _wexel::__private::de::UntaggedReasons::<__D::Error>::new();
     #tagged_trial
     #trials
     #no_match

@@ -44,6 +44,8 @@ mod content_de;
 mod flatten;
 #[cfg(feature = "alloc")]
 mod internally;
+#[cfg(feature = "alloc")]
+mod untagged;
 
 #[cfg(feature = "alloc")]
 pub use self::adjacently::visit_adjacent_map;
@@ -57,6 +59,8 @@ pub use self::content::Content;
 pub use self::content_de::{ContentDeserializer, ContentRefDeserializer};
 #[cfg(feature = "alloc")]
 pub use self::flatten::FlatMapDeserializer;
+#[cfg(feature = "alloc")]
+pub use self::untagged::UntaggedReasons;
 #[cfg(feature = "alloc")]
 pub use self::internally::{
     InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor, UntaggedUnitVisitor,
