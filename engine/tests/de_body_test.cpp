@@ -48,8 +48,9 @@ const PiecesCase kCases[] = {
      .unwanted = {"visit_newtype_struct", "visit_map"}},
     {.name = "skipped elements do not count",
      .input = "struct T(u8, #[wexel(skip)] u8, u16);",
-     .wanted = {"SeqElement(&mut __seq, 1usize, \"tuple struct T with 2 elements\"), &mut __slots.1,",
-                "_wexel::__private::Ok(T(__v0, _wexel::__private::Default::default(), __v1))"},
+     .wanted =
+         {"SeqElement(&mut __seq, 1usize, \"tuple struct T with 2 elements\"), &mut __slots.1,",
+          "_wexel::__private::Ok(T(__v0, _wexel::__private::Default::default(), __v1))"},
      .unwanted = {"2usize"}},
     {.name = "one element",
      .input = "struct T(#[wexel(skip)] u8, u16, #[wexel(skip)] u8);",
@@ -73,7 +74,8 @@ const PiecesCase kCases[] = {
      .wanted = {"fn visit_seq<__A>(self, _: __A)", "\"E\", 0usize,", "_wexel::__private::Ok(E())"}},
     {.name = "all elements skipped",
      .input = "struct A(#[wexel(skip)] u8, #[wexel(skip)] u8);",
-     .wanted = {"fn visit_seq<__A>(self, _: __A)", "_wexel::__private::Ok(A(_wexel::__private::Default::default(), "
+     .wanted = {"fn visit_seq<__A>(self, _: __A)",
+                "_wexel::__private::Ok(A(_wexel::__private::Default::default(), "
                 "_wexel::__private::Default::default()))"}},
     {.name = "expecting replaces both texts",
      .input = "#[wexel(expecting = \"a pair\")] struct P(u8, u8);",
@@ -91,11 +93,12 @@ const PiecesCase kCases[] = {
      .unwanted = {"invalid_length(1usize", "invalid_length(2usize"}},
     {.name = "container default serves skipped elements only",
      .input = "#[wexel(default)] struct P { a: u8, #[wexel(skip)] b: u8 }",
-     .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
-                "_wexel::__private::Ok(P { a: __v0, b: __default.b })",
-                "visit_struct_seq::<Self, __A>(__seq, 1u32, \"struct P with 1 element\")",
-                "0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut __slots.0, \"a\", 1u8),",
-                "b: __default.b"}},
+     .wanted =
+         {"let __default: Self::Value = _wexel::__private::Default::default();",
+          "_wexel::__private::Ok(P { a: __v0, b: __default.b })",
+          "const LENGTH: &'static str = \"struct P with 1 element\"; const COUNT: u32 = 1u32;",
+          "0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut __slots.0, \"a\", 1u8),",
+          "b: __default.b"}},
     {.name = "container default function",
      .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
      .wanted = {"let __default: Self::Value = make();",
@@ -131,21 +134,18 @@ const PiecesCase kCases[] = {
      .input = "struct S { a: u8, b: u8 }",
      .wanted =
          {"const FIELDS: &'static [&'static str] = &[\"a\", \"b\"];",
-          // Keys are identified by the runtime over every accepted name with its index.
-          "const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32), (\"b\", 1u32)];",
-          "write_str(__formatter, \"struct S\")",
-          // The loops are the runtime's; the visitor says how each field is read and how the
-          // value is built.
-          "fn visit_seq<__A>(self, __seq: __A) -> _wexel::__private::Result<Self::Value, "
-          "__A::Error> where __A: _wexel::de::SeqAccess<'de>, { "
-          "_wexel::__private::de::visit_struct_seq::<Self, __A>(__seq, 2u32, \"struct S with 2 "
-          "elements\") }",
-          "fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, "
-          "__A::Error> where __A: _wexel::de::MapAccess<'de>, { "
-          "_wexel::__private::de::visit_struct_map::<Self, __A>(__map, __KEYS, 2u32, "
-          "_wexel::__private::None) }",
+          // Keys are identified by a generated match from every accepted name to its index.
+          "#[inline] fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { "
+          "\"a\" => _wexel::__private::Some(0u32), \"b\" => _wexel::__private::Some(1u32), _ => "
+          "_wexel::__private::None, } }",
+          // The loops are the runtime's, over the constants of the struct; the struct says how
+          // each field is read and how the value is built. Forms: a sequence (1) and a map (2).
           "impl<'de> _wexel::__private::de::StructFields<'de> for __Visitor<'de> { type Value = S; "
           "type Slots = (_wexel::__private::Option<u8>, _wexel::__private::Option<u8>,); "
+          "const EXPECTING: &'static str = \"struct S\"; "
+          "const LENGTH: &'static str = \"struct S with 2 elements\"; const COUNT: u32 = 2u32; "
+          "const DENIED: _wexel::__private::Option<&'static [&'static str]> = "
+          "_wexel::__private::None; const FORMS: u8 = 3u8;",
           "#[inline] fn empty() -> Self::Slots { (_wexel::__private::None, "
           "_wexel::__private::None,) }",
           // Flags: a short sequence is an error (1), a field left out is read as absent (2).
@@ -156,45 +156,67 @@ const PiecesCase kCases[] = {
           "where __E: _wexel::de::Error, { match __slots { (_wexel::__private::Some(__v0), "
           "_wexel::__private::Some(__v1),) => _wexel::__private::Ok(S { a: __v0, b: __v1 }), _ "
           "=> _wexel::__private::de::unfilled_slot(), } }",
-          "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, __Visitor {"},
-     .unwanted = {"enum __Field", "__FieldVisitor", "deserialize_identifier", "try!"}},
+          "_wexel::Deserializer::deserialize_struct(__deserializer, \"S\", FIELDS, "
+          "_wexel::__private::de::StructVisitor(__Visitor {"},
+     .unwanted = {"enum __Field", "__FieldVisitor", "deserialize_identifier", "try!",
+                  "_wexel::de::Visitor<'de> for", "fn visit_seq", "fn visit_map", "write_str"}},
     {.name = "deny_unknown_fields",
      .input = "#[wexel(deny_unknown_fields)] struct S { a: u8 }",
-     .wanted = {"visit_struct_map::<Self, __A>(__map, __KEYS, 1u32, _wexel::__private::Some(FIELDS))"},
-     .unwanted = {"1u32, _wexel::__private::None"}},
+     .wanted = {"const DENIED: _wexel::__private::Option<&'static [&'static str]> = "
+                "_wexel::__private::Some(FIELDS);"},
+     .unwanted = {"const DENIED: _wexel::__private::Option<&'static [&'static str]> = "
+                  "_wexel::__private::None;"}},
     {.name = "deny_unknown_fields accepts a tagged struct's tag by name and ignores its value",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { a: u8 }",
      .wanted =
          {"const FIELDS: &'static [&'static str] = &[\"a\"];",
-          "&[(\"a\", 0u32), (\"type\", _wexel::__private::de::IGNORED_KEY)];",
-          "(__map, __KEYS, 1u32, _wexel::__private::Some(FIELDS))"}},
+          "match __name { \"a\" => _wexel::__private::Some(0u32), \"type\" => "
+          "_wexel::__private::Some(_wexel::__private::de::IGNORED_KEY), _ => "
+          "_wexel::__private::None, }",
+          "const COUNT: u32 = 1u32; const DENIED: _wexel::__private::Option<&'static [&'static "
+          "str]> = _wexel::__private::Some(FIELDS);"}},
     {.name = "a tagged struct with every field skipped still reads its tag",
      .input = "#[wexel(tag = \"type\", deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
-     .wanted = {"&[(\"type\", _wexel::__private::de::IGNORED_KEY)];",
-                "(__map, __KEYS, 0u32, _wexel::__private::Some(FIELDS))"}},
+     .wanted = {"match __name { \"type\" => "
+                "_wexel::__private::Some(_wexel::__private::de::IGNORED_KEY), _ => "
+                "_wexel::__private::None, }",
+                "const COUNT: u32 = 0u32; const DENIED: _wexel::__private::Option<&'static "
+                "[&'static str]> = _wexel::__private::Some(FIELDS);"}},
     {.name = "a field named like the tag takes the key",
      .input = "#[wexel(tag = \"a\", deny_unknown_fields)] struct S { a: u8 }",
-     .wanted = {"const __KEYS: &'static [(&'static str, u32)] = &[(\"a\", 0u32)];"},
+     .wanted = {"match __name { \"a\" => _wexel::__private::Some(0u32), _ => "
+                "_wexel::__private::None, }"},
      .unwanted = {"IGNORED_KEY"}},
     {.name = "deny_unknown_fields with every field skipped",
      .input = "#[wexel(deny_unknown_fields)] struct S { #[wexel(skip)] a: u8 }",
      .wanted = {"const FIELDS: &'static [&'static str] = &[];",
-                "const __KEYS: &'static [(&'static str, u32)] = &[];",
-                "(__map, __KEYS, 0u32, _wexel::__private::Some(FIELDS))", "type Slots = ();",
+                "match __name { _ => _wexel::__private::None, }",
+                "const COUNT: u32 = 0u32; const DENIED: _wexel::__private::Option<&'static "
+                "[&'static str]> = _wexel::__private::Some(FIELDS);",
+                "type Slots = ();",
                 "_wexel::__private::Ok(S { a: _wexel::__private::Default::default() })"}},
     {.name = "skipped field keeps its position",
      .input = "struct S { #[wexel(skip)] a: u8, b: u8 }",
      .wanted =
          {"const FIELDS: &'static [&'static str] = &[\"b\"];",
-          "&[(\"b\", 0u32)];", "(__map, __KEYS, 1u32, _wexel::__private::None)",
+          "match __name { \"b\" => _wexel::__private::Some(0u32), _ => "
+          "_wexel::__private::None, }",
+          "const COUNT: u32 = 1u32; const DENIED: _wexel::__private::Option<&'static [&'static "
+          "str]> = _wexel::__private::None;",
           "_wexel::__private::Ok(S { a: _wexel::__private::Default::default(), b: __v0 })"},
-     .unwanted = {"(\"b\", 1u32)", "__slots.1"}},
+     .unwanted = {"_wexel::__private::Some(1u32)", "__slots.1", "\"a\""}},
     {.name = "aliases are accepted names, not FIELDS entries",
      .input = "struct S { #[wexel(alias = \"z\")] a: u8 }",
-     .wanted = {"&[(\"z\", 0u32), (\"a\", 0u32)];", "&[\"a\"];"}},
+     .wanted = {"match __name { \"z\" => _wexel::__private::Some(0u32), \"a\" => "
+                "_wexel::__private::Some(0u32), _ => _wexel::__private::None, }",
+                "const FIELDS: &'static [&'static str] = &[\"a\"];"}},
     {.name = "a name two fields answer to belongs to the first",
      .input = "struct S { #[wexel(alias = \"b\")] a: u8, b: u8, #[wexel(alias = \"a\")] c: u8 }",
-     .wanted = {"&[(\"b\", 0u32), (\"a\", 0u32), (\"c\", 2u32)];"}},
+     .wanted = {"match __name { \"b\" => _wexel::__private::Some(0u32), \"a\" => "
+                "_wexel::__private::Some(0u32), \"c\" => _wexel::__private::Some(2u32), _ => "
+                "_wexel::__private::None, }"},
+     .unwanted = {"\"b\" => _wexel::__private::Some(1u32)",
+                  "\"a\" => _wexel::__private::Some(2u32)"}},
     {.name = "renamed fields",
      .input =
          "#[wexel(rename_all = \"camelCase\")] struct S { user_id: u8, #[wexel(rename = \"X\")] "
@@ -284,50 +306,73 @@ const PiecesCase kCases[] = {
     {.name = "externally tagged enum",
      .input = "enum E { A, B(u8), C(u8, u8), D { x: u8 } }",
      .wanted =
-         {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __field2, "
-          "__field3, }",
+         {// The variant identifier is the runtime's Variant over a generated table of names.
+          "struct __Variants; impl _wexel::__private::de::VariantTable for __Variants { "
+          "#[inline] fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { "
+          "\"A\" => _wexel::__private::Some(0u32), \"B\" => _wexel::__private::Some(1u32), "
+          "\"C\" => _wexel::__private::Some(2u32), \"D\" => _wexel::__private::Some(3u32), _ => "
+          "_wexel::__private::None, } } const COUNT: u32 = 4u32; const VARIANTS: &'static "
+          "[&'static str] = VARIANTS; const OTHER: u32 = _wexel::__private::de::IGNORED_KEY; }",
+          "type __Field = _wexel::__private::de::Variant<__Variants>;",
           "const VARIANTS: &'static [&'static str] = &[\"A\", \"B\", \"C\", \"D\"];",
-          "unknown_variant(__value, VARIANTS)", "\"variant index 0 <= i < 4\"",
           "write_str(__formatter, \"enum E\")",
           "fn visit_enum<__A>(self, __data: __A) -> _wexel::__private::Result<Self::Value, "
           "__A::Error> where __A: _wexel::de::EnumAccess<'de>,",
-          "match try!(_wexel::de::EnumAccess::variant(__data)) {",
-          "(__Field::__field0, __variant) => { "
+          "match try!(_wexel::de::EnumAccess::variant::<__Field>(__data)) {",
+          "(_wexel::__private::de::Variant(0u32, _), __variant) => { "
           "try!(_wexel::de::VariantAccess::unit_variant(__variant)); "
           "_wexel::__private::Ok(E::A) }",
-          "(__Field::__field1, __variant) => "
+          "(_wexel::__private::de::Variant(1u32, _), __variant) => "
           "_wexel::__private::Result::map(_wexel::de::VariantAccess::newtype_variant::<u8>("
           "__variant), E::B),",
+          "(_wexel::__private::de::Variant(2u32, _), __variant) => {",
           "write_str(__formatter, \"tuple variant E::C\")",
           "\"tuple variant E::C with 2 elements\"",
           "SeqElement(&mut __seq, 1usize, \"tuple variant E::C with 2 elements\")",
           "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize, __Visitor {",
-          "write_str(__formatter, \"struct variant E::D\")",
+          "(_wexel::__private::de::Variant(3u32, _), __variant) => {",
+          "const EXPECTING: &'static str = \"struct variant E::D\";",
           "_wexel::__private::Ok(E::D { x: __v0 })",
-          "_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, __Visitor {",
+          "_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, "
+          "_wexel::__private::de::StructVisitor(__Visitor {",
+          "_ => _wexel::__private::de::unknown_variant_index(),",
           "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS, __Visitor { "
           "marker: _wexel::__private::PhantomData::<E>, lifetime: "
           "_wexel::__private::PhantomData, },)"},
-     .unwanted = {"unknown_field(__value, VARIANTS)"}},
+     .unwanted = {"enum __Field", "__FieldVisitor", "unknown_field(__value, VARIANTS)"}},
     {.name = "enum without variants",
      .input = "enum E {}",
      .wanted =
          {"_wexel::__private::Result::map(_wexel::de::EnumAccess::variant::<__Field>(__data), "
-          "|(__impossible, _)| match __impossible {})",
+          "|_| _wexel::__private::de::unknown_variant_index())",
+          "fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { _ => "
+          "_wexel::__private::None, } } const COUNT: u32 = 0u32;",
           "const VARIANTS: &'static [&'static str] = &[];"}},
     {.name = "enum with every variant skipped",
      .input = "enum E { #[wexel(skip_deserializing)] A }",
-     .wanted = {"|(__impossible, _)| match __impossible {}", "enum __Field { }"}},
+     .wanted = {"|_| _wexel::__private::de::unknown_variant_index()",
+                "fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { _ "
+                "=> _wexel::__private::None, } } const COUNT: u32 = 0u32;"},
+     .unwanted = {"\"A\"", "E::A", "Variant(0u32"}},
     {.name = "skipped variant leaves a gap",
      .input = "enum E { A, #[wexel(skip_deserializing)] B, C }",
-     .wanted = {"enum __Field { __field0, __field2, }", "(__Field::__field2, __variant) =>",
-                "1u64 => _wexel::__private::Ok(__Field::__field2),", "&[\"A\", \"C\"];"},
-     .unwanted = {"__field1"}},
+     // The indices count the deserialized variants only: C takes 1, and B has no name, no
+     // index and no arm.
+     .wanted = {"fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { "
+                "\"A\" => _wexel::__private::Some(0u32), \"C\" => _wexel::__private::Some(1u32), "
+                "_ => _wexel::__private::None, } } const COUNT: u32 = 2u32;",
+                "(_wexel::__private::de::Variant(1u32, _), __variant) => { "
+                "try!(_wexel::de::VariantAccess::unit_variant(__variant)); "
+                "_wexel::__private::Ok(E::C) }",
+                "&[\"A\", \"C\"];"},
+     .unwanted = {"\"B\"", "E::B", "Variant(2u32", "Some(2u32)"}},
     {.name = "other variant counts among deserialized variants",
      .input = "enum E { #[wexel(skip_deserializing)] A, B, #[wexel(other)] C }",
-     .wanted = {"_ => _wexel::__private::Ok(__Field::__field2),",
-                "_ => { _wexel::__private::Ok(__Field::__field2) }"},
-     .unwanted = {"unknown_variant"}},
+     .wanted = {"\"C\" => _wexel::__private::Some(1u32),", "const OTHER: u32 = 1u32;",
+                "(_wexel::__private::de::Variant(1u32, _), __variant) => { "
+                "try!(_wexel::de::VariantAccess::unit_variant(__variant)); "
+                "_wexel::__private::Ok(E::C) }"},
+     .unwanted = {"IGNORED_KEY", "Variant(2u32"}},
     {.name = "variant with a custom function",
      .input = "enum E { #[wexel(deserialize_with = \"f\")] V(u8, u16) }",
      .wanted = {"value: (u8, u16),",
@@ -359,8 +404,8 @@ const PiecesCase kCases[] = {
     {.name = "variant names and aliases",
      .input = "#[wexel(rename_all = \"snake_case\")] enum E { #[wexel(alias = \"x\")] OneTwo }",
      .wanted = {"&[\"one_two\"];",
-                "\"x\" => _wexel::__private::Ok(__Field::__field0), "
-                "\"one_two\" => _wexel::__private::Ok(__Field::__field0),"}},
+                "match __name { \"x\" => _wexel::__private::Some(0u32), "
+                "\"one_two\" => _wexel::__private::Some(0u32), _ => _wexel::__private::None, }"}},
     {.name = "flattened struct variant next to a tuple variant",
      .input = "enum E { A { #[wexel(flatten)] x: Inner }, B(u8, u8) }",
      .wanted =
@@ -371,7 +416,9 @@ const PiecesCase kCases[] = {
           "_wexel::Deserializer<'de>, { _wexel::Deserializer::deserialize_map(__deserializer, "
           "self) } }",
           "_wexel::de::VariantAccess::tuple_variant(__variant, 2usize,",
-          "enum __Field { __field0, __field1, }", "__other(_wexel::__private::de::Content<'de>)"},
+          "type __Field = _wexel::__private::de::Variant<__Variants>;",
+          "\"A\" => _wexel::__private::Some(0u32), \"B\" => _wexel::__private::Some(1u32),",
+          "__other(_wexel::__private::de::Content<'de>)"},
      .unwanted = {"struct_variant"}},
     {.name = "static borrow reaches the seed impl",
      .input = "enum E { A { #[wexel(flatten)] x: Inner, s: &'static str } }",

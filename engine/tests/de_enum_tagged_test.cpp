@@ -17,34 +17,41 @@ const PiecesCase kCases[] = {
     // ---- Internally tagged ----
     {.name = "internally tagged variant styles",
      .input = "#[wexel(tag = \"type\")] enum E { A, B(Inner), C { x: u8 } }",
-     .wanted = {"#[allow(non_camel_case_types)] enum __Field { __field0, __field1, __field2, }",
-                "const VARIANTS: &'static [&'static str] = &[\"A\", \"B\", \"C\"];",
-                "let __tagged = try!(_wexel::Deserializer::deserialize_any(__deserializer, "
-                "_wexel::__private::de::TaggedContentVisitor::<__Field>::new(\"type\", "
-                "\"internally tagged enum E\")));",
-                "match __tagged.tag { __Field::__field0 => { "
-                "try!(_wexel::Deserializer::deserialize_any("
-                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content), "
-                "_wexel::__private::de::InternallyTaggedUnitVisitor::new(\"E\", \"A\"))); "
-                "_wexel::__private::Ok(E::A) }",
-                "__Field::__field1 => _wexel::__private::Result::map(<Inner as "
-                "_wexel::Deserialize>::deserialize("
-                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content)), "
-                "E::B),",
-                "_wexel::Deserializer::deserialize_any("
-                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content), "
-                "__Visitor { marker: _wexel::__private::PhantomData::<E>, lifetime: "
-                "_wexel::__private::PhantomData, })",
-                // A struct variant of an internally tagged enum may still come as a sequence.
-                "write_str(__formatter, \"struct variant E::C\")", "fn visit_seq<__A>"},
-     .unwanted = {"deserialize_enum", "EnumAccess"}},
+     .wanted =
+         {"fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { \"A\" "
+          "=> _wexel::__private::Some(0u32), \"B\" => _wexel::__private::Some(1u32), \"C\" "
+          "=> _wexel::__private::Some(2u32), _ => _wexel::__private::None, } } const COUNT: "
+          "u32 = 3u32;",
+          "type __Field = _wexel::__private::de::Variant<__Variants>;",
+          "const VARIANTS: &'static [&'static str] = &[\"A\", \"B\", \"C\"];",
+          "let __tagged = try!(_wexel::Deserializer::deserialize_any(__deserializer, "
+          "_wexel::__private::de::TaggedContentVisitor::<__Field>::new(\"type\", "
+          "\"internally tagged enum E\")));",
+          "match __tagged.tag.0 { 0u32 => { "
+          "try!(_wexel::Deserializer::deserialize_any("
+          "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content), "
+          "_wexel::__private::de::InternallyTaggedUnitVisitor::new(\"E\", \"A\"))); "
+          "_wexel::__private::Ok(E::A) }",
+          "1u32 => _wexel::__private::Result::map(<Inner as "
+          "_wexel::Deserialize>::deserialize("
+          "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content)), "
+          "E::B),",
+          "_wexel::Deserializer::deserialize_any("
+          "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content), "
+          "_wexel::__private::de::StructVisitor(__Visitor { marker: "
+          "_wexel::__private::PhantomData::<E>, lifetime: _wexel::__private::PhantomData, }))",
+          "_ => _wexel::__private::de::unknown_variant_index(),",
+          // A struct variant of an internally tagged enum may still come as a sequence
+          // (1) as well as a map (2).
+          "const EXPECTING: &'static str = \"struct variant E::C\";", "const FORMS: u8 = 3u8;"},
+     .unwanted = {"deserialize_enum", "EnumAccess", "enum __Field"}},
     {.name = "internally tagged skipped newtype field reads a unit",
      .input = "#[wexel(tag = \"t\")] enum E { V(#[wexel(skip_deserializing)] u8) }",
      .wanted = {"_wexel::__private::de::InternallyTaggedUnitVisitor::new(\"E\", \"V\")",
                 "_wexel::__private::Ok(E::V(_wexel::__private::Default::default()))"}},
     {.name = "internally tagged variant with a custom function reads the rest",
      .input = "#[wexel(tag = \"t\")] enum E { #[wexel(deserialize_with = \"f\")] V { x: u8 } }",
-     .wanted = {"__Field::__field0 => { _wexel::__private::Result::map(f("
+     .wanted = {"0u32 => { _wexel::__private::Result::map(f("
                 "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content)"
                 "), |__wrap: (u8)| E::V { x: __wrap }) }"},
      .unwanted = {"__DeserializeWith", "InternallyTaggedUnitVisitor"}},
@@ -55,80 +62,97 @@ const PiecesCase kCases[] = {
                 "); _wexel::__private::Result::map(__value, E::V)"}},
     {.name = "internally tagged enum with every variant skipped",
      .input = "#[wexel(tag = \"t\")] enum E { #[wexel(skip_deserializing)] A }",
-     .wanted = {"enum __Field { }", "const VARIANTS: &'static [&'static str] = &[];",
-                "match __tagged.tag { }"}},
+     .wanted = {"fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { _ "
+                "=> _wexel::__private::None, } } const COUNT: u32 = 0u32;",
+                "const VARIANTS: &'static [&'static str] = &[];",
+                "match __tagged.tag.0 { _ => _wexel::__private::de::unknown_variant_index(), }"},
+     .unwanted = {"0u32 =>"}},
     {.name = "internally tagged names: raw identifiers, renames and expecting",
      .input = "#[wexel(tag = \"kind\", expecting = \"a thing\")] enum E { "
               "#[wexel(rename = \"T\")] r#type, #[wexel(skip_deserializing)] B, C }",
      .wanted = {"TaggedContentVisitor::<__Field>::new(\"kind\", \"a thing\")",
                 "InternallyTaggedUnitVisitor::new(\"E\", \"r#type\")",
-                "_wexel::__private::Ok(E::r#type)", "&[\"T\", \"C\"];", "__Field::__field2 =>"},
-     .unwanted = {"internally tagged enum E", "__Field::__field1"}},
+                "_wexel::__private::Ok(E::r#type)", "&[\"T\", \"C\"];",
+                "\"T\" => _wexel::__private::Some(0u32), \"C\" => _wexel::__private::Some(1u32),",
+                "1u32 => { try!(_wexel::Deserializer::deserialize_any("
+                "_wexel::__private::de::ContentDeserializer::<__D::Error>::new(__tagged.content), "
+                "_wexel::__private::de::InternallyTaggedUnitVisitor::new(\"E\", \"C\"))); "
+                "_wexel::__private::Ok(E::C) }"},
+     .unwanted = {"internally tagged enum E", "\"B\"", "E::B", "2u32 =>"}},
 
     // ---- Adjacently tagged ----
-    // The visitor's map and sequence forms are template text, which the golden expansion
-    // de_enum_adjacent holds; here only what this item decides.
+    // The visitor's map and sequence forms are read by the runtime, through the seed; here
+    // only what this item decides.
     {.name = "adjacently tagged seed and visitor",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { A, B(u8), C(u8, u8) }",
      .wanted =
          {"const VARIANTS: &'static [&'static str] = &[\"A\", \"B\", \"C\"];",
+          "type __Field = _wexel::__private::de::Variant<__Variants>;",
           "struct __Seed<'de> { field: __Field, marker: _wexel::__private::PhantomData<E>, "
           "lifetime: _wexel::__private::PhantomData<&'de ()>, }",
           "impl<'de> _wexel::de::DeserializeSeed<'de> for __Seed<'de> { type Value = E; fn "
           "deserialize<__D>(self, __deserializer: __D) -> _wexel::__private::Result<Self::Value, "
-          "__D::Error> where __D: _wexel::Deserializer<'de>, { match self.field {",
-          "__Field::__field0 => match _wexel::Deserializer::deserialize_any(__deserializer, "
+          "__D::Error> where __D: _wexel::Deserializer<'de>, { match self.field.0 {",
+          "0u32 => match _wexel::Deserializer::deserialize_any(__deserializer, "
           "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) {",
-          "__Field::__field1 => _wexel::__private::Result::map(<u8 as "
+          "1u32 => _wexel::__private::Result::map(<u8 as "
           "_wexel::Deserialize>::deserialize(__deserializer), E::B),",
+          "_wexel::Deserializer::deserialize_tuple(__deserializer, 2usize, __Visitor {",
           "impl<'de> _wexel::de::Visitor<'de> for __Visitor<'de> { type Value = E;",
           "write_str(__formatter, \"adjacently tagged enum E\")",
-          // Other keys are skipped with their values.
-          "_wexel::__private::de::TagContentOtherFieldVisitor { tag: \"t\", content: \"c\", }",
+          // Other keys are skipped with their values (`false`: unknown keys are not denied).
+          "fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, "
+          "__A::Error> where __A: _wexel::de::MapAccess<'de>, { "
+          "_wexel::__private::de::visit_adjacent_map(__map, \"t\", \"c\", false, |__field| "
+          "__Seed { field: __field, marker: _wexel::__private::PhantomData, lifetime: "
+          "_wexel::__private::PhantomData, },",
           // Only the tag: units are built, newtypes ask their type, the rest is missing.
-          "_wexel::__private::None => match __field { __Field::__field0 => "
-          "_wexel::__private::Ok(E::A), __Field::__field1 => "
+          "|__field| match __field.0 { 0u32 => _wexel::__private::Ok(E::A), 1u32 => "
           "_wexel::__private::de::missing_field(\"c\").map(E::B), _ => "
           "_wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(\"c\")) }",
+          "fn visit_seq<__A>(self, __seq: __A) -> _wexel::__private::Result<Self::Value, "
+          "__A::Error> where __A: _wexel::de::SeqAccess<'de>, { "
+          "_wexel::__private::de::visit_adjacent_seq(__seq, &self, |__field| __Seed {",
           "_wexel::Deserializer::deserialize_struct(__deserializer, \"E\", FIELDS, __Visitor { "
           "marker: _wexel::__private::PhantomData::<E>, lifetime: _wexel::__private::PhantomData, "
           "},)"},
-     .unwanted = {"TagOrContentFieldVisitor {", "deserialize_enum"}},
+     .unwanted = {"TagOrContentFieldVisitor {", "deserialize_enum", "enum __Field"}},
     {.name = "adjacently tagged with deny_unknown_fields",
      .input = "#[wexel(tag = \"t\", content = \"c\", deny_unknown_fields)] enum E { A }",
-     .wanted = {"match try!(_wexel::de::MapAccess::next_key_seed(&mut __map, "
-                "_wexel::__private::de::TagOrContentFieldVisitor { tag: \"t\", content: \"c\", "
-                "})) {"},
-     .unwanted = {"__rk", "TagContentOtherField", "IgnoredAny"}},
+     .wanted = {"_wexel::__private::de::visit_adjacent_map(__map, \"t\", \"c\", true, |__field| "
+                "__Seed {"},
+     .unwanted = {"__rk", "TagContentOtherField", "IgnoredAny", "\"c\", false,"}},
     {.name = "adjacently tagged units only need no catch-all",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { A, B }",
-     .wanted = {"_wexel::__private::None => match __field { __Field::__field0 => "
-                "_wexel::__private::Ok(E::A), __Field::__field1 => _wexel::__private::Ok(E::B), }"},
-     .unwanted = {"_ => _wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field("}},
+     // Every index has a unit; only an index out of range is left, as for the seed.
+     .wanted = {"|__field| match __field.0 { 0u32 => _wexel::__private::Ok(E::A), 1u32 => "
+                "_wexel::__private::Ok(E::B), _ => _wexel::__private::de::unknown_variant_index(), "
+                "}"},
+     .unwanted = {"_ => _wexel::__private::Err(<__A::Error as _wexel::de::Error>::missing_field(",
+                  "missing_field"}},
     {.name = "adjacently tagged struct and custom variants always need content",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { S { x: u8 }, "
               "#[wexel(deserialize_with = \"f\")] N(u8) }",
-     .wanted = {"_wexel::__private::None => _wexel::__private::Err(<__A::Error as "
+     .wanted = {"|__field| _wexel::__private::Err(<__A::Error as "
                 "_wexel::de::Error>::missing_field(\"c\"))",
-                "__Field::__field1 => { _wexel::__private::Result::map(f(__deserializer), "
+                "1u32 => { _wexel::__private::Result::map(f(__deserializer), "
                 "|__wrap: (u8)| E::N(__wrap)) }",
-                "write_str(__formatter, \"struct variant E::S\")"},
-     .unwanted = {"match __field {", "missing_field(\"c\").map"}},
+                "const EXPECTING: &'static str = \"struct variant E::S\";"},
+     .unwanted = {"match __field.0 {", "missing_field(\"c\").map"}},
     {.name = "adjacently tagged skipped newtype field: the written unit style without content",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { V(#[wexel(skip)] u8) }",
-     .wanted = {"__Field::__field0 => "
+     .wanted = {"|__field| match __field.0 { 0u32 => "
                 "_wexel::__private::Ok(E::V(_wexel::__private::Default::default())),",
                 "_wexel::__private::Ok(()) => "
                 "_wexel::__private::Ok(E::V(_wexel::__private::Default::default())),"}},
     {.name = "adjacently tagged enum with every variant skipped",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { #[wexel(skip)] A }",
-     .wanted = {"match self.field { }",
-                "let __deserializer = "
-                "_wexel::__private::de::ContentDeserializer::<__A::Error>::new(__content); match "
-                "try!(_wexel::de::MapAccess::next_value::<__Field>(&mut __map)) { }",
-                "_wexel::__private::None => _wexel::__private::Err(<__A::Error as "
+     .wanted = {"match self.field.0 { _ => _wexel::__private::de::unknown_variant_index(), }",
+                "fn key(__name: &str) -> _wexel::__private::Option<u32> { match __name { _ "
+                "=> _wexel::__private::None, } } const COUNT: u32 = 0u32;",
+                "|__field| _wexel::__private::Err(<__A::Error as "
                 "_wexel::de::Error>::missing_field(\"c\"))"},
-     .unwanted = {"__ret = try!(match"}},
+     .unwanted = {"__ret = try!(match", "0u32 =>", "E::A"}},
     {.name = "adjacently tagged names and generics",
      .input = "#[wexel(tag = \"type\", content = \"value\", rename = \"F\", expecting = \"x\")] "
               "enum E<'a, T> { A(&'a str), B(T) }",
@@ -147,30 +171,28 @@ const PiecesCase kCases[] = {
      .input = "#[wexel(untagged)] enum E { A, B(u8), C(u8, u8), D { x: u8 } }",
      .wanted =
          {"let __content = try!(<_wexel::__private::de::Content as "
-          "_wexel::Deserialize>::deserialize(__deserializer)); if let _wexel::__private::Ok(__ok) "
-          "= match _wexel::Deserializer::deserialize_any("
-          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), "
+          "_wexel::Deserialize>::deserialize(__deserializer)); let __content_de = "
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); if let "
+          "_wexel::__private::Ok(__ok) = match _wexel::Deserializer::deserialize_any(__content_de, "
           "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) { "
           "_wexel::__private::Ok(()) => _wexel::__private::Ok(E::A), _wexel::__private::Err(__err) "
           "=> _wexel::__private::Err(__err), } { return _wexel::__private::Ok(__ok); } if let "
           "_wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as "
-          "_wexel::Deserialize>::deserialize("
-          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), E::B) { "
+          "_wexel::Deserialize>::deserialize(__content_de), E::B) { "
           "return _wexel::__private::Ok(__ok); } if let _wexel::__private::Ok(__ok) = {",
-          "_wexel::Deserializer::deserialize_tuple("
-          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), 2usize, "
-          "__Visitor {",
-          "_wexel::Deserializer::deserialize_any("
-          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), "
-          "__Visitor {",
+          "_wexel::Deserializer::deserialize_tuple(__content_de, 2usize, __Visitor {",
+          "_wexel::Deserializer::deserialize_any(__content_de, "
+          "_wexel::__private::de::StructVisitor(__Visitor {",
           "{ return _wexel::__private::Ok(__ok); } "
           "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any variant of "
           "untagged enum E\"))"},
-     .unwanted = {"VARIANTS", "TaggedContentVisitor", "deserialize_enum"}},
+     .unwanted = {"VARIANTS", "TaggedContentVisitor", "deserialize_enum",
+                  "ContentRefDeserializer::<__D::Error>::new(&__content),"}},
     {.name = "untagged struct variant has no sequence form",
      .input = "#[wexel(untagged)] enum E { D { x: u8 } }",
-     .wanted = {"fn visit_map<__A>"},
-     .unwanted = {"visit_seq"}},
+     // Forms: a map (2) only, no sequence (1).
+     .wanted = {"const FORMS: u8 = 2u8;"},
+     .unwanted = {"visit_seq", "const FORMS: u8 = 3u8;"}},
     {.name = "untagged skipped variants and fields",
      .input = "#[wexel(untagged)] enum E { #[wexel(skip_deserializing)] A(u8), "
               "B(#[wexel(skip_deserializing)] u16) }",
@@ -181,15 +203,11 @@ const PiecesCase kCases[] = {
     {.name = "untagged custom functions on variants and fields",
      .input = "#[wexel(untagged)] enum E { #[wexel(deserialize_with = \"f\")] V(u8, u16), "
               "N(#[wexel(deserialize_with = \"g\")] u8), #[wexel(with = \"h\")] U }",
-     .wanted = {"_wexel::__private::Result::map(f("
-                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), "
-                "|__wrap: (u8, u16)| E::V(__wrap.0, __wrap.1))",
-                "let __value: _wexel::__private::Result<u8, _> = g("
-                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)); "
+     .wanted = {"_wexel::__private::Result::map(f(__content_de), |__wrap: (u8, u16)| "
+                "E::V(__wrap.0, __wrap.1))",
+                "let __value: _wexel::__private::Result<u8, _> = g(__content_de); "
                 "_wexel::__private::Result::map(__value, E::N)",
-                "_wexel::__private::Result::map(h::deserialize("
-                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), "
-                "|__wrap: ()| E::U)"},
+                "_wexel::__private::Result::map(h::deserialize(__content_de), |__wrap: ()| E::U)"},
      .unwanted = {"__DeserializeWith"}},
     {.name = "untagged expecting replaces the error text",
      .input = "#[wexel(untagged, expecting = \"nothing fits\")] enum E { A }",
@@ -198,7 +216,8 @@ const PiecesCase kCases[] = {
     {.name = "untagged enum without variants reads the content and fails",
      .input = "#[wexel(untagged)] enum Empty {}",
      .wanted = {"{ let __content = try!(<_wexel::__private::de::Content as "
-                "_wexel::Deserialize>::deserialize(__deserializer)); "
+                "_wexel::Deserialize>::deserialize(__deserializer)); let __content_de = "
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); "
                 "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any "
                 "variant of untagged enum Empty\")) }"},
      .unwanted = {"if let"}},
@@ -213,34 +232,36 @@ const PiecesCase kCases[] = {
           "const VARIANTS: &'static [&'static str] = &[\"A\"]; "
           "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS,",
           "if let _wexel::__private::Ok(__ok) = __tagged() { return "
-          "_wexel::__private::Ok(__ok); } if let _wexel::__private::Ok(__ok) = "
-          "_wexel::__private::Result::map(<u8 as _wexel::Deserialize>::deserialize("
-          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content)), E::B) "
-          "{ return _wexel::__private::Ok(__ok); }",
+          "_wexel::__private::Ok(__ok); } let __content_de = "
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); if let "
+          "_wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as "
+          "_wexel::Deserialize>::deserialize(__content_de), E::B) { return "
+          "_wexel::__private::Ok(__ok); }",
           "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"C\")",
           "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any variant of "
           "enum E\"))"},
-     .unwanted = {"__field1", "\"B\"", "untagged enum E"}},
+     .unwanted = {"Variant(1u32", "\"B\"", "untagged enum E"}},
     {.name = "internally tagged enum with an untagged variant",
      .input = "#[wexel(tag = \"t\")] enum E { A, #[wexel(untagged)] B(u8, u8) }",
      .wanted = {"let __deserializer = "
                 "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
                 "TaggedContentVisitor::<__Field>::new(\"t\", \"internally tagged enum E\")",
-                "_wexel::Deserializer::deserialize_tuple("
-                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content), "
-                "2usize,"}},
+                "let __content_de = "
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
+                "_wexel::Deserializer::deserialize_tuple(__content_de, 2usize,"}},
     {.name = "adjacently tagged enum with an untagged variant",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { A(u8), #[wexel(untagged)] B }",
      .wanted = {"let __deserializer = "
                 "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
                 "const FIELDS: &'static [&'static str] = &[\"t\", \"c\"];",
                 "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"B\")"},
-     .unwanted = {"__field1"}},
+     .unwanted = {"1u32 =>"}},
     {.name = "no tagged attempt when every tagged variant is skipped",
      .input = "enum E { #[wexel(skip_deserializing)] A, #[wexel(untagged)] B(u8) }",
      .wanted = {"let __content = try!(<_wexel::__private::de::Content as "
-                "_wexel::Deserialize>::deserialize(__deserializer)); if let "
-                "_wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as"},
+                "_wexel::Deserialize>::deserialize(__deserializer)); let __content_de = "
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); if "
+                "let _wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as"},
      .unwanted = {"__tagged", "deserialize_enum"}},
     {.name = "untagged variants and expecting",
      .input = "#[wexel(expecting = \"nothing fits\")] enum E { A, #[wexel(untagged)] B(u8) }",

@@ -116,22 +116,12 @@ const BodyCase kBodies[] = {
               "Started, #[wexel(rename = \"moved\")] Moved(Pos), Gone(#[wexel(skip)] u8), "
               "Stopped { at: u8, #[wexel(skip_serializing_if = \"p\")] why: u8 }, Nothing {} }",
      .body = "match *self {"
-             " Event::Started => {"
-             "  let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"Ev\", 1));"
-             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"type\", "
-             "  \"started\"));"
-             "  _wexel::ser::SerializeStruct::end(__struct)"
-             " }"
+             " Event::Started => _wexel::__private::ser::serialize_tag_only(__serializer, "
+             "  \"Ev\", \"type\", \"started\"),"
              " Event::Moved(ref __field0) => _wexel::__private::ser::serialize_tagged_newtype("
              "  __serializer, \"Event\", \"Moved\", \"type\", \"moved\", __field0,),"
-             " Event::Gone(ref __field0) => {"
-             "  let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"Ev\", 1));"
-             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"type\", "
-             "  \"gone\"));"
-             "  _wexel::ser::SerializeStruct::end(__struct)"
-             " }"
+             " Event::Gone(ref __field0) => _wexel::__private::ser::serialize_tag_only("
+             "  __serializer, \"Ev\", \"type\", \"gone\"),"
              " Event::Stopped { ref at, ref why } => {"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
              "  \"Ev\", 2usize + if p(why) { 0 } else { 1 },));"
@@ -185,26 +175,12 @@ const BodyCase kBodies[] = {
     {.name = "adjacently tagged unit and newtype variants",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E { U, N(u8), S(#[wexel(skip)] u8) }",
      .body = "match *self {"
-             " E::U => {"
-             "  let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"E\", 1));"
-             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"t\", \"U\"));"
-             "  _wexel::ser::SerializeStruct::end(__struct)"
-             " }"
-             " E::N(ref __field0) => {"
-             "  let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"E\", 2));"
-             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"t\", \"N\"));"
-             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"c\", "
-             "  __field0));"
-             "  _wexel::ser::SerializeStruct::end(__struct)"
-             " }"
-             " E::S(ref __field0) => {"
-             "  let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"E\", 1));"
-             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"t\", \"S\"));"
-             "  _wexel::ser::SerializeStruct::end(__struct)"
-             " }"
+             " E::U => _wexel::__private::ser::serialize_tag_only(__serializer, \"E\", \"t\", "
+             "  \"U\"),"
+             " E::N(ref __field0) => _wexel::__private::ser::serialize_adjacent(__serializer, "
+             "  \"E\", \"t\", \"N\", \"c\", __field0),"
+             " E::S(ref __field0) => _wexel::__private::ser::serialize_tag_only(__serializer, "
+             "  \"E\", \"t\", \"S\"),"
              "}"},
     {.name = "adjacently tagged tuple variant through a wrapper",
      .input = "#[wexel(tag = \"t\", content = \"c\")] enum E<T> { V(T, #[wexel(skip)] u8) }",
@@ -225,13 +201,9 @@ const BodyCase kBodies[] = {
              "   _wexel::ser::SerializeTuple::end(__wexel_state)"
              "  }"
              " }"
-             " let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, \"E\", "
-             " 2));"
-             " try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"t\", \"V\"));"
-             " try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"c\", "
-             " &__AdjacentlyTagged { data: (__field0, __field1,), phantom: "
-             " _wexel::__private::PhantomData::<E<T>>, }));"
-             " _wexel::ser::SerializeStruct::end(__struct)"
+             " _wexel::__private::ser::serialize_adjacent(__serializer, \"E\", \"t\", \"V\", "
+             " \"c\", &__AdjacentlyTagged { data: (__field0, __field1,), phantom: "
+             " _wexel::__private::PhantomData::<E<T>>, })"
              "} }"},
     {.name = "adjacently tagged unit variant through a custom function has no lifetime",
      .input =
@@ -249,12 +221,9 @@ const BodyCase kBodies[] = {
              "   values: (), phantom: _wexel::__private::PhantomData::<E>, } }, __serializer)"
              "  }"
              " }"
-             " let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, \"E\", "
-             " 2));"
-             " try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"t\", \"U\"));"
-             " try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"c\", "
-             " &__AdjacentlyTagged { data: (), phantom: _wexel::__private::PhantomData::<E>, }));"
-             " _wexel::ser::SerializeStruct::end(__struct)"
+             " _wexel::__private::ser::serialize_adjacent(__serializer, \"E\", \"t\", \"U\", "
+             " \"c\", &__AdjacentlyTagged { data: (), phantom: "
+             " _wexel::__private::PhantomData::<E>, })"
              "} }"},
     {.name = "untagged variants",
      .input = "#[wexel(untagged, rename = \"U\")] enum E { A, B(u8), C(u8, "
@@ -290,12 +259,8 @@ const BodyCase kBodies[] = {
      .input = "#[wexel(tag = \"t\")] enum E { A, #[wexel(untagged)] B(u8), "
               "#[wexel(untagged)] C, #[wexel(untagged, skip_serializing)] D }",
      .body = "match *self {"
-             " E::A => {"
-             "  let mut __struct = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"E\", 1));"
-             "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __struct, \"t\", \"A\"));"
-             "  _wexel::ser::SerializeStruct::end(__struct)"
-             " }"
+             " E::A => _wexel::__private::ser::serialize_tag_only(__serializer, \"E\", \"t\", "
+             "  \"A\"),"
              " E::B(ref __field0) => _wexel::Serialize::serialize(__field0, __serializer),"
              " E::C => _wexel::Serializer::serialize_unit(__serializer),"
              " E::D => _wexel::__private::Err(_wexel::ser::Error::custom("
@@ -400,8 +365,9 @@ TEST(SerSpans, FieldCallsInVariantsCarryTheFieldSpan) {
       {"enum E { V(#[doc = \"x\"] u8) }", "_wexel::Serializer::serialize_newtype_variant", 1, 0},
       {"#[wexel(tag = \"t\")] enum E { V(pub u8) }",
        "_wexel::__private::ser::serialize_tagged_newtype", 1, 0},
+      // The tag and the content are written by one call, which reads the field.
       {"#[wexel(tag = \"t\", content = \"c\")] enum E { V(u8) }",
-       "_wexel::ser::SerializeStruct::serialize_field", 1, 1},
+       "_wexel::__private::ser::serialize_adjacent", 1, 0},
       {"#[wexel(untagged)] enum E { V(u8) }", "_wexel::Serialize::serialize", 1, 0},
       {"enum E { V(u8, u16) }", "_wexel::ser::SerializeTupleVariant::serialize_field", 1, 0},
       {"#[wexel(untagged)] enum E { V(u8, u16) }", "_wexel::ser::SerializeTuple::serialize_element",
@@ -412,7 +378,10 @@ TEST(SerSpans, FieldCallsInVariantsCarryTheFieldSpan) {
       {"#[wexel(tag = \"t\")] enum E { V { a: u8 } }",
        "_wexel::ser::SerializeStruct::serialize_field", 1, 1},
       {"#[wexel(tag = \"t\", content = \"c\")] enum E { V { a: u8, b: u8 } }",
-       "_wexel::ser::SerializeStruct::serialize_field", 1, 2},
+       "_wexel::ser::SerializeStruct::serialize_field", 1, 0},
+      // The call writing the tag and the wrapped content concerns no one field.
+      {"#[wexel(tag = \"t\", content = \"c\")] enum E { V { a: u8, b: u8 } }",
+       "_wexel::__private::ser::serialize_adjacent", 0, 1},
       {"enum E { V { #[wexel(flatten)] m: M } }", "_wexel::Serialize::serialize", 1, 0},
       {"#[wexel(tag = \"t\")] struct S { a: u8 }", "_wexel::ser::SerializeStruct::serialize_field",
        1, 1},
