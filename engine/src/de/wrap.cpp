@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "de/wrap.h"
+#include "internals/respan.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -24,6 +25,12 @@ TokenStream variant_field_types(const ast::Variant& variant) {
 
 Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value_type,
                               const syntax::ExprPath& path) {
+  // The function's result bound to the value's type, the statement at the attribute's
+  // literal: a function of another type, or one that does not exist, is reported there.
+  TokenStream call = internals::respan_call(
+      quote("let __value: _wexel::__private::Result<#value_type, __D::Error> = #path(__deserializer);",
+            {{"value_type", value_type}, {"path", path}}),
+      internals::literal_span(syntax::tokens_of(path)));
   TokenStream def = quote(R"(
     struct __DeserializeWith #de_impl_generics #where_clause {
       value: #value_type,
@@ -35,8 +42,9 @@ Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value
       where
         __D: _wexel::Deserializer<#de_lifetime>,
       {
+        #call
         _wexel::__private::Ok(__DeserializeWith {
-          value: try!(#path(__deserializer)),
+          value: try!(__value),
           phantom: _wexel::__private::PhantomData,
           lifetime: _wexel::__private::PhantomData,
         })
@@ -50,7 +58,7 @@ Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value
                            {"ty_generics", params.ty_generics},
                            {"de_lifetime", params.de_lifetime},
                            {"de_ty_generics", params.de_ty_generics},
-                           {"path", path}});
+                           {"call", call}});
   TokenStream type =
       quote("__DeserializeWith #de_ty_generics", {{"de_ty_generics", params.de_ty_generics}});
   return Wrapper{std::move(def), std::move(type)};
