@@ -78,6 +78,7 @@ TokenStream expand_impl(const ast::Container& cont) {
   TokenStream impl_block;
   if (const syntax::Path* remote = cont.attrs.remote()) {
     impl_block = quote(R"(
+      #[allow(deprecated)]
       impl #de_impl_generics #ident #ty_generics #where_clause {
         #vis fn deserialize<__D>(__deserializer: __D)
             -> #wexel::__private::Result<#remote #ty_generics, __D::Error>
@@ -102,6 +103,7 @@ TokenStream expand_impl(const ast::Container& cont) {
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
+      #[allow(deprecated)]
       impl #de_impl_generics #wexel::Deserialize<#de_lifetime> for #ident #ty_generics #where_clause {
         fn deserialize<__D>(__deserializer: __D) -> #wexel::__private::Result<Self, __D::Error>
         where

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "fault.h"
+#include "internals/respan.h"
 #include "support/bound.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
@@ -55,7 +56,7 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
       where
         __S: _wexel::Serializer,
       {
-        #path(#(self.values.#n,)* __s)
+        #call
       }
     }
     &__SerializeWith {
@@ -69,8 +70,12 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
                 {"this_type", params.this_type},
                 {"ty_generics", syntax::type_generics(params.generics)},
                 {"local_ty_generics", syntax::type_generics(local)},
-                {"path", path},
-                {"n", std::move(members)},
+                // The call at the attribute's literal, the values too: a function of another
+                // signature, or one that does not exist, is reported there.
+                {"call", internals::span_at_field_except_locals(
+                             quote("#path(#(self.values.#n,)* __s)",
+                                   {{"path", path}, {"n", std::move(members)}}),
+                             internals::literal_span(syntax::tokens_of(path)))},
                 {"value", values}});
 }
 
