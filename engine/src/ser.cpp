@@ -173,7 +173,7 @@ Fragment serialize_transparent(const ast::Container& cont, const Parameters& par
                          : internals::respan(quote("_wexel::Serialize::serialize"), span);
   // The value is spanned at the field too, so that an error about it points there.
   TokenStream value = at_field(
-      quote("&#self_var.#member", {{"self_var", params.self_var}, {"member", transparent->member}}),
+      get_member(params, *transparent, transparent->member),
       span);
   return Fragment::block(quote("#path(#value, __serializer)",
                                {{"path", std::move(path)}, {"value", std::move(value)}}));

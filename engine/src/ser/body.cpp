@@ -188,8 +188,15 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
   for (const ast::Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const syntax::Span span = field_span(field);
+    // A struct variant's field is bound by its name, which stays where it is written; the
+    // identity `constrain` call at the field's type takes errors about the value there.
     TokenStream field_expr = at_field(
-        is_enum ? syntax::tokens_of(field.member) : get_member(params, field, field.member), span);
+        is_enum ? internals::respan_call(
+                      quote("_wexel::__private::ser::constrain::<#ty>(#member)",
+                            {{"ty", *field.ty}, {"member", field.member}}),
+                      span)
+                : get_member(params, field, field.member),
+        span);
     TokenStream key{syntax::string_literal(field.attrs.name().serialize_name())};
     Option<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
