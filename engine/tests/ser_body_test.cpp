@@ -39,9 +39,9 @@ std::string field_wrapper(const std::string& ty, const std::string& value,
          ",), phantom: _wexel::__private::PhantomData::<" + self_ty + ">, } }";
 }
 
-const std::string kHexWrapper = field_wrapper("u8", "&(self).0", "N", "f((self).values.0, __s)");
+const std::string kHexWrapper = field_wrapper("u8", "&(self).0", "N", "let (__value0,) = self.values; f(__value0, __s)");
 const std::string kGenericWrapper =
-    field_wrapper("T", "&(self).x", "S<T>", "f((self).values.0, __s)", ", T: '__a", ", T");
+    field_wrapper("T", "&(self).x", "S<T>", "let (__value0,) = self.values; f(__value0, __s)", ", T: '__a", ", T");
 
 const BodyCase kBodies[] = {
     {.name = "skip predicate tests the field and the wrapper serializes it",
@@ -101,14 +101,14 @@ const BodyCase kBodies[] = {
              "  (&'__a A, &'__a B,), phantom: _wexel::__private::PhantomData<E>, } impl<'__a> "
              "  _wexel::Serialize for __SerializeWith<'__a> { fn serialize<__S>(&self, __s: __S) "
              "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, "
-             "  { f((self).values.0, (self).values.1, __s) } } &__SerializeWith { values: (__field0, "
+             "  { let (__value0, __value1,) = self.values; f(__value0, __value1, __s) } } &__SerializeWith { values: (__field0, "
              "  __field1,), phantom: _wexel::__private::PhantomData::<E>, } },),"
              " E::W { ref a, ref b } => _wexel::Serializer::serialize_newtype_variant("
              "  __serializer, \"E\", 1u32, \"W\", { struct __SerializeWith<'__a> { values: "
              "  (&'__a A, &'__a B,), phantom: _wexel::__private::PhantomData<E>, } impl<'__a> "
              "  _wexel::Serialize for __SerializeWith<'__a> { fn serialize<__S>(&self, __s: __S) "
              "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, "
-             "  { m::serialize((self).values.0, (self).values.1, __s) } } &__SerializeWith { values: "
+             "  { let (__value0, __value1,) = self.values; m::serialize(__value0, __value1, __s) } } &__SerializeWith { values: "
              "  (a, b,), phantom: _wexel::__private::PhantomData::<E>, } },),"
              "}"},
     {.name = "internally tagged variants",
@@ -168,7 +168,7 @@ const BodyCase kBodies[] = {
              "  values: (&'__a u8,), phantom: _wexel::__private::PhantomData<r#E>, } impl<'__a> "
              "  _wexel::Serialize for __SerializeWith<'__a> { fn serialize<__S>(&self, __s: __S) "
              "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, "
-             "  { g((self).values.0, __s) } } &__SerializeWith { values: (__field0,), phantom: "
+             "  { let (__value0,) = self.values; g(__value0, __s) } } &__SerializeWith { values: (__field0,), phantom: "
              "  _wexel::__private::PhantomData::<r#E>, } },),"
              "}"},
     {.name = "internally tagged flattened struct variant",
@@ -334,7 +334,7 @@ std::string expected_body(const BodyCase& c) {
         "1usize));"
         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", " +
         field_wrapper("u8", "_wexel::__private::ser::constrain::<u8>(&ext::R::a(__self))", "ext::R",
-                      "f((self).values.0, __s)") +
+                      "let (__value0,) = self.values; f(__value0, __s)") +
         "));"
         "_wexel::ser::SerializeStruct::end(__wexel_state)");
   }

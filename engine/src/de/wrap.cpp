@@ -27,10 +27,16 @@ Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value
                               const syntax::ExprPath& path) {
   // The function's result bound to the value's type, the statement at the attribute's
   // literal: a function of another type, or one that does not exist, is reported there.
-  TokenStream call = internals::respan_call(
-      quote("let __value: _wexel::__private::Result<#value_type, __D::Error> = #path(__deserializer);",
-            {{"value_type", value_type}, {"path", path}}),
-      internals::literal_span(syntax::tokens_of(path)));
+  // The value's type as given: its own tokens (a variant's generated parentheses) stay at the
+  // call site, where the compiler does not lint them.
+  const syntax::Span span = internals::literal_span(syntax::tokens_of(path));
+  TokenStream result_type = internals::respan_call(quote("_wexel::__private::Result<"), span);
+  syntax::extend(result_type, value_type);
+  syntax::extend(result_type, internals::respan_call(quote(", __D::Error>"), span));
+  TokenStream call = quote(
+      "let __value: #result_type = #call;",
+      {{"result_type", std::move(result_type)},
+       {"call", internals::respan_call(quote("#path(__deserializer)", {{"path", path}}), span)}});
   TokenStream def = quote(R"(
     struct __DeserializeWith #de_impl_generics #where_clause {
       value: #value_type,
