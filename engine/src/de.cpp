@@ -79,6 +79,7 @@ TokenStream expand_impl(const ast::Container& cont) {
   TokenStream impl_block;
   if (const syntax::Path* remote = cont.attrs.remote()) {
     impl_block = quote(R"(
+      #[allow(deprecated)]
       impl #de_impl_generics #ident #ty_generics #where_clause {
         #vis fn deserialize<__D>(__deserializer: __D)
             -> #wexel::__private::Result<#remote #ty_generics, __D::Error>
@@ -103,6 +104,7 @@ TokenStream expand_impl(const ast::Container& cont) {
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
+      #[allow(deprecated)]
       impl #de_impl_generics #wexel::Deserialize<#de_lifetime> for #ident #ty_generics #where_clause {
         fn deserialize<__D>(__deserializer: __D) -> #wexel::__private::Result<Self, __D::Error>
         where
@@ -334,21 +336,13 @@ Fragment deserialize_transparent(const ast::Container& cont, const Parameters& p
       initializers.push_back(quote("#member: __transparent", {{"member", field.member}}));
       continue;
     }
-    const attr::Default& default_value = field.attrs.default_();
-    switch (default_value.kind) {
-      case attr::Default::Kind::None:
-        initializers.push_back(
-            quote("#member: _wexel::__private::PhantomData", {{"member", field.member}}));
-        break;
-      case attr::Default::Kind::Default:
-        initializers.push_back(quote("#member: #default_call",
-                                     {{"member", field.member},
-                                      {"default_call", field_default_call(field)}}));
-        break;
-      case attr::Default::Kind::Path:
-        initializers.push_back(
-            quote("#member: #path()", {{"member", field.member}, {"path", *default_value.path}}));
-        break;
+    if (field.attrs.default_().is_none()) {
+      initializers.push_back(
+          quote("#member: _wexel::__private::PhantomData", {{"member", field.member}}));
+    } else {
+      initializers.push_back(quote("#member: #default_value",
+                                   {{"member", field.member},
+                                    {"default_value", field_default_value(field)}}));
     }
   }
   return Fragment::block(quote(R"(
@@ -361,22 +355,33 @@ Fragment deserialize_transparent(const ast::Container& cont, const Parameters& p
                                 {"initializers", std::move(initializers)}}));
 }
 
+// The whole conversion is spanned at the attribute's literal: a container without it is
+// reported there.
 Fragment deserialize_from(const syntax::Type& type_from) {
-  return Fragment::block(quote(R"(
+  return Fragment::block(internals::respan_call(quote(R"(
     _wexel::__private::Result::map(
       <#from_type as _wexel::Deserialize>::deserialize(__deserializer),
       _wexel::__private::From::from)
   )",
-                               {{"from_type", type_from}}));
+                                                      {{"from_type", type_from}}),
+                                                internals::literal_span(syntax::tokens_of(type_from))));
 }
 
 Fragment deserialize_try_from(const syntax::Type& type_try_from) {
-  return Fragment::block(quote(R"(
+  const syntax::Span span = internals::literal_span(syntax::tokens_of(type_try_from));
+  // The closure's parameter and its use both at the literal (no user tokens inside): an
+  // argument of the call-site span would take the error to the derive.
+  TokenStream convert = internals::respan(
+      quote("|__v| _wexel::__private::Result::map_err(_wexel::__private::TryFrom::try_from(__v), "
+            "_wexel::de::Error::custom)"),
+      span);
+  return Fragment::block(internals::respan_call(
+      quote(R"(
     _wexel::__private::Result::and_then(
-      <#from_type as _wexel::Deserialize>::deserialize(__deserializer),
-      |v| _wexel::__private::TryFrom::try_from(v).map_err(_wexel::de::Error::custom))
+      <#from_type as _wexel::Deserialize>::deserialize(__deserializer), #convert)
   )",
-                               {{"from_type", type_try_from}}));
+            {{"from_type", type_try_from}, {"convert", std::move(convert)}}),
+      span));
 }
 
 }  // namespace wexel::de

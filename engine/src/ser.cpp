@@ -46,6 +46,7 @@ TokenStream expand_impl(const ast::Container& cont) {
   TokenStream impl_block;
   if (const syntax::Path* remote = cont.attrs.remote()) {
     impl_block = quote(R"(
+      #[allow(deprecated)]
       impl #impl_generics #ident #ty_generics #where_clause {
         #vis fn serialize<__S>(__self: &#remote #ty_generics, __serializer: __S)
             -> #wexel::__private::Result<__S::Ok, __S::Error>
@@ -69,6 +70,7 @@ TokenStream expand_impl(const ast::Container& cont) {
   } else {
     impl_block = quote(R"(
       #[automatically_derived]
+      #[allow(deprecated)]
       impl #impl_generics #wexel::Serialize for #ident #ty_generics #where_clause {
         fn serialize<__S>(&self, __serializer: __S)
             -> #wexel::__private::Result<__S::Ok, __S::Error>
@@ -171,19 +173,24 @@ Fragment serialize_transparent(const ast::Container& cont, const Parameters& par
                          : internals::respan(quote("_wexel::Serialize::serialize"), span);
   // The value is spanned at the field too, so that an error about it points there.
   TokenStream value = at_field(
-      quote("&#self_var.#member", {{"self_var", params.self_var}, {"member", transparent->member}}),
+      get_member(params, *transparent, transparent->member),
       span);
   return Fragment::block(quote("#path(#value, __serializer)",
                                {{"path", std::move(path)}, {"value", std::move(value)}}));
 }
 
 Fragment serialize_into(const Parameters& params, const syntax::Type& type_into) {
+  // The conversion at the attribute's literal: a container without it is reported there.
   return Fragment::block(quote(R"(
-    _wexel::Serialize::serialize(
-      &_wexel::__private::Into::<#type_into>::into(_wexel::__private::Clone::clone(#self_var)),
-      __serializer)
+    _wexel::Serialize::serialize(&#into, __serializer)
   )",
-                               {{"type_into", type_into}, {"self_var", params.self_var}}));
+                               {{"into", internals::respan_call(
+                                             quote("_wexel::__private::Into::<#type_into>::into("
+                                                   "_wexel::__private::Clone::clone(#self_var))",
+                                                   {{"type_into", type_into},
+                                                    {"self_var", params.self_var}}),
+                                             internals::literal_span(
+                                                 syntax::tokens_of(type_into)))}}));
 }
 
 Fragment serialize_unit_struct(const attr::Container& cattrs) {
@@ -192,11 +199,7 @@ Fragment serialize_unit_struct(const attr::Container& cattrs) {
 }
 
 syntax::Span field_span(const ast::Field& field) {
-  const syntax::Field& node = *field.original;
-  if (!node.attrs.empty()) return node.attrs.front().pound;
-  if (!node.vis.tokens.empty()) return node.vis.tokens.front().span;
-  if (node.ident) return node.ident->span;
-  return syntax::first_span(syntax::tokens_of(node.ty));
+  return syntax::first_span(syntax::tokens_of(field.original->ty));
 }
 
 }  // namespace wexel::ser

@@ -57,7 +57,7 @@ fragment::Fragment serialize_into(const Parameters& params, const syntax::Type& 
 fragment::Fragment serialize_unit_struct(const attr::Container& cattrs);
 
 // The span generated calls that concern one field carry, so that the compiler reports a
-// missing implementation at that field: its first token.
+// missing implementation at that field: the first token of its type.
 syntax::Span field_span(const ast::Field& field);
 
 }  // namespace wexel::ser

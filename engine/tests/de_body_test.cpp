@@ -87,7 +87,7 @@ const PiecesCase kCases[] = {
     {.name = "element defaults",
      .input = "struct P(u8, #[wexel(default = \"d\")] u8, #[wexel(default)] u8);",
      .wanted = {"if _wexel::__private::Option::is_none(&__slots.1) { __slots.1 = "
-                "_wexel::__private::Some(d()); }",
+                "_wexel::__private::Some({ let __value: u8 = d(); __value }); }",
                 "if _wexel::__private::Option::is_none(&__slots.2) { __slots.2 = "
                 "_wexel::__private::Some(_wexel::__private::Default::default()); }"},
      .unwanted = {"invalid_length(1usize", "invalid_length(2usize"}},
@@ -110,7 +110,8 @@ const PiecesCase kCases[] = {
           "_wexel::__private::PhantomData<P>, lifetime: _wexel::__private::PhantomData<&'de "
           "()>, }",
           "impl<'de> _wexel::Deserialize<'de> for __DeserializeWith<'de>",
-          "_wexel::__private::Ok(__DeserializeWith { value: try!(f(__deserializer)), "
+          "let __value: _wexel::__private::Result<u8, __D::Error> = f(__deserializer);",
+          "_wexel::__private::Ok(__DeserializeWith { value: try!(__value), "
           "phantom: _wexel::__private::PhantomData, lifetime: _wexel::__private::PhantomData, "
           "})",
           "__slots.0 = _wexel::__private::Option::map(try!(_wexel::de::SeqAccess::next_element::<"
@@ -226,13 +227,16 @@ const PiecesCase kCases[] = {
      .input = "#[wexel(default)] struct S { a: u8, #[wexel(default = \"f\")] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
                 "__slots.0 = _wexel::__private::Some(__default.a);",
-                "__slots.1 = _wexel::__private::Some(f());"}},
+                "__slots.1 = _wexel::__private::Some({ let __value: u8 = f(); __value });"}},
     {.name = "fields with custom functions",
      .input = "struct S { #[wexel(deserialize_with = \"f\")] a: u8, #[wexel(with = \"g\")] b: u8 }",
      .wanted =
          {"_wexel::__private::de::read_with::<_, __DeserializeWith<'de>, u8>(__source, &mut "
           "__slots.0, \"a\", 5u8, |__wrap| __wrap.value)",
-          "value: try!(f(__deserializer)),", "value: try!(g::deserialize(__deserializer)),",
+          // Each function's result bound to the field's type.
+          "let __value: _wexel::__private::Result<u8, __D::Error> = f(__deserializer);",
+          "let __value: _wexel::__private::Result<u8, __D::Error> = g::deserialize(__deserializer);",
+          "value: try!(__value),",
           // A field read through a function is "missing field" when left out (4), whatever its
           // type.
           "&mut __slots.1, \"b\", 5u8, |__wrap| __wrap.value"}},
@@ -451,9 +455,9 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
       {"struct S { a: u8, pub b: Vec<u8> }", "Vec", "read", 1},
       {"struct S(#[doc = \"x\"] u8);", "#", "Deserialize", 1},
       {"enum E { A(#[doc = \"x\"] u8) }", "#", "newtype_variant", 1},
-      // Resolved once for both the map and the sequence, at the field.
-      {"struct S { #[wexel(default)] b: u8 }", "#", "default", 1},
-      {"struct S(u8, #[wexel(default)] u8);", "#", "default", 1},
+      // Resolved once for both the map and the sequence, at the attribute's word `default`.
+      {"struct S { #[wexel(default)] b: u8 }", "default", "default", 1},
+      {"struct S(u8, #[wexel(default)] u8);", "default", "default", 1},
       {"struct S { a: u8, #[wexel(flatten)] b: Inner }", "#", "deserialize", 1},
   };
   for (const Case& c : cases) {
@@ -461,6 +465,15 @@ TEST(DeSpans, FieldCallsCarryTheFieldSpan) {
     wexel::syntax::Span field_span{};
     std::function<bool(const TokenStream&)> find_field = [&](const TokenStream& ts) {
       for (const TokenTree& t : ts) {
+        if (std::string_view(c.field_token) == "default") {
+          // The word inside the attribute.
+          if (t.is_ident("default")) {
+            field_span = t.span;
+            return true;
+          }
+          if (t.is_group() && find_field(t.stream())) return true;
+          continue;
+        }
         if (t.is_group() && t.delim != Delimiter::Bracket && find_field(t.stream())) return true;
         if (t.is_group() && (t.delim == Delimiter::Brace || t.delim == Delimiter::Parenthesis)) {
           for (const TokenTree& inner : t.stream()) {

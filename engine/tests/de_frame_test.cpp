@@ -115,7 +115,7 @@ TEST(DeFrame, NormalFormSignature) {
   const TokenStream output = expand_deserialize("struct S;");
   const std::string block = shape(const_block(output));
   expect_pieces(block,
-                {"#[automatically_derived] impl<'de>",
+                {"#[automatically_derived] #[allow(deprecated)] impl<'de>",
                  "fn deserialize<__D>(__deserializer: __D) -> _wexel::__private::Result<Self, "
                  "__D::Error> where __D: _wexel::Deserializer<'de>,",
                  "extern crate wexel as _wexel;"},
@@ -166,7 +166,7 @@ const BodyCase kBodyCases[] = {
      .input = "#[wexel(transparent)] struct S<T> { a: u8, b: PhantomData<T>, "
               "#[wexel(skip, default = \"mk\")] c: u8, #[wexel(skip)] d: u8 }",
      .body = "_wexel::__private::Result::map(_wexel::Deserialize::deserialize(__deserializer), "
-             "|__transparent| S { a: __transparent, b: _wexel::__private::PhantomData, c: mk(), "
+             "|__transparent| S { a: __transparent, b: _wexel::__private::PhantomData, c: { let __value: u8 = mk(); __value }, "
              "d: _wexel::__private::Default::default() })"},
     {.name = "transparent with a custom function",
      .input = "#[wexel(transparent)] struct S { #[wexel(deserialize_with = \"f::g\")] a: u8 }",
@@ -179,8 +179,9 @@ const BodyCase kBodyCases[] = {
     {.name = "try_from",
      .input = "#[wexel(try_from = \"u64\")] enum E { A }",
      .body = "_wexel::__private::Result::and_then(<u64 as "
-             "_wexel::Deserialize>::deserialize(__deserializer), |v| "
-             "_wexel::__private::TryFrom::try_from(v).map_err(_wexel::de::Error::custom))"},
+             "_wexel::Deserialize>::deserialize(__deserializer), |__v| "
+             "_wexel::__private::Result::map_err(_wexel::__private::TryFrom::try_from(__v), "
+             "_wexel::de::Error::custom))"},
 };
 
 class DeBody : public testing::TestWithParam<BodyCase> {};

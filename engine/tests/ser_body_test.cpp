@@ -39,9 +39,9 @@ std::string field_wrapper(const std::string& ty, const std::string& value,
          ",), phantom: _wexel::__private::PhantomData::<" + self_ty + ">, } }";
 }
 
-const std::string kHexWrapper = field_wrapper("u8", "&(self).0", "N", "f(self.values.0, __s)");
+const std::string kHexWrapper = field_wrapper("u8", "&(self).0", "N", "let (__value0,) = self.values; f(__value0, __s)");
 const std::string kGenericWrapper =
-    field_wrapper("T", "&(self).x", "S<T>", "f(self.values.0, __s)", ", T: '__a", ", T");
+    field_wrapper("T", "&(self).x", "S<T>", "let (__value0,) = self.values; f(__value0, __s)", ", T: '__a", ", T");
 
 const BodyCase kBodies[] = {
     {.name = "skip predicate tests the field and the wrapper serializes it",
@@ -62,7 +62,7 @@ const BodyCase kBodies[] = {
              "try!(_wexel::ser::SerializeMap::serialize_entry(&mut __wexel_state, \"t\", \"R\"));"
              "try!(_wexel::ser::SerializeMap::serialize_entry(&mut __wexel_state, \"a\", "
              "&(self).a));"
-             "if !p(&(self).m) { try!(_wexel::Serialize::serialize(&&(self).m, "
+             "if !{ let __skip_value = &(self).m; p(__skip_value) } { try!(_wexel::Serialize::serialize(&&(self).m, "
              "_wexel::__private::ser::FlatMapSerializer(&mut __wexel_state))); }"
              "_wexel::ser::SerializeMap::end(__wexel_state)"},
     {.name = "flattened struct whose fields are all skipped",
@@ -76,8 +76,8 @@ const BodyCase kBodies[] = {
     {.name = "tuple struct positions count skipped fields",
      .input = "struct T(#[wexel(skip_serializing)] u8, #[wexel(skip_serializing_if = \"p\")] u8);",
      .body = "let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple_struct("
-             "__serializer, \"T\", 0usize + if p(&self.1) { 0 } else { 1 }));"
-             "if !p(&(self).1) { try!(_wexel::ser::SerializeTupleStruct::serialize_field("
+             "__serializer, \"T\", 0usize + if { let __skip_value = &self.1; p(__skip_value) } { 0 } else { 1 }));"
+             "if !{ let __skip_value = &(self).1; p(__skip_value) } { try!(_wexel::ser::SerializeTupleStruct::serialize_field("
              "&mut __wexel_state, &(self).1)); }"
              "_wexel::ser::SerializeTupleStruct::end(__wexel_state)"},
     {.name = "remote struct with a getter and a custom function",
@@ -101,14 +101,14 @@ const BodyCase kBodies[] = {
              "  (&'__a A, &'__a B,), phantom: _wexel::__private::PhantomData<E>, } impl<'__a> "
              "  _wexel::Serialize for __SerializeWith<'__a> { fn serialize<__S>(&self, __s: __S) "
              "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, "
-             "  { f(self.values.0, self.values.1, __s) } } &__SerializeWith { values: (__field0, "
+             "  { let (__value0, __value1,) = self.values; f(__value0, __value1, __s) } } &__SerializeWith { values: (__field0, "
              "  __field1,), phantom: _wexel::__private::PhantomData::<E>, } },),"
              " E::W { ref a, ref b } => _wexel::Serializer::serialize_newtype_variant("
              "  __serializer, \"E\", 1u32, \"W\", { struct __SerializeWith<'__a> { values: "
              "  (&'__a A, &'__a B,), phantom: _wexel::__private::PhantomData<E>, } impl<'__a> "
              "  _wexel::Serialize for __SerializeWith<'__a> { fn serialize<__S>(&self, __s: __S) "
              "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, "
-             "  { m::serialize(self.values.0, self.values.1, __s) } } &__SerializeWith { values: "
+             "  { let (__value0, __value1,) = self.values; m::serialize(__value0, __value1, __s) } } &__SerializeWith { values: "
              "  (a, b,), phantom: _wexel::__private::PhantomData::<E>, } },),"
              "}"},
     {.name = "internally tagged variants",
@@ -124,13 +124,13 @@ const BodyCase kBodies[] = {
              "  __serializer, \"Ev\", \"type\", \"gone\"),"
              " Event::Stopped { ref at, ref why } => {"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, "
-             "  \"Ev\", 2usize + if p(why) { 0 } else { 1 },));"
+             "  \"Ev\", 2usize + if { let __skip_value = why; p(__skip_value) } { 0 } else { 1 },));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"type\", "
              "  \"stopped\",));"
              "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"at\", "
-             "  at));"
-             "  if !p(why) { try!(_wexel::ser::SerializeStruct::serialize_field(&mut "
-             "  __wexel_state, \"why\", why)); } else { "
+             "  _wexel::__private::ser::constrain::<u8>(at)));"
+             "  if !{ let __skip_value = _wexel::__private::ser::constrain::<u8>(why); p(__skip_value) } { try!(_wexel::ser::SerializeStruct::serialize_field(&mut "
+             "  __wexel_state, \"why\", _wexel::__private::ser::constrain::<u8>(why))); } else { "
              "  try!(_wexel::ser::SerializeStruct::skip_field(&mut __wexel_state, \"why\")); }"
              "  _wexel::ser::SerializeStruct::end(__wexel_state)"
              " }"
@@ -158,7 +158,7 @@ const BodyCase kBodies[] = {
              "  values: (&'__a u8,), phantom: _wexel::__private::PhantomData<r#E>, } impl<'__a> "
              "  _wexel::Serialize for __SerializeWith<'__a> { fn serialize<__S>(&self, __s: __S) "
              "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, "
-             "  { g(self.values.0, __s) } } &__SerializeWith { values: (__field0,), phantom: "
+             "  { let (__value0,) = self.values; g(__value0, __s) } } &__SerializeWith { values: (__field0,), phantom: "
              "  _wexel::__private::PhantomData::<r#E>, } },),"
              "}"},
     {.name = "internally tagged flattened struct variant",
@@ -167,8 +167,8 @@ const BodyCase kBodies[] = {
              " let mut __wexel_state = try!(_wexel::Serializer::serialize_map(__serializer, "
              " _wexel::__private::None));"
              " try!(_wexel::ser::SerializeMap::serialize_entry(&mut __wexel_state, \"t\", \"V\",));"
-             " try!(_wexel::ser::SerializeMap::serialize_entry(&mut __wexel_state, \"a\", a));"
-             " try!(_wexel::Serialize::serialize(&m, "
+             " try!(_wexel::ser::SerializeMap::serialize_entry(&mut __wexel_state, \"a\", _wexel::__private::ser::constrain::<u8>(a)));"
+             " try!(_wexel::Serialize::serialize(&_wexel::__private::ser::constrain::<M>(m), "
              " _wexel::__private::ser::FlatMapSerializer(&mut __wexel_state)));"
              " _wexel::ser::SerializeMap::end(__wexel_state)"
              "} }"},
@@ -233,10 +233,10 @@ const BodyCase kBodies[] = {
              " E::B(ref __field0) => _wexel::Serialize::serialize(__field0, __serializer),"
              " E::C(ref __field0, ref __field1) => {"
              "  let mut __wexel_state = try!(_wexel::Serializer::serialize_tuple(__serializer, "
-             "  1usize + if p(__field1) { 0 } else { 1 }));"
+             "  1usize + if { let __skip_value = __field1; p(__skip_value) } { 0 } else { 1 }));"
              "  try!(_wexel::ser::SerializeTuple::serialize_element(&mut __wexel_state, "
              "  __field0));"
-             "  if !p(__field1) { try!(_wexel::ser::SerializeTuple::serialize_element(&mut "
+             "  if !{ let __skip_value = __field1; p(__skip_value) } { try!(_wexel::ser::SerializeTuple::serialize_element(&mut "
              "  __wexel_state, __field1)); }"
              "  _wexel::ser::SerializeTuple::end(__wexel_state)"
              " }"
@@ -251,7 +251,7 @@ const BodyCase kBodies[] = {
      .body = "match *self { E::V { ref m } => {"
              " let mut __wexel_state = try!(_wexel::Serializer::serialize_map(__serializer, "
              " _wexel::__private::None));"
-             " try!(_wexel::Serialize::serialize(&m, "
+             " try!(_wexel::Serialize::serialize(&_wexel::__private::ser::constrain::<M>(m), "
              " _wexel::__private::ser::FlatMapSerializer(&mut __wexel_state)));"
              " _wexel::ser::SerializeMap::end(__wexel_state)"
              "} }"},
@@ -279,8 +279,8 @@ std::string expected_body(const BodyCase& c) {
   if (name == "skip predicate tests the field and the wrapper serializes it") {
     return shape_of(
         "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
-        "0usize + if p(&self.x) { 0 } else { 1 }));"
-        "if !p(&(self).x) { try!(_wexel::ser::SerializeStruct::serialize_field(&mut "
+        "0usize + if { let __skip_value = &self.x; p(__skip_value) } { 0 } else { 1 }));"
+        "if !{ let __skip_value = &(self).x; p(__skip_value) } { try!(_wexel::ser::SerializeStruct::serialize_field(&mut "
         "__wexel_state, \"x\", " +
         kGenericWrapper +
         ")); } else { try!(_wexel::ser::SerializeStruct::skip_field(&mut __wexel_state, "
@@ -299,7 +299,7 @@ std::string expected_body(const BodyCase& c) {
         "1usize));"
         "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"a\", " +
         field_wrapper("u8", "_wexel::__private::ser::constrain::<u8>(&ext::R::a(__self))", "ext::R",
-                      "f(self.values.0, __s)") +
+                      "let (__value0,) = self.values; f(__value0, __s)") +
         "));"
         "_wexel::ser::SerializeStruct::end(__wexel_state)");
   }
@@ -335,18 +335,30 @@ INSTANTIATE_TEST_SUITE_P(Items, Bodies, testing::ValuesIn(kBodies),
                            return test_name(info.param.name);
                          });
 
-// The span of the first token of the first field of the item (of its first variant for an
-// enum): the item's last top-level parenthesis or brace group holds the fields, or the
-// variants, whose first group holds the first variant's fields.
+// The span of the first token of the type of the first field of the item (of its first
+// variant for an enum): the item's last top-level parenthesis or brace group holds the fields,
+// or the variants, whose first group holds the first variant's fields. Attributes, the
+// visibility and the name come before the type.
+Span first_type_span_in(const TokenStream& fields) {
+  size_t i = 0;
+  while (i < fields.size() && fields[i].is_punct('#')) i += 2;
+  if (i < fields.size() && fields[i].is_ident("pub")) {
+    ++i;
+    if (i < fields.size() && fields[i].is_group(Delimiter::Parenthesis)) ++i;
+  }
+  if (i + 1 < fields.size() && fields[i].is_ident() && fields[i + 1].is_punct(':')) i += 2;
+  return i < fields.size() ? fields[i].span : Span{};
+}
+
 Span first_field_span(const TokenStream& item, bool is_enum) {
   const TokenTree* body = nullptr;
   for (const TokenTree& t : item)
     if (t.is_group(Delimiter::Brace) || t.is_group(Delimiter::Parenthesis)) body = &t;
   if (body == nullptr) return {};
-  if (!is_enum) return body->stream().front().span;
+  if (!is_enum) return first_type_span_in(body->stream());
   for (const TokenTree& t : body->stream())
     if (t.is_group(Delimiter::Brace) || t.is_group(Delimiter::Parenthesis))
-      return t.stream().front().span;
+      return first_type_span_in(t.stream());
   return {};
 }
 
@@ -358,8 +370,8 @@ struct SpanCase {
   size_t at_call_site;
 };
 
-// A call that fails to type-check for one field is reported at that field, in every variant
-// body; template calls that concern no field keep the call-site span.
+// A call that fails to type-check for one field is reported at that field's type, in every
+// variant body; template calls that concern no field keep the call-site span.
 TEST(SerSpans, FieldCallsInVariantsCarryTheFieldSpan) {
   const SpanCase cases[] = {
       {"enum E { V(#[doc = \"x\"] u8) }", "_wexel::Serializer::serialize_newtype_variant", 1, 0},
@@ -411,7 +423,7 @@ TEST(SerSpans, FieldCallsInVariantsCarryTheFieldSpan) {
   }
 }
 
-// The value handed to a field-level call is spanned at the field as well: the compiler puts
+// The value handed to a field-level call is spanned at the field's type as well: the compiler puts
 // its error for a value that cannot be serialized on the argument, so the argument, not only
 // the called path, must point at the field. The receiver keeps the call site's span (its
 // hygiene), inside parentheses spanned at the field.

@@ -30,7 +30,7 @@ constexpr const char* kSignature =
     "where __S: _wexel::Serializer,";
 
 std::string normal_impl(const std::string& header, const std::string& body) {
-  return "#[automatically_derived] impl " + header + " { " + kSignature + " { " + body + " } }";
+  return "#[automatically_derived] #[allow(deprecated)] impl " + header + " { " + kSignature + " { " + body + " } }";
 }
 
 struct Case {
@@ -50,7 +50,7 @@ const Case kCases[] = {
                          "_wexel::Serializer::serialize_unit_struct(__serializer, \"T\")")},
     {.name = "custom crate path in header and signature only",
      .input = "#[wexel(crate = \"x::y\")] struct S;",
-     .impl = "#[automatically_derived] impl x::y::Serialize for S { "
+     .impl = "#[automatically_derived] #[allow(deprecated)] impl x::y::Serialize for S { "
              "fn serialize<__S>(&self, __serializer: __S) -> x::y::__private::Result<__S::Ok, "
              "__S::Error> "
              "where __S: x::y::Serializer, { "
@@ -73,10 +73,10 @@ const Case kCases[] = {
      .impl = normal_impl(
          "_wexel::Serialize for S",
          "let mut __wexel_state = try!(_wexel::Serializer::serialize_struct(__serializer, \"S\", "
-         "1usize + if Option::is_none(&self.c) { 0 } else { 1 }));"
+         "1usize + if { let __skip_value = &self.c; Option::is_none(__skip_value) } { 0 } else { 1 }));"
          "try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"aB\", "
          "&(self).a_b));"
-         "if !Option::is_none(&(self).c) {"
+         "if !{ let __skip_value = &(self).c; Option::is_none(__skip_value) } {"
          "  try!(_wexel::ser::SerializeStruct::serialize_field(&mut __wexel_state, \"c\", "
          "&(self).c));"
          "} else {"
@@ -142,7 +142,7 @@ const Case kCases[] = {
          "    let mut __wexel_state = try!(_wexel::Serializer::serialize_struct_variant("
          "        __serializer, \"E\", 2u32, \"C\", 1usize,));"
          "    try!(_wexel::ser::SerializeStructVariant::serialize_field(&mut __wexel_state, \"x\", "
-         "x));"
+         "_wexel::__private::ser::constrain::<u8>(x)));"
          "    _wexel::ser::SerializeStructVariant::end(__wexel_state)"
          "  }"
          "}")},
@@ -171,7 +171,7 @@ const Case kCases[] = {
      .impl = normal_impl("_wexel::Serialize for E", "match *self {}")},
     {.name = "remote struct",
      .input = "#[wexel(remote = \"Other\")] pub struct Local { a: u8 }",
-     .impl = "impl Local { pub fn serialize<__S>(__self: &Other, __serializer: __S) "
+     .impl = "#[allow(deprecated)] impl Local { pub fn serialize<__S>(__self: &Other, __serializer: __S) "
              "-> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, {"
              "  match _wexel::__private::None::<&Local> {"
              "    _wexel::__private::Some(Local { a: __v0 }) => {}"
@@ -187,7 +187,7 @@ const Case kCases[] = {
     {.name = "generic remote struct with getter and Self",
      .input = "#[wexel(remote = \"ext::Pair\")] pub(crate) struct PairDef<T> { "
               "#[wexel(getter = \"ext::Pair::left\")] left: T, next: Option<Box<Self>> }",
-     .impl = "impl<T> PairDef<T> where T: _wexel::Serialize {"
+     .impl = "#[allow(deprecated)] impl<T> PairDef<T> where T: _wexel::Serialize {"
              "  pub(crate) fn serialize<__S>(__self: &ext::Pair<T>, __serializer: __S) "
              "  -> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, {"
              "  match _wexel::__private::None::<&PairDef<T>> {"
@@ -205,7 +205,7 @@ const Case kCases[] = {
              "} }"},
     {.name = "remote enum matches on the remote path",
      .input = "#[wexel(remote = \"ext::E\")] enum D { A, B(u8) }",
-     .impl = "impl D { fn serialize<__S>(__self: &ext::E, __serializer: __S) "
+     .impl = "#[allow(deprecated)] impl D { fn serialize<__S>(__self: &ext::E, __serializer: __S) "
              "-> _wexel::__private::Result<__S::Ok, __S::Error> where __S: _wexel::Serializer, {"
              "  match _wexel::__private::None::<&D> {"
              "    _wexel::__private::Some(D::B(__v0)) => {}"
@@ -306,7 +306,7 @@ TEST(SerFrame, TypeNameIsTheLastSegmentOfTheRemoteType) {
 }
 
 // A call that fails to type-check for one field is reported at that field: the generated
-// path carries the span of the field's first token.
+// path carries the span of the first token of the field's type.
 TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
   const struct {
     const char* input;
@@ -325,7 +325,14 @@ TEST(SerFrame, FieldCallsCarryTheSpanOfTheField) {
     for (const TokenTree& t : tokens)
       if (t.is_group(Delimiter::Brace) || t.is_group(Delimiter::Parenthesis)) fields = &t;
     ASSERT_NE(fields, nullptr);
-    const Span field_span = fields->stream().front().span;
+    // At the first field's type, `u8` in every case.
+    Span field_span{};
+    for (const TokenTree& t : fields->stream()) {
+      if (t.is_ident("u8")) {
+        field_span = t.span;
+        break;
+      }
+    }
 
     const TokenStream impl = split_output(derive_serialize(tokens)).impl;
     const std::vector<std::vector<Span>> found = spans_of(impl, c.path);

@@ -32,8 +32,11 @@ syntax::Span field_span(const ast::Field& field);
 // access type parameter is `__A`.
 fragment::Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs);
 // `Default::default()` for a field declared `default` (or skipped), the whole call at the
-// field.
+// word `default` (at the field for `skip`).
 syntax::TokenStream field_default_call(const ast::Field& field);
+// The value of a field declared `default` or `default = "..."` (or skipped): the call above,
+// or the function's result bound to the field's type, the call at the attribute's literal.
+syntax::TokenStream field_default_value(const ast::Field& field);
 
 // The visitor shapes: `struct __Visitor ...` with its two phantom fields, the value
 // constructing it, and `fn expecting` writing `expecting`.

@@ -55,7 +55,11 @@ TokenStream default_let(const attr::Container& cattrs) {
                                          quote("_wexel::__private::Default::default()"),
                                          default_value.span)}});
     case attr::Default::Kind::Path:
-      return quote("let __default: Self::Value = #path();", {{"path", *default_value.path}});
+      // The whole statement at the attribute's literal: a function of another type is
+      // reported there, its expected type too.
+      return internals::respan_call(
+          quote("let __default: Self::Value = #path();", {{"path", *default_value.path}}),
+          default_value.span);
     case attr::Default::Kind::None:
       break;
   }
@@ -75,20 +79,26 @@ syntax::Span field_span(const ast::Field& field) {
 }
 
 TokenStream field_default_call(const ast::Field& field) {
+  // At the word `default`; a default implied by `skip` at the field.
+  const syntax::Span span = field.attrs.default_().span;
   return internals::respan_call(quote("_wexel::__private::Default::default()"),
-                                field_span(field));
+                                span == syntax::Span::call_site() ? field_span(field) : span);
+}
+
+TokenStream field_default_value(const ast::Field& field) {
+  const attr::Default& field_default = field.attrs.default_();
+  if (field_default.kind != attr::Default::Kind::Path) return field_default_call(field);
+  // Bound to the field's type by a `let`, the call at the attribute's literal: a function of
+  // another type is reported there rather than where the value is stored.
+  return quote("{ let __value: #field_type = #call; __value }",
+               {{"field_type", *field.ty},
+                {"call", internals::respan_call(quote("#path()", {{"path", *field_default.path}}),
+                                                field_default.span)}});
 }
 
 Fragment expr_is_missing(const ast::Field& field, const attr::Container& cattrs) {
   const attr::Default& field_default = field.attrs.default_();
-  switch (field_default.kind) {
-    case attr::Default::Kind::Default:
-      return Fragment::expr(field_default_call(field));
-    case attr::Default::Kind::Path:
-      return Fragment::expr(quote("#path()", {{"path", *field_default.path}}));
-    case attr::Default::Kind::None:
-      break;
-  }
+  if (!field_default.is_none()) return Fragment::expr(field_default_value(field));
   if (!cattrs.default_().is_none())
     return Fragment::expr(quote("__default.#member", {{"member", field.member}}));
   if (field.attrs.deserialize_with() == nullptr) {
@@ -498,9 +508,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     const ast::Field& field = fields[i];
     const attr::Default& field_default = field.attrs.default_();
     if (!slot_of[i] || field_default.kind == attr::Default::Kind::None) continue;
-    TokenStream absent_value = field_default.kind == attr::Default::Kind::Default
-                                   ? field_default_call(field)
-                                   : quote("#path()", {{"path", *field_default.path}});
+    TokenStream absent_value = field_default_value(field);
     quote_into(out, R"(
       if _wexel::__private::Option::is_none(&#slot) {
         #slot = _wexel::__private::Some(#absent_value);

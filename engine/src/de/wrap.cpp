@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "de/wrap.h"
+#include "internals/respan.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
 
@@ -24,6 +25,18 @@ TokenStream variant_field_types(const ast::Variant& variant) {
 
 Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value_type,
                               const syntax::ExprPath& path) {
+  // The function's result bound to the value's type, the statement at the attribute's
+  // literal: a function of another type, or one that does not exist, is reported there.
+  // The value's type as given: its own tokens (a variant's generated parentheses) stay at the
+  // call site, where the compiler does not lint them.
+  const syntax::Span span = internals::literal_span(syntax::tokens_of(path));
+  TokenStream result_type = internals::respan_call(quote("_wexel::__private::Result<"), span);
+  syntax::extend(result_type, value_type);
+  syntax::extend(result_type, internals::respan_call(quote(", __D::Error>"), span));
+  TokenStream call = quote(
+      "let __value: #result_type = #call;",
+      {{"result_type", std::move(result_type)},
+       {"call", internals::respan_call(quote("#path(__deserializer)", {{"path", path}}), span)}});
   TokenStream def = quote(R"(
     struct __DeserializeWith #de_impl_generics #where_clause {
       value: #value_type,
@@ -35,8 +48,9 @@ Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value
       where
         __D: _wexel::Deserializer<#de_lifetime>,
       {
+        #call
         _wexel::__private::Ok(__DeserializeWith {
-          value: try!(#path(__deserializer)),
+          value: try!(__value),
           phantom: _wexel::__private::PhantomData,
           lifetime: _wexel::__private::PhantomData,
         })
@@ -50,7 +64,7 @@ Wrapper wrap_deserialize_with(const Parameters& params, const TokenStream& value
                            {"ty_generics", params.ty_generics},
                            {"de_lifetime", params.de_lifetime},
                            {"de_ty_generics", params.de_ty_generics},
-                           {"path", path}});
+                           {"call", call}});
   TokenStream type =
       quote("__DeserializeWith #de_ty_generics", {{"de_ty_generics", params.de_ty_generics}});
   return Wrapper{std::move(def), std::move(type)};

@@ -103,9 +103,10 @@ Option<RenameRule> rename_rule(const Ctxt& cx, const Lit& lit) {
   return result.rule;
 }
 
-// The path with one more segment `name` (call-site span), as `with` expands to.
-syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name) {
-  path.path.segments.push(syntax::PathSegment{syntax::Ident{std::string(name), false, {}}, {}});
+// The path with one more segment `name`, as `with` expands to, spanned at the attribute's
+// literal like the rest of the path: a module without that function is reported there.
+syntax::ExprPath append_segment(syntax::ExprPath path, std::string_view name, syntax::Span span) {
+  path.path.segments.push(syntax::PathSegment{syntax::Ident{std::string(name), false, span}, {}});
   return path;
 }
 
@@ -375,8 +376,8 @@ void read_item(const Site& site, const Row& row, const Meta& meta, Slots& s) {
       return;
     case Value::With:
       if (auto module = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
-        s.expr(row.a).set(path, append_segment(*module, "serialize"));
-        s.expr(row.b).set(path, append_segment(std::move(*module), "deserialize"));
+        s.expr(row.a).set(path, append_segment(*module, "serialize", nv->lit.span));
+        s.expr(row.b).set(path, append_segment(std::move(*module), "deserialize", nv->lit.span));
       }
       return;
     case Value::Default:
@@ -386,7 +387,7 @@ void read_item(const Site& site, const Row& row, const Meta& meta, Slots& s) {
                                             syntax::first_span(syntax::tokens_of(path))});
       } else if (auto function = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
         if (placed(site, row))
-          s.default_value.set(path, Default{Default::Kind::Path, std::move(*function), {}});
+          s.default_value.set(path, Default{Default::Kind::Path, std::move(*function), nv->lit.span});
       }
       return;
     case Value::Type:

@@ -60,8 +60,9 @@ struct Default {
   enum class Kind { None, Default, Path };
   Kind kind = Kind::None;
   Option<syntax::ExprPath> path;  // Kind::Path
-  // The attribute's word `default` (call site when implied): where errors about the type's
-  // `Default` implementation are reported.
+  // The attribute's word `default`, or for Kind::Path its string literal (call site when
+  // implied): where errors about the type's `Default` implementation or the function's result
+  // are reported.
   syntax::Span span = {};
   bool is_none() const { return kind == Kind::None; }
 };

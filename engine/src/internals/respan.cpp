@@ -114,6 +114,10 @@ syntax::TokenStream respan(syntax::TokenStream stream, syntax::Span span) {
   return stream;
 }
 
+syntax::Span literal_span(const syntax::TokenStream& tokens) {
+  return tokens.empty() ? syntax::Span::call_site() : tokens.front().span;
+}
+
 const syntax::Type& ungroup(const syntax::Type& ty) {
   const syntax::Type* current = &ty;
   while (const auto* group = syntax::get_if<syntax::TypeGroup>(&current->value)) current = group->elem.get();

@@ -29,5 +29,8 @@ bool is_receiver_or_generated_local(const syntax::TokenTree& token);
 // a span of its own (user tokens such as the field's type), together with its contents.
 syntax::TokenStream respan_call(syntax::TokenStream call, syntax::Span span);
 const syntax::Type& ungroup(const syntax::Type& ty);
+// Where a function path or type read from an attribute's string literal is: its first token,
+// which the reader spans at the literal.
+syntax::Span literal_span(const syntax::TokenStream& tokens);
 
 }  // namespace wexel::internals

@@ -46,6 +46,19 @@ bool any_serialized(const std::vector<ast::Field>& fields) {
   return false;
 }
 
+TokenStream skip_call(const syntax::ExprPath& path, const TokenStream& field_expr) {
+  // The value goes to the predicate through a local whose binding and use are both at the
+  // attribute's literal: a predicate of another type is reported there, and the length's
+  // call and the statement's give one error.
+  const syntax::Span span = internals::literal_span(syntax::tokens_of(path));
+  const TokenStream value = internals::respan(quote("__skip_value"), span);
+  return quote("{ let #value = #field_expr; #call }",
+               {{"value", value},
+                {"field_expr", field_expr},
+                {"call", internals::respan_call(
+                             quote("#path(#value)", {{"path", path}, {"value", value}}), span)}});
+}
+
 TokenStream length_fold(size_t start, const std::vector<ast::Field>& fields,
                         const FieldExpr& field_expr) {
   // The fields always serialized add up to one literal; only the conditional ones add terms,
@@ -56,8 +69,8 @@ TokenStream length_fold(size_t start, const std::vector<ast::Field>& fields,
     const ast::Field& field = fields[i];
     if (field.attrs.skip_serializing()) continue;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if()) {
-      quote_into(terms, "+ if #path(#field_expr) { 0 } else { 1 }",
-                 {{"path", *path}, {"field_expr", field_expr(i, field)}});
+      quote_into(terms, "+ if #skip { 0 } else { 1 }",
+                 {{"skip", skip_call(*path, field_expr(i, field))}});
     } else {
       ++constant;
     }
@@ -106,8 +119,14 @@ Option<TokenStream> skip_field(StructTrait struct_trait, syntax::Span span) {
 TokenStream mut_if(bool is_mut) { return is_mut ? quote("mut") : TokenStream{}; }
 
 TokenStream get_member(const Parameters& params, const ast::Field& field,
-                       const ast::Member& member) {
+                       const ast::Member& written) {
   const syntax::ExprPath* getter = field.attrs.getter();
+  // A named member at the field's type, with the rest of the access: an access spanning from
+  // the field's name to its type would be reported over both.
+  const ast::Member member =
+      written.is_named()
+          ? ast::Member{syntax::Ident{written.ident().text, written.ident().raw, field_span(field)}}
+          : written;
   if (!params.is_remote) {
     if (getter != nullptr)
       fault("getter on a field of a local impl: the checks allow getters only with `remote`");
@@ -116,8 +135,12 @@ TokenStream get_member(const Parameters& params, const ast::Field& field,
     return quote("&#self_var.#member", {{"self_var", params.self_var}, {"member", member}});
   }
   if (getter != nullptr) {
-    return quote("_wexel::__private::ser::constrain::<#ty>(&#getter(#self_var))",
-                 {{"ty", *field.ty}, {"getter", *getter}, {"self_var", params.self_var}});
+    // The getter's call at the attribute's literal, with the constraint to the field's type:
+    // a getter of another type is reported there.
+    return internals::respan_call(
+        quote("_wexel::__private::ser::constrain::<#ty>(&#getter(#self_var))",
+              {{"ty", *field.ty}, {"getter", *getter}, {"self_var", params.self_var}}),
+        internals::literal_span(syntax::tokens_of(*getter)));
   }
   if (params.is_packed) {
     return quote("_wexel::__private::ser::constrain::<#ty>(&{#self_var.#member})",
@@ -140,7 +163,7 @@ std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::F
         at_field(is_enum ? field_binding(i, field) : get_member(params, field, ast::Member{i}), span);
     Option<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
-      skip = quote("#path(#field_expr)", {{"path", *path}, {"field_expr", field_expr}});
+      skip = skip_call(*path, field_expr);
     if (const syntax::ExprPath* path = field.attrs.serialize_with())
       field_expr = wrap_serialize_field_with(params, *field.ty, *path, field_expr);
     TokenStream func = serialize_element(tuple_trait, span);
@@ -165,12 +188,19 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
   for (const ast::Field& field : fields) {
     if (field.attrs.skip_serializing()) continue;
     const syntax::Span span = field_span(field);
+    // A struct variant's field is bound by its name, which stays where it is written; the
+    // identity `constrain` call at the field's type takes errors about the value there.
     TokenStream field_expr = at_field(
-        is_enum ? syntax::tokens_of(field.member) : get_member(params, field, field.member), span);
+        is_enum ? internals::respan_call(
+                      quote("_wexel::__private::ser::constrain::<#ty>(#member)",
+                            {{"ty", *field.ty}, {"member", field.member}}),
+                      span)
+                : get_member(params, field, field.member),
+        span);
     TokenStream key{syntax::string_literal(field.attrs.name().serialize_name())};
     Option<TokenStream> skip;
     if (const syntax::ExprPath* path = field.attrs.skip_serializing_if())
-      skip = quote("#path(#field_expr)", {{"path", *path}, {"field_expr", field_expr}});
+      skip = skip_call(*path, field_expr);
     if (const syntax::ExprPath* path = field.attrs.serialize_with())
       field_expr = wrap_serialize_field_with(params, *field.ty, *path, field_expr);
 

@@ -79,6 +79,8 @@ syntax::TokenStream field_binding(size_t i, const ast::Field& field);
 bool any_serialized(const std::vector<ast::Field>& fields);
 
 // The expression a `skip_serializing_if` predicate tests for the field at position `i`.
+// `skip_serializing_if`'s predicate applied to the field, at the attribute's literal.
+syntax::TokenStream skip_call(const syntax::ExprPath& path, const syntax::TokenStream& field_expr);
 using FieldExpr = std::function<syntax::TokenStream(size_t i, const ast::Field& field)>;
 // The number of fields serialized: `Nusize + #term + ...`, where `N` is `start` plus the number
 // of fields always serialized and a field with `skip_serializing_if` adds the term

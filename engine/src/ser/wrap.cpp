@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "fault.h"
+#include "internals/respan.h"
 #include "support/bound.h"
 #include "syntax/print.h"
 #include "syntax/quote.h"
@@ -41,9 +42,18 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
   WEXEL_CHECK(types.size() == values.size(), "wrap_serialize_with: one type per wrapped value");
   const syntax::Generics local =
       values.empty() ? params.generics : bound::with_lifetime_bound(params.generics, "'__a");
-  std::vector<TokenStream> members;
-  members.reserve(values.size());
-  for (size_t i = 0; i < values.size(); ++i) members.push_back(syntax::tokens_of(ast::Member{i}));
+  const syntax::Span span = internals::literal_span(syntax::tokens_of(path));
+  std::vector<TokenStream> arguments;
+  arguments.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    arguments.push_back(internals::respan(quote("__value" + std::to_string(i)), span));
+  // A receiver at the literal would need parentheses, which the compiler lints there.
+  TokenStream call;
+  if (!values.empty())
+    call = quote("let (#(#argument,)*) = self.values;", {{"argument", arguments}});
+  syntax::extend(call, internals::respan_call(
+                           quote("#path(#(#argument,)* __s)", {{"path", path}, {"argument", arguments}}),
+                           span));
   return quote(R"({
     struct __SerializeWith #local_impl_generics #where_clause {
       values: (#(&'__a #type,)*),
@@ -55,7 +65,7 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
       where
         __S: _wexel::Serializer,
       {
-        #path(#(self.values.#n,)* __s)
+        #call
       }
     }
     &__SerializeWith {
@@ -69,8 +79,10 @@ TokenStream wrap_serialize_with(const Parameters& params, const syntax::ExprPath
                 {"this_type", params.this_type},
                 {"ty_generics", syntax::type_generics(params.generics)},
                 {"local_ty_generics", syntax::type_generics(local)},
-                {"path", path},
-                {"n", std::move(members)},
+                // The call at the attribute's literal, its arguments too (locals bound and
+                // used there): a function of another signature, or one that does not exist, is
+                // reported there.
+                {"call", call},
                 {"value", values}});
 }
 

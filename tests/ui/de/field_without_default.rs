@@ -1,6 +1,6 @@
-// `#[wexel(default)]` on a field whose type does not implement `Default` is reported at that
-// field, and on a container that does not implement it at the container's attribute; not at
-// the derive.
+// `#[wexel(default)]` on a field whose type does not implement `Default` is reported at its
+// word `default` (a skipped field, whose default is implied, at the field), and on a container
+// that does not implement it at the container's attribute; not at the derive.
 
 #![allow(dead_code)]
 

@@ -1,5 +1,5 @@
-// A field whose type does not implement `Serialize` is reported at that field, in structs,
-// tuple structs and every variant body, not at the derive.
+// A field whose type does not implement `Serialize` is reported at that field's type, once, in
+// structs, tuple structs and every variant body, not at the derive.
 
 #![allow(dead_code)]
 
@@ -39,7 +39,7 @@ enum Untagged {
 #[wexel(tag = "t", content = "c")]
 enum Adjacent {
     Struct {
-        /// A documented field is reported from its first token.
+        /// A documented field is reported at its type too.
         bad: NotSerialize,
     },
 }
