@@ -97,7 +97,7 @@ const PiecesCase kCases[] = {
          {"let __default: Self::Value = _wexel::__private::Default::default();",
           "_wexel::__private::Ok(P { a: __v0, b: __default.b })",
           "const LENGTH: &'static str = \"struct P with 1 element\"; const COUNT: u32 = 1u32;",
-          "0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut __slots.0, \"a\", 1u8),",
+          "0u32 => _wexel::__private::de::read::<_, u8>(__source, __s0, \"a\", 1u8),",
           "b: __default.b"}},
     {.name = "container default function",
      .input = "#[wexel(default = \"make\")] struct P { a: u8, #[wexel(skip)] b: u8 }",
@@ -150,9 +150,11 @@ const PiecesCase kCases[] = {
           "#[inline] fn empty() -> Self::Slots { (_wexel::__private::None, "
           "_wexel::__private::None,) }",
           // Flags: a short sequence is an error (1), a field left out is read as absent (2).
-          "match __index { 0u32 => _wexel::__private::de::read::<_, u8>(__source, &mut "
-          "__slots.0, \"a\", 3u8), 1u32 => _wexel::__private::de::read::<_, u8>(__source, &mut "
-          "__slots.1, \"b\", 3u8), _ => _wexel::__private::Ok(()), }",
+          // `read` destructures the slots and reads into the field's binding.
+          "let (__s0, __s1,) = __slots; match __index { 0u32 => "
+          "_wexel::__private::de::read::<_, u8>(__source, __s0, \"a\", 3u8), 1u32 => "
+          "_wexel::__private::de::read::<_, u8>(__source, __s1, \"b\", 3u8), _ => "
+          "_wexel::__private::Ok(()), }",
           "fn finish<__E>(__slots: Self::Slots) -> _wexel::__private::Result<Self::Value, __E> "
           "where __E: _wexel::de::Error, { match __slots { (_wexel::__private::Some(__v0), "
           "_wexel::__private::Some(__v1),) => _wexel::__private::Ok(S { a: __v0, b: __v1 }), _ "
@@ -222,7 +224,7 @@ const PiecesCase kCases[] = {
      .input =
          "#[wexel(rename_all = \"camelCase\")] struct S { user_id: u8, #[wexel(rename = \"X\")] "
          "b: u8 }",
-     .wanted = {"&[\"userId\", \"X\"];", "&mut __slots.0, \"userId\"", "&mut __slots.1, \"X\""}},
+     .wanted = {"&[\"userId\", \"X\"];", "__s0, \"userId\"", "__s1, \"X\""}},
     {.name = "container and field defaults",
      .input = "#[wexel(default)] struct S { a: u8, #[wexel(default = \"f\")] b: u8 }",
      .wanted = {"let __default: Self::Value = _wexel::__private::Default::default();",
@@ -231,15 +233,15 @@ const PiecesCase kCases[] = {
     {.name = "fields with custom functions",
      .input = "struct S { #[wexel(deserialize_with = \"f\")] a: u8, #[wexel(with = \"g\")] b: u8 }",
      .wanted =
-         {"_wexel::__private::de::read_with::<_, __DeserializeWith<'de>, u8>(__source, &mut "
-          "__slots.0, \"a\", 5u8, |__wrap| __wrap.value)",
+         {"_wexel::__private::de::read_with::<_, __DeserializeWith<'de>, u8>(__source, "
+          "__s0, \"a\", 5u8, |__wrap| __wrap.value)",
           // Each function's result bound to the field's type.
           "let __value: _wexel::__private::Result<u8, __D::Error> = f(__deserializer);",
           "let __value: _wexel::__private::Result<u8, __D::Error> = g::deserialize(__deserializer);",
           "value: try!(__value),",
           // A field read through a function is "missing field" when left out (4), whatever its
           // type.
-          "&mut __slots.1, \"b\", 5u8, |__wrap| __wrap.value"}},
+          "__s1, \"b\", 5u8, |__wrap| __wrap.value"}},
     // The identifier's catch-all visitor methods and the collecting loop are template text,
     // which the golden expansion de_flatten_struct holds; here only what this item decides.
     {.name = "flattened field",

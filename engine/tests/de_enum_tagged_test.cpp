@@ -171,20 +171,24 @@ const PiecesCase kCases[] = {
      .input = "#[wexel(untagged)] enum E { A, B(u8), C(u8, u8), D { x: u8 } }",
      .wanted =
          {"let __content = try!(<_wexel::__private::de::Content as "
-          "_wexel::Deserialize>::deserialize(__deserializer)); let __content_de = "
-          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); if let "
-          "_wexel::__private::Ok(__ok) = match _wexel::Deserializer::deserialize_any(__content_de, "
+          "_wexel::Deserialize>::deserialize(__deserializer)); let mut __reasons = "
+          "_wexel::__private::de::UntaggedReasons::<__D::Error>::new(); let __content_de = "
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); match "
+          "match _wexel::Deserializer::deserialize_any(__content_de, "
           "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) { "
           "_wexel::__private::Ok(()) => _wexel::__private::Ok(E::A), _wexel::__private::Err(__err) "
-          "=> _wexel::__private::Err(__err), } { return _wexel::__private::Ok(__ok); } if let "
-          "_wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as "
-          "_wexel::Deserialize>::deserialize(__content_de), E::B) { "
-          "return _wexel::__private::Ok(__ok); } if let _wexel::__private::Ok(__ok) = {",
+          "=> _wexel::__private::Err(__err), } { _wexel::__private::Ok(__ok) => return "
+          "_wexel::__private::Ok(__ok), _wexel::__private::Err(__err) => __reasons.push(\"A\", "
+          "__err), } match _wexel::__private::Result::map(<u8 as "
+          "_wexel::Deserialize>::deserialize(__content_de), E::B) { _wexel::__private::Ok(__ok) => "
+          "return _wexel::__private::Ok(__ok), _wexel::__private::Err(__err) => "
+          "__reasons.push(\"B\", __err), } match {",
           "_wexel::Deserializer::deserialize_tuple(__content_de, 2usize, __Visitor {",
           "_wexel::Deserializer::deserialize_any(__content_de, "
           "_wexel::__private::de::StructVisitor(__Visitor {",
-          "{ return _wexel::__private::Ok(__ok); } "
-          "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any variant of "
+          // Each failed trial's error is kept; they are the reasons of the last error.
+          "_wexel::__private::Err(__err) => __reasons.push(\"D\", __err),",
+          "_wexel::__private::Err(__reasons.error(\"data did not match any variant of "
           "untagged enum E\"))"},
      .unwanted = {"VARIANTS", "TaggedContentVisitor", "deserialize_enum",
                   "ContentRefDeserializer::<__D::Error>::new(&__content),"}},
@@ -211,36 +215,41 @@ const PiecesCase kCases[] = {
      .unwanted = {"__DeserializeWith"}},
     {.name = "untagged expecting replaces the error text",
      .input = "#[wexel(untagged, expecting = \"nothing fits\")] enum E { A }",
-     .wanted = {"_wexel::__private::Err(_wexel::de::Error::custom(\"nothing fits\"))"},
+     .wanted = {"_wexel::__private::Err(__reasons.error(\"nothing fits\"))"},
      .unwanted = {"data did not match"}},
     {.name = "untagged enum without variants reads the content and fails",
      .input = "#[wexel(untagged)] enum Empty {}",
      .wanted = {"{ let __content = try!(<_wexel::__private::de::Content as "
-                "_wexel::Deserialize>::deserialize(__deserializer)); let __content_de = "
+                "_wexel::Deserialize>::deserialize(__deserializer)); let mut __reasons = "
+                "_wexel::__private::de::UntaggedReasons::<__D::Error>::new(); let __content_de = "
                 "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); "
-                "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any "
+                "_wexel::__private::Err(__reasons.error(\"data did not match any "
                 "variant of untagged enum Empty\")) }"},
-     .unwanted = {"if let"}},
+     .unwanted = {"__reasons.push"}},
     // ---- Untagged variants of tagged enums ----
     {.name = "externally tagged enum with untagged variants buffers once",
      .input = "enum E { A, #[wexel(untagged)] B(u8), #[wexel(untagged)] C }",
      .wanted =
          {"let __content = try!(<_wexel::__private::de::Content as "
-          "_wexel::Deserialize>::deserialize(__deserializer)); let __tagged = || -> "
+          "_wexel::Deserialize>::deserialize(__deserializer)); let mut __reasons = "
+          "_wexel::__private::de::UntaggedReasons::<__D::Error>::new(); let __tagged = || -> "
           "_wexel::__private::Result<E, __D::Error> { let __deserializer = "
           "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
           "const VARIANTS: &'static [&'static str] = &[\"A\"]; "
           "_wexel::Deserializer::deserialize_enum(__deserializer, \"E\", VARIANTS,",
-          "if let _wexel::__private::Ok(__ok) = __tagged() { return "
-          "_wexel::__private::Ok(__ok); } let __content_de = "
-          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); if let "
-          "_wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as "
-          "_wexel::Deserialize>::deserialize(__content_de), E::B) { return "
-          "_wexel::__private::Ok(__ok); }",
+          // The tagged attempt's error is the first reason.
+          "match __tagged() { _wexel::__private::Ok(__ok) => return _wexel::__private::Ok(__ok), "
+          "_wexel::__private::Err(__err) => __reasons.push(\"externally tagged variants\", "
+          "__err), } let __content_de = "
+          "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); match "
+          "_wexel::__private::Result::map(<u8 as "
+          "_wexel::Deserialize>::deserialize(__content_de), E::B) { _wexel::__private::Ok(__ok) "
+          "=> return _wexel::__private::Ok(__ok), _wexel::__private::Err(__err) => "
+          "__reasons.push(\"B\", __err), }",
           "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"C\")",
-          "_wexel::__private::Err(_wexel::de::Error::custom(\"data did not match any variant of "
+          "_wexel::__private::Err(__reasons.error(\"data did not match any variant of "
           "enum E\"))"},
-     .unwanted = {"Variant(1u32", "\"B\"", "untagged enum E"}},
+     .unwanted = {"Variant(1u32", "\"B\" =>", "untagged enum E"}},
     {.name = "internally tagged enum with an untagged variant",
      .input = "#[wexel(tag = \"t\")] enum E { A, #[wexel(untagged)] B(u8, u8) }",
      .wanted = {"let __deserializer = "
@@ -259,13 +268,14 @@ const PiecesCase kCases[] = {
     {.name = "no tagged attempt when every tagged variant is skipped",
      .input = "enum E { #[wexel(skip_deserializing)] A, #[wexel(untagged)] B(u8) }",
      .wanted = {"let __content = try!(<_wexel::__private::de::Content as "
-                "_wexel::Deserialize>::deserialize(__deserializer)); let __content_de = "
-                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); if "
-                "let _wexel::__private::Ok(__ok) = _wexel::__private::Result::map(<u8 as"},
+                "_wexel::Deserialize>::deserialize(__deserializer)); let mut __reasons = "
+                "_wexel::__private::de::UntaggedReasons::<__D::Error>::new(); let __content_de = "
+                "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); "
+                "match _wexel::__private::Result::map(<u8 as"},
      .unwanted = {"__tagged", "deserialize_enum"}},
     {.name = "untagged variants and expecting",
      .input = "#[wexel(expecting = \"nothing fits\")] enum E { A, #[wexel(untagged)] B(u8) }",
-     .wanted = {"_wexel::__private::Err(_wexel::de::Error::custom(\"nothing fits\"))"},
+     .wanted = {"_wexel::__private::Err(__reasons.error(\"nothing fits\"))"},
      .unwanted = {"data did not match"}},
     {.name = "an untagged enum reads untagged variants as before",
      .input = "#[wexel(untagged)] enum E { #[wexel(untagged)] A(u8) }",

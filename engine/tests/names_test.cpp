@@ -157,10 +157,12 @@ void collect_generated_clashes(const TokenStream& stream, const SpannedSource& s
     const std::string text(tree.text());
     if (std::find(user_names.begin(), user_names.end(), text) == user_names.end()) continue;
     const bool later_segment = i >= 2 && stream[i - 1].is_punct(':') && stream[i - 2].is_punct(':');
+    // A field access names the user's field, whatever span the access carries.
+    const bool field_access = i >= 1 && stream[i - 1].is_punct('.');
     // The user's token, or a token of the code in an attribute's string (spanned at it).
     const std::string at = source.at(tree.span);
     const bool in_string = at.starts_with('"') && at.find(text) != std::string::npos;
-    if (later_segment || at == text || in_string) continue;
+    if (later_segment || field_access || at == text || in_string) continue;
     out.push_back(text);
   }
 }

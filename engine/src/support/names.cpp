@@ -41,6 +41,14 @@ bool follows_path_sep(const TokenStream& stream, size_t i) {
          stream[i - 2].spacing == Spacing::Joint;
 }
 
+// The identifier at `i` follows a `.`: a field's name in a field access, which is always the
+// user's (generated code names its own fields without the leading `_`), whatever span the
+// access carries.
+bool follows_dot(const TokenStream& stream, size_t i) {
+  return i > 0 && stream[i - 1].is_punct('.') &&
+         !(i > 1 && stream[i - 2].is_punct('.') && stream[i - 2].spacing == Spacing::Joint);
+}
+
 // The identifier at `i` is followed by `::`.
 bool precedes_path_sep(const TokenStream& stream, size_t i) {
   return i + 2 < stream.size() && stream[i + 1].is_punct(':') &&
@@ -217,7 +225,8 @@ class Renaming {
           const TokenTree& tree = stream[i];
           if (!tree.is_ident()) return;
           const bool lifetime = is_lifetime_name(stream, i);
-          if (!renamable(tree.text(), lifetime) || (!lifetime && follows_path_sep(stream, i)))
+          if (!renamable(tree.text(), lifetime) || (!lifetime && follows_path_sep(stream, i)) ||
+              (!lifetime && follows_dot(stream, i)))
             return;
           const NameSet& used = user_.names().of(lifetime);
           if (used.find(tree.text()) == used.end()) return;
@@ -267,6 +276,7 @@ class Renaming {
       auto found = renamed.find(tree.text());
       if (found == renamed.end()) continue;
       if (!lifetime && follows_path_sep(s, i) && starts_at_framework(s, i)) continue;
+      if (!lifetime && follows_dot(s, i)) continue;
       if (user_.owns(s, i, lifetime)) continue;
       tree.set_text(found->second);
     }
