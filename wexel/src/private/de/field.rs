@@ -252,7 +252,7 @@ pub const ABSENT_ERROR: u8 = 4;
 /// Reads a field's value from `source` into `slot`: the one call through which
 /// derived visitors read every field, so that a field type that cannot be
 /// deserialized is reported once, at the field.
-#[inline(always)]
+#[inline]
 pub fn read<'de, S, T>(
     source: S,
     slot: &mut Option<T>,
@@ -290,7 +290,7 @@ pub struct MapValue<'a, A>(pub &'a mut A);
 impl<'de, 'a, A: MapAccess<'de>> FieldSource<'de> for MapValue<'a, A> {
     type Error = A::Error;
 
-    #[inline(always)]
+    #[inline]
     fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
         self,
         slot: &mut Option<T>,
@@ -314,7 +314,7 @@ pub struct SeqElement<'a, A>(pub &'a mut A, pub usize, pub &'static str);
 impl<'de, 'a, A: SeqAccess<'de>> FieldSource<'de> for SeqElement<'a, A> {
     type Error = A::Error;
 
-    #[inline(always)]
+    #[inline]
     fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
         self,
         slot: &mut Option<T>,
@@ -337,7 +337,7 @@ pub struct Missing<E>(pub PhantomData<E>);
 impl<'de, E: Error> FieldSource<'de> for Missing<E> {
     type Error = E;
 
-    #[inline(always)]
+    #[inline]
     fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
         self,
         slot: &mut Option<T>,
