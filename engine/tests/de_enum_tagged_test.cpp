@@ -93,8 +93,7 @@ const PiecesCase kCases[] = {
           "impl<'de> _wexel::de::DeserializeSeed<'de> for __Seed<'de> { type Value = E; fn "
           "deserialize<__D>(self, __deserializer: __D) -> _wexel::__private::Result<Self::Value, "
           "__D::Error> where __D: _wexel::Deserializer<'de>, { match self.field.0 {",
-          "0u32 => match _wexel::Deserializer::deserialize_any(__deserializer, "
-          "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) {",
+          "0u32 => _wexel::__private::de::read_unit_variant(__deserializer, \"E\", \"A\", E::A),",
           "1u32 => _wexel::__private::Result::map(<u8 as "
           "_wexel::Deserialize>::deserialize(__deserializer), E::B),",
           "_wexel::Deserializer::deserialize_tuple(__deserializer, 2usize, __Visitor {",
@@ -174,10 +173,8 @@ const PiecesCase kCases[] = {
           "_wexel::Deserialize>::deserialize(__deserializer)); let mut __reasons = "
           "_wexel::__private::de::UntaggedReasons::<__D::Error>::new(); let __content_de = "
           "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content); match "
-          "match _wexel::Deserializer::deserialize_any(__content_de, "
-          "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"A\")) { "
-          "_wexel::__private::Ok(()) => _wexel::__private::Ok(E::A), _wexel::__private::Err(__err) "
-          "=> _wexel::__private::Err(__err), } { _wexel::__private::Ok(__ok) => return "
+          "_wexel::__private::de::read_unit_variant(__content_de, \"E\", \"A\", E::A) { "
+          "_wexel::__private::Ok(__ok) => return "
           "_wexel::__private::Ok(__ok), _wexel::__private::Err(__err) => __reasons.push(\"A\", "
           "__err), } match _wexel::__private::Result::map(<u8 as "
           "_wexel::Deserialize>::deserialize(__content_de), E::B) { _wexel::__private::Ok(__ok) => "
@@ -246,7 +243,7 @@ const PiecesCase kCases[] = {
           "_wexel::Deserialize>::deserialize(__content_de), E::B) { _wexel::__private::Ok(__ok) "
           "=> return _wexel::__private::Ok(__ok), _wexel::__private::Err(__err) => "
           "__reasons.push(\"B\", __err), }",
-          "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"C\")",
+          "_wexel::__private::de::read_unit_variant(__content_de, \"E\", \"C\", E::C)",
           "_wexel::__private::Err(__reasons.error(\"data did not match any variant of "
           "enum E\"))"},
      .unwanted = {"Variant(1u32", "\"B\" =>", "untagged enum E"}},
@@ -263,7 +260,7 @@ const PiecesCase kCases[] = {
      .wanted = {"let __deserializer = "
                 "_wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);",
                 "const FIELDS: &'static [&'static str] = &[\"t\", \"c\"];",
-                "_wexel::__private::de::UntaggedUnitVisitor::new(\"E\", \"B\")"},
+                "_wexel::__private::de::read_unit_variant(__content_de, \"E\", \"B\", E::B)"},
      .unwanted = {"1u32 =>"}},
     {.name = "no tagged attempt when every tagged variant is skipped",
      .input = "enum E { #[wexel(skip_deserializing)] A, #[wexel(untagged)] B(u8) }",

@@ -186,6 +186,18 @@ Fragment deserialize_untagged_variant(const Parameters& params, const ast::Varia
   }
   switch (effective_style(variant)) {
     case ast::Style::Unit:
+      // A unit variant proper is built by the runtime's one call; a newtype variant whose
+      // field is skipped builds its default only once the content matched.
+      if (variant.style == ast::Style::Unit) {
+        return Fragment::expr(quote(
+            "_wexel::__private::de::read_unit_variant(#deserializer, #type_text, #variant_text, "
+            "#this_value::#variant_ident)",
+            {{"deserializer", deserializer},
+             {"type_text", syntax::string_literal(params.type_name())},
+             {"variant_text", syntax::string_literal(ident_text(variant.ident))},
+             {"this_value", params.this_value},
+             {"variant_ident", variant.ident}}));
+      }
       return Fragment::expr(
           quote(R"(
         match _wexel::Deserializer::deserialize_any(

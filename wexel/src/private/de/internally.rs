@@ -288,6 +288,23 @@ impl<'a> UntaggedUnitVisitor<'a> {
     }
 }
 
+/// Reads the unit variant `variant_name` of the enum `type_name` from content
+/// that must be unit or `None`, giving `value`, the variant.
+#[inline]
+pub fn read_unit_variant<'de, D, T>(
+    deserializer: D,
+    type_name: &'static str,
+    variant_name: &'static str,
+    value: T,
+) -> Result<T, D::Error>
+where
+    D: Deserializer<'de>,
+{
+    deserializer
+        .deserialize_any(UntaggedUnitVisitor::new(type_name, variant_name))
+        .map(|()| value)
+}
+
 impl<'de> Visitor<'de> for UntaggedUnitVisitor<'_> {
     type Value = ();
     fn expecting(&self, formatter: &mut fmt::Formatter<'_>) -> fmt::Result {

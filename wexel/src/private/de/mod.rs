@@ -63,6 +63,7 @@ pub use self::flatten::FlatMapDeserializer;
 pub use self::untagged::UntaggedReasons;
 #[cfg(feature = "alloc")]
 pub use self::internally::{
+    read_unit_variant,
     InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor, UntaggedUnitVisitor,
 };
 
