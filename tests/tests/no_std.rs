@@ -108,13 +108,21 @@ fn buffered_representations_without_alloc_are_one_error_at_the_derive() {
             .rev()
             .find(|&i| lines[i].starts_with("#[derive("))
             .unwrap_or_else(|| panic!("no derive above `{}`", name));
-        let column = lines[derive].find("Deserialize").expect("a Deserialize derive");
+        let column = lines[derive]
+            .find("Deserialize")
+            .expect("a Deserialize derive");
         (derive + 1, column + 1)
     };
 
     let expected = [
-        ("Internal", "the internally tagged representation buffers the input"),
-        ("Adjacent", "the adjacently tagged representation buffers the input"),
+        (
+            "Internal",
+            "the internally tagged representation buffers the input",
+        ),
+        (
+            "Adjacent",
+            "the adjacently tagged representation buffers the input",
+        ),
         ("Untagged", "the untagged representation buffers the input"),
         ("UntaggedVariant", "its untagged variants buffer the input"),
         ("Flattened", "a flattened field buffers the input"),
