@@ -70,10 +70,54 @@ void with_first_param(const syntax::Generics& generics, Print print, const Token
 
 }  // namespace
 
+Option<std::string> buffered_representation(const ast::Container& cont) {
+  const attr::Container& attrs = cont.attrs;
+  // These bodies read through another impl or read identifiers: nothing is buffered.
+  if (attrs.transparent() || attrs.type_from() != nullptr || attrs.type_try_from() != nullptr ||
+      attrs.identifier() != attr::Identifier::No)
+    return std::nullopt;
+  const char* what = nullptr;
+  if (cont.data.is_enum()) {
+    switch (attrs.tag().kind) {
+      case attr::TagType::Kind::Internal:
+        what = "the internally tagged representation buffers";
+        break;
+      case attr::TagType::Kind::Adjacent:
+        what = "the adjacently tagged representation buffers";
+        break;
+      case attr::TagType::Kind::None:
+        what = "the untagged representation buffers";
+        break;
+      case attr::TagType::Kind::External:
+        if (std::any_of(cont.data.variants.begin(), cont.data.variants.end(),
+                        [](const ast::Variant& variant) { return variant.attrs.untagged(); })) {
+          what = "its untagged variants buffer";
+        } else if (attrs.has_flatten()) {
+          what = "a flattened field buffers";
+        }
+        break;
+    }
+  } else if (attrs.has_flatten()) {
+    what = "a flattened field buffers";
+  }
+  if (what == nullptr) return std::nullopt;
+  const syntax::Ident& ident = cont.ident;
+  return "deserializing `" + (ident.raw ? "r#" + ident.text : ident.text) +
+         "` needs the `alloc` feature of `wexel`: " + what + " the input";
+}
+
 TokenStream expand_impl(const ast::Container& cont) {
   const Parameters params(cont);
   const SplitGenerics split = split_with_de_lifetime(params);
   TokenStream body = fragment::into_stmts(deserialize_body(cont, params));
+  // A body that buffers its input calls runtime items that exist only with `alloc`: the
+  // runtime's `buffered!` gives it back as it is there, and without `alloc` replaces it by one
+  // error saying so, at the derive (the call-site span of the invocation).
+  if (Option<std::string> message = buffered_representation(cont)) {
+    body = quote(
+        "_wexel::__private::de::buffered!(#message, { #body })",
+        {{"message", TokenStream{syntax::string_literal(*message)}}, {"body", std::move(body)}});
+  }
   const syntax::Path wexel = cont.attrs.wexel_path();
 
   TokenStream impl_block;

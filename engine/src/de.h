@@ -27,6 +27,11 @@ namespace attr = internals::attr;
 // The impl for a model without errors, not yet in its constant block (the frame adds that).
 syntax::TokenStream expand_impl(const ast::Container& cont);
 
+// For a container whose `deserialize` buffers its input (internally or adjacently tagged,
+// untagged, with untagged variants or a flattened field), the error that the runtime without
+// its `alloc` feature reports at the derive in place of the body; nothing for the others.
+Option<std::string> buffered_representation(const ast::Container& cont);
+
 // The lifetimes the input must outlive for the fields that borrow from it.
 struct BorrowedLifetimes {
   // Borrowed: the impl introduces `'de` outliving every lifetime of `lifetimes` (sorted by

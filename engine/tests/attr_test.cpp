@@ -357,6 +357,18 @@ TEST(AttrContainer, DecideTagAndIdentifier) {
            [](const ast::Container& c) {
              EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::Internal);
            }},
+      {.name = "a rejected content leaves the default representation and no more errors",
+       .source = R"(#[wexel(tag = "t", content = 1)] enum E { B(u8, u8) })",
+       .errors = {"expected wexel content attribute to be a string: `content = \"...\"` @ 1"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_EQ(container(c).tag().kind, attr::TagType::Kind::External);
+             EXPECT_TRUE(container(c).rejected(internals::CONTENT));
+             EXPECT_FALSE(container(c).rejected(internals::TAG));
+           }},
+      {.name = "a rejected tag beside untagged and content is its one error",
+       .source = R"(#[wexel(untagged, tag(x), content = "c")] enum E { A(u8) })",
+       .errors = {"unknown wexel container attribute `tag` @ tag"}},
       {.name = "internal tag with newtype, struct and unit variants",
        .source = R"(#[wexel(tag = "t")] enum E { A(u8), W { x: u8 }, U })"},
       {.name = "internal tag with an empty tuple variant",
@@ -588,6 +600,33 @@ TEST(AttrVariant, MetaItems) {
                   "unknown wexel variant attribute `other` @ other",
                   "unknown wexel variant attribute `alias` @ alias",
                   "unknown wexel variant attribute `tag` @ tag"}},
+      {.name = "a rejected alias or rename on an untagged variant is its one error",
+       .source = R"(enum E { A, #[wexel(untagged, alias(x), rename = 1)] V(u8) })",
+       .derive = Derive::Deserialize,
+       .errors = {"unknown wexel variant attribute `alias` @ alias",
+                  "expected wexel rename attribute to be a string: `rename = \"...\"` @ 1"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_TRUE(variant(c, 1).untagged());
+             EXPECT_TRUE(variant(c, 1).rejected(internals::ALIAS));
+             EXPECT_TRUE(variant(c, 1).rejected(internals::RENAME));
+             EXPECT_FALSE(variant(c, 1).rejected(internals::UNTAGGED));
+           }},
+      {.name = "the first rename or alias read is reported, after a rejected one",
+       .source = R"(enum E { A, #[wexel(untagged, rename = 1, alias = "a", rename = "r")] V(u8) })",
+       .derive = Derive::Deserialize,
+       .errors = {"expected wexel rename attribute to be a string: `rename = \"...\"` @ 1",
+                  "#[wexel(alias)] has no effect on an untagged variant @ alias"}},
+      {.name = "a rejected untagged is no tagged variant after untagged ones",
+       .source = R"(enum E { #[wexel(untagged)] A(u8), #[wexel(untagged = "x")] B(u8), C(u8) })",
+       .derive = Derive::Deserialize,
+       .errors = {"unknown wexel variant attribute `untagged` @ untagged",
+                  "variant `C` is tagged but follows the untagged variant `A`; untagged variants "
+                  "must come after all tagged variants @ C(u8)"},
+       .expect =
+           [](const ast::Container& c) {
+             EXPECT_TRUE(variant(c, 1).rejected(internals::UNTAGGED));
+           }},
   });
 }
 

@@ -337,10 +337,11 @@ fn internally_tagged_enum_through_tokens_and_json() {
         "unknown variant `Jump`, expected one of `Ping`, `Data`, `Move` at type line 1 column 9",
     );
     // The first element of a sequence is the tag, here the index of `Data`,
-    // whose content the rest of the sequence lacks.
+    // whose content the rest of the sequence lacks. The sequence was buffered:
+    // the error points at its start.
     json_fails::<Msg>(
         "[1]",
-        "invalid length 0, expected struct Inner with 2 elements at line 1 column 3",
+        "invalid length 0, expected struct Inner with 2 elements at line 1 column 1",
     );
 }
 
@@ -458,7 +459,7 @@ fn untagged_enum_tries_variants_in_order() {
          - Num: invalid value: integer `-1`, expected u64\n\
          - Pair: invalid type: integer `-1`, expected struct Inner\n\
          - Text: invalid type: integer `-1`, expected a string\n\
-         - Nothing: invalid type: integer `-1`, expected unit variant Either::Nothing at line 1 column 2",
+         - Nothing: invalid type: integer `-1`, expected unit variant Either::Nothing at line 1 column 1",
     );
 }
 

@@ -75,3 +75,79 @@ fn std_in_the_graph_is_a_duplicate_panic_handler() {
         describe(args, &output)
     );
 }
+
+// Without `alloc` the representations that buffer their input cannot be deserialized: each
+// such derive in `src/buffered_without_alloc.rs` is one error, at its `Deserialize`, naming
+// the type, the feature and the reason, and no other error follows (no missing runtime item).
+#[test]
+fn buffered_representations_without_alloc_are_one_error_at_the_derive() {
+    let args: &[&str] = &[
+        "build",
+        "--no-default-features",
+        "--features",
+        "buffered_without_alloc",
+    ];
+    let output = cargo(args);
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    let context = describe(args, &output);
+    assert!(!output.status.success(), "{}", context);
+
+    let file = "src/buffered_without_alloc.rs";
+    let source = std::fs::read_to_string(fixture().join(file)).expect("the fixture's module");
+    let lines: Vec<&str> = source.lines().collect();
+    // The derive line of the item `name` and the column of its `Deserialize`, both from 1.
+    let derive_of = |name: &str| -> (usize, usize) {
+        let item = lines
+            .iter()
+            .position(|line| {
+                line.starts_with(&format!("pub enum {} ", name))
+                    || line.starts_with(&format!("pub struct {} ", name))
+            })
+            .unwrap_or_else(|| panic!("no item `{}` in {}", name, file));
+        let derive = (0..item)
+            .rev()
+            .find(|&i| lines[i].starts_with("#[derive("))
+            .unwrap_or_else(|| panic!("no derive above `{}`", name));
+        let column = lines[derive]
+            .find("Deserialize")
+            .expect("a Deserialize derive");
+        (derive + 1, column + 1)
+    };
+
+    let expected = [
+        (
+            "Internal",
+            "the internally tagged representation buffers the input",
+        ),
+        (
+            "Adjacent",
+            "the adjacently tagged representation buffers the input",
+        ),
+        ("Untagged", "the untagged representation buffers the input"),
+        ("UntaggedVariant", "its untagged variants buffer the input"),
+        ("Flattened", "a flattened field buffers the input"),
+        ("FlattenedInVariant", "a flattened field buffers the input"),
+    ];
+    for (name, reason) in expected {
+        let (line, column) = derive_of(name);
+        let error = format!(
+            "error: deserializing `{}` needs the `alloc` feature of `wexel`: {}\n  --> {}:{}:{}\n",
+            name, reason, file, line, column
+        );
+        assert_eq!(stderr.matches(&error).count(), 1, "{}\n{}", error, context);
+    }
+    // Those errors and cargo's closing line are all: nothing else fails.
+    let errors = stderr
+        .lines()
+        .filter(|line| line.starts_with("error"))
+        .count();
+    assert_eq!(errors, expected.len() + 1, "{}", context);
+    assert!(
+        stderr.contains(&format!(
+            "could not compile `wexel_no_std` (lib) due to {} previous errors",
+            expected.len()
+        )),
+        "{}",
+        context
+    );
+}

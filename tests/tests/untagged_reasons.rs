@@ -48,6 +48,7 @@ fn read<T: for<'de> Deserialize<'de>>(text: &str) -> Result<(), String> {
 
 #[test]
 fn each_variant_says_why_it_did_not_match() {
+    // The input was buffered before any variant was tried: the error points at its start.
     let cases: &[(Read, &str, &str)] = &[
         (
             read::<Shape>,
@@ -55,7 +56,7 @@ fn each_variant_says_why_it_did_not_match() {
             "data did not match any variant of untagged enum Shape\n\
              - Circle: invalid type: string \"big\", expected f64\n\
              - Rect: missing field `w`\n\
-             - Named: invalid type: map, expected a string at line 1 column 17",
+             - Named: invalid type: map, expected a string at line 1 column 1",
         ),
         // The tagged attempt's reason comes first, then the untagged variant's, whose own
         // reasons are indented under it.
@@ -67,7 +68,7 @@ fn each_variant_says_why_it_did_not_match() {
              - Other: data did not match any variant of untagged enum Shape\n  \
              - Circle: missing field `radius`\n  \
              - Rect: missing field `w`\n  \
-             - Named: invalid type: map, expected a string at line 1 column 8",
+             - Named: invalid type: map, expected a string at line 1 column 1",
         ),
         // A custom expecting text stays the first line.
         (
@@ -78,7 +79,7 @@ fn each_variant_says_why_it_did_not_match() {
              - Shape: data did not match any variant of untagged enum Shape\n  \
              - Circle: invalid type: boolean `true`, expected struct variant Shape::Circle\n  \
              - Rect: invalid type: boolean `true`, expected struct variant Shape::Rect\n  \
-             - Named: invalid type: boolean `true`, expected a string at line 1 column 4",
+             - Named: invalid type: boolean `true`, expected a string at line 1 column 1",
         ),
     ];
     for (read, text, message) in cases {

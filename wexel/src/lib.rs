@@ -137,8 +137,9 @@
 //! both traits for structs and externally tagged enums, and `Serialize` for
 //! every representation and for `flatten`. Deriving `Deserialize` for an
 //! untagged, internally or adjacently tagged enum, an enum with an untagged
-//! variant, or a struct with a flattened field names buffering items that do
-//! not exist then, and the compiler says they are gated behind `alloc`.
+//! variant, or a struct with a flattened field needs buffering items that do
+//! not exist then: the compiler reports one error at the derive, saying that
+//! deserializing the type needs the `alloc` feature and why.
 //! Also missing without `alloc`: an internally tagged newtype variant or a
 //! flattened field holding an enum's tuple or struct variant fails to
 //! serialize (its fields would be buffered); [`Serializer::collect_str`] has

@@ -1293,9 +1293,13 @@ impl<'de, R: Read<'de>> de::SeqAccess<'de> for SeqAccess<'_, R> {
         }
         let index = self.index;
         self.index += 1;
+        // An error the element's reading left without a position (one raised
+        // after its token was read, as from buffered content) points at the
+        // element's first character.
+        let start = self.de.read.mark();
         match seed.deserialize(&mut *self.de) {
             Ok(value) => Ok(Some(value)),
-            Err(err) => Err(err.within_index(index)),
+            Err(err) => Err(self.de.fix_position_at(err, start).within_index(index)),
         }
     }
 
@@ -1358,9 +1362,17 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
     #[inline(always)]
     fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value> {
         self.de.parse_object_colon()?;
+        // As for an element: an error left without a position points at the
+        // value's first character, not at its key.
+        self.de.parse_whitespace()?;
+        let start = self.de.read.mark();
         match seed.deserialize(&mut *self.de) {
             Ok(value) => Ok(value),
-            Err(err) => Err(within_key(&self.de.read, self.key, err)),
+            Err(err) => Err(within_key(
+                &self.de.read,
+                self.key,
+                self.de.fix_position_at(err, start),
+            )),
         }
     }
 
@@ -1629,7 +1641,16 @@ impl<'de, R: Read<'de>> de::VariantAccess<'de> for VariantAccess<'_, 'de, R> {
 
 fn from_trait<'de, R: Read<'de>, T: Deserialize<'de>>(read: R) -> Result<T> {
     let mut de = Deserializer::new(read);
-    let value = T::deserialize(&mut de).map_err(|e| de.fix_position(e))?;
+    // An error left without a position points at the value's first
+    // character; with no value, at the end.
+    let start = match de.parse_whitespace()? {
+        Some(_) => Some(de.read.mark()),
+        None => None,
+    };
+    let value = T::deserialize(&mut de).map_err(|e| match start {
+        Some(start) => de.fix_position_at(e, start),
+        None => de.fix_position(e),
+    })?;
     de.end()?;
     Ok(value)
 }
@@ -1731,7 +1752,8 @@ impl<'de, R: Read<'de>, T: Deserialize<'de>> StreamDeserializer<'de, R, T> {
             None => return Ok(None),
             Some(byte) => byte,
         };
-        let value = T::deserialize(&mut self.de).map_err(|e| self.de.fix_position(e))?;
+        let start = self.de.read.mark();
+        let value = T::deserialize(&mut self.de).map_err(|e| self.de.fix_position_at(e, start))?;
         // A number or a literal must not run into the next value.
         if !matches!(first, b'[' | b'{' | b'"') {
             match self.de.peek()? {

@@ -19,8 +19,11 @@ use std::sync::OnceLock;
 /// error the byte where the input stops being JSON, a data error the start
 /// of the token it is about (the value of the wrong type, the key of an
 /// unknown or repeated field, the `{` of an object that lacks a field, the
-/// `[` of an array of the wrong length). Errors inside arrays and objects
-/// also name the [`path`](Error::path) to the value.
+/// `[` of an array of the wrong length). A data error that arises once its
+/// value was read whole (buffered for an internally tagged or untagged enum
+/// or a flattened field, or raised by a conversion after the reading) points
+/// at that value's first character. Errors inside arrays and objects also
+/// name the [`path`](Error::path) to the value.
 ///
 /// ```
 /// let err = wexel_json::from_str::<bool>("\n  tru").unwrap_err();

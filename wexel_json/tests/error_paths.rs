@@ -45,6 +45,52 @@ struct Doc {
     deep: Vec<BTreeMap<String, Vec<Option<Color>>>>,
 }
 
+#[derive(Deserialize, Debug)]
+#[allow(dead_code)]
+#[wexel(deny_unknown_fields)]
+struct Point {
+    x: i8,
+    y: f32,
+    #[wexel(default)]
+    label: Option<String>,
+}
+
+// Read through a buffer: the representations whose errors arise once the value was read.
+#[derive(Deserialize, Debug)]
+#[allow(dead_code)]
+#[wexel(tag = "kind")]
+enum Tagged {
+    Dot { at: Point },
+    Boxed(Point),
+}
+
+#[derive(Deserialize, Debug)]
+#[allow(dead_code)]
+#[wexel(tag = "t", content = "c")]
+enum Adjacent {
+    P(Point),
+    Q { a: u8 },
+}
+
+#[derive(Deserialize, Debug)]
+#[allow(dead_code)]
+struct Flat {
+    id: u8,
+    #[wexel(flatten)]
+    rest: BTreeMap<String, u8>,
+}
+
+#[derive(Deserialize, Debug)]
+#[allow(dead_code)]
+struct Holder {
+    #[wexel(default)]
+    tagged: Option<Tagged>,
+    #[wexel(default)]
+    list: Vec<Tagged>,
+    #[wexel(default)]
+    flat: Option<Flat>,
+}
+
 /// Reads `input` as a `T` from text, bytes and a reader, which must fail
 /// alike; gives the error.
 fn fails<T: DeserializeOwned + std::fmt::Debug>(input: &str) -> wexel_json::Error {
@@ -258,14 +304,217 @@ fn data_errors_point_at_the_start_of_their_token() {
         ),
     ];
     for (input, token, message) in cases {
-        let err = fails::<Doc>(input);
-        let offset = input.find(token).unwrap();
-        let line = 1 + input[..offset].matches('\n').count();
-        let column = offset - input[..offset].rfind('\n').map_or(0, |n| n + 1) + 1;
-        assert_eq!(
-            err.to_string(),
-            format!("{message} line {line} column {column}"),
-            "input {input}"
-        );
+        expect_at(fails::<Doc>(input), input, token, message);
     }
+
+    // The same rule at the top level, for other value kinds, and through buffered
+    // representations. An error that arises once a value was buffered (an internally
+    // tagged, adjacently tagged with the content first, or untagged enum, a flattened field)
+    // cannot point inside it: it points at the buffered value's first character, the
+    // object's `{`, as a missing field does.
+    type Read = fn(&str) -> wexel_json::Error;
+    let cases: &[(Read, &str, &str, &str)] = &[
+        // unknown field: the key's opening quote, escaped or not
+        (
+            fails::<Point>,
+            "{\"x\": 1, \"y\": 2, \"z\": 3}",
+            "\"z\"",
+            "unknown field `z`, expected one of `x`, `y`, `label` at",
+        ),
+        (
+            fails::<Point>,
+            "{\"x\": 1,  \"\\u007a\": 1}",
+            "\"\\u",
+            "unknown field `z`, expected one of `x`, `y`, `label` at",
+        ),
+        // wrong value type: the value's first character
+        (
+            fails::<Point>,
+            "{\"x\":\n   \"1\", \"y\": 0}",
+            "\"1\"",
+            "invalid type: string \"1\", expected i8 at x",
+        ),
+        (
+            fails::<Point>,
+            "{\"x\": null, \"y\": 0}",
+            "null",
+            "invalid type: unit value, expected i8 at x",
+        ),
+        (
+            fails::<Point>,
+            "{\"x\": -129, \"y\": 0}",
+            "-129",
+            "invalid value: integer `-129`, expected i8 at x",
+        ),
+        (
+            fails::<Point>,
+            "{\"x\": 1, \"y\": 0, \"label\": [1]}",
+            "[1]",
+            "invalid type: sequence, expected a string at label",
+        ),
+        (
+            fails::<Point>,
+            "  \"s\"",
+            "\"s\"",
+            "invalid type: string \"s\", expected struct Point at",
+        ),
+        (
+            fails::<Point>,
+            " [1]",
+            "[1]",
+            "invalid length 1, expected struct Point with 3 elements at",
+        ),
+        (
+            fails::<BTreeMap<u8, u8>>,
+            "{\"1\": 1, \"a\": 1}",
+            "\"a\"",
+            "invalid type: string \"a\", expected u8 at",
+        ),
+        (
+            fails::<(u8, u8)>,
+            "[1,\n \"a\"]",
+            "\"a\"",
+            "invalid type: string \"a\", expected u8 at [1]",
+        ),
+        (
+            fails::<i8>,
+            "  1.5",
+            "1.5",
+            "invalid type: floating point `1.5`, expected i8 at",
+        ),
+        // duplicate field: the second key
+        (
+            fails::<Point>,
+            "{\"x\": 1, \"y\": 0, \"label\": \"a\", \"label\" : \"b\"}",
+            "\"label\" :",
+            "duplicate field `label` at",
+        ),
+        (
+            fails::<Adjacent>,
+            "{\"t\": \"P\", \"t\" : \"P\"}",
+            "\"t\" :",
+            "duplicate field `t` at",
+        ),
+        (
+            fails::<Flat>,
+            "{\"id\": 1, \"id\" : 2}",
+            "\"id\" :",
+            "duplicate field `id` at",
+        ),
+        // a number out of range: its first character
+        (
+            fails::<Point>,
+            "{\"x\": 1, \"y\": -1e400}",
+            "-1e400",
+            "number out of range at y",
+        ),
+        (
+            fails::<Point>,
+            "{\"x\": 1e400, \"y\": 0}",
+            "1e400",
+            "number out of range at x",
+        ),
+        (fails::<Vec<f64>>, "[0, 1e400]", "1e400", "number out of range at [1]"),
+        (fails::<f64>, "  1e400", "1e400", "number out of range at"),
+        (
+            fails::<Value>,
+            "{\"a\": [1e400]}",
+            "1e400",
+            "number out of range at a[0]",
+        ),
+        // missing field: the object's `{`
+        (
+            fails::<Point>,
+            "  {\"x\": 1}",
+            "{",
+            "missing field `y` at",
+        ),
+        (
+            fails::<Vec<Point>>,
+            "[{\"x\": 1, \"y\": 2}, {\"y\": 1}]",
+            "{\"y\"",
+            "missing field `x` at [1]",
+        ),
+        (
+            fails::<Adjacent>,
+            "{\"t\": \"P\", \"c\": {\"x\": 1}}",
+            "{\"x\"",
+            "missing field `y` at c",
+        ),
+        (fails::<Tagged>, " {\"at\": 1}", "{", "missing field `kind` at"),
+        (fails::<Flat>, " {\"k\": 1}", "{", "missing field `id` at"),
+        // buffered: the buffered value's `{`, at the top level and nested
+        (
+            fails::<Tagged>,
+            " {\"kind\": \"Dot\", \"at\": {\"x\": 1}}",
+            "{",
+            "missing field `y` at",
+        ),
+        (
+            fails::<Tagged>,
+            " {\"kind\": \"Boxed\", \"x\": 1, \"y\": 2, \"z\": 3}",
+            "{",
+            "unknown field `z`, expected one of `x`, `y`, `label` at",
+        ),
+        (
+            fails::<Tagged>,
+            " {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}",
+            "{",
+            "invalid type: string \"a\", expected i8 at",
+        ),
+        (
+            fails::<Adjacent>,
+            " {\"c\": {\"a\": \"x\"}, \"t\": \"Q\"}",
+            "{",
+            "invalid type: string \"x\", expected u8 at",
+        ),
+        (
+            fails::<Flat>,
+            " {\"id\": 1, \"k\": \"x\"}",
+            "{",
+            "invalid type: string \"x\", expected u8 at",
+        ),
+        (
+            fails::<Holder>,
+            "{\"tagged\":  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
+            "{\"kind",
+            "invalid type: string \"a\", expected i8 at tagged",
+        ),
+        (
+            fails::<Holder>,
+            "{\"list\": [{\"kind\": \"Dot\", \"at\": {\"x\": 1, \"y\": 1}},\n {\"kind\": \"Dot\"}]}",
+            "{\"kind\": \"Dot\"}",
+            "missing field `at` at list[1]",
+        ),
+        (
+            fails::<Holder>,
+            "{\"flat\":  {\"id\": 1, \"k\": \"x\"}}",
+            "{\"id",
+            "invalid type: string \"x\", expected u8 at flat",
+        ),
+    ];
+    for (read, input, token, message) in cases {
+        expect_at(read(input), input, token, message);
+    }
+
+    // Each value of a stream by its own start.
+    let input = "{\"kind\":\"Dot\",\"at\":{\"x\":1,\"y\":2}}\n  {\"kind\": \"Dot\"}";
+    let mut stream = wexel_json::Deserializer::from_str(input).into_iter::<Tagged>();
+    assert!(stream.next().unwrap().is_ok());
+    let err = stream.next().unwrap().unwrap_err();
+    expect_at(err, input, "{\"kind\": ", "missing field `at` at");
+}
+
+/// `err` reads `message` and then the line and column of the first `token` in `input`.
+fn expect_at(err: wexel_json::Error, input: &str, token: &str, message: &str) {
+    let offset = input
+        .find(token)
+        .unwrap_or_else(|| panic!("no {token} in {input}"));
+    let line = 1 + input[..offset].matches('\n').count();
+    let column = offset - input[..offset].rfind('\n').map_or(0, |n| n + 1) + 1;
+    assert_eq!(
+        err.to_string(),
+        format!("{message} line {line} column {column}"),
+        "input {input}"
+    );
 }

@@ -192,6 +192,10 @@ struct Slots {
   Attr<Meta> borrow{cx, BORROW};
   VecAttr<std::string> aliases{cx, RENAME};
   // clang-format on
+  // The meta items read into the slots, in source order, and the words of those rejected
+  // (unknown, malformed or misplaced; the error recorded).
+  std::vector<const Meta*> taken;
+  std::set<std::string> rejected;
 
   Attr<std::string>& text(Slot s) { return texts[place(s)]; }
   BoolAttr& flag(Slot s) { return flags[place(s)]; }
@@ -305,120 +309,165 @@ bool placed(const Site& site, const Row& row) {
   return !at;
 }
 
-// Reads one meta item by its row into the slots.
-void read_item(const Site& site, const Row& row, const Meta& meta, Slots& s) {
+// Reads one meta item by its row into the slots; whether it was taken (false: malformed or
+// misplaced, the error recorded). A duplicate is taken: its error is the duplicate's own.
+bool read_item(const Site& site, const Row& row, const Meta& meta, Slots& s) {
   const Ctxt& cx = site.cx;
   const syntax::Path& path = meta.path();
   const auto* nv = syntax::get_if<MetaNameValue>(&meta.value);
   const auto* list = syntax::get_if<MetaList>(&meta.value);
   switch (row.value) {
     case Value::Flag:
-      if (!placed(site, row)) return;
+      if (!placed(site, row)) return false;
       s.flag(row.a).set_true(path);
       if (row.b != Slot::None) s.flag(row.b).set_true(path);
-      return;
+      return true;
     case Value::Text:
       if (list) {
-        if (auto renames = get_renames(cx, list->nested)) {
-          if (renames->ser) s.text(row.a).set(path, (*renames->ser)->value);
-          if (renames->de) s.text(row.b).set(path, (*renames->de)->value);
-        }
-      } else if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
-        if (!placed(site, row)) return;
+        auto renames = get_renames(cx, list->nested);
+        if (!renames) return false;
+        if (renames->ser) s.text(row.a).set(path, (*renames->ser)->value);
+        if (renames->de) s.text(row.b).set(path, (*renames->de)->value);
+        return true;
+      }
+      if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
+        if (!placed(site, row)) return false;
         s.text(row.a).set(path, str->value);
         if (row.b != Slot::None) s.text(row.b).set(path, str->value);
+        return true;
       }
-      return;
+      return false;
     case Value::Name:
       if (list) {
-        if (auto renames = get_multiple_renames(cx, list->nested)) {
-          if (renames->ser) s.text(row.a).set(path, (*renames->ser)->value);
-          for (const Lit* de : renames->de) {
-            s.text(row.b).set_if_none(de->value);
-            s.aliases.insert(path, de->value);
-          }
+        auto renames = get_multiple_renames(cx, list->nested);
+        if (!renames) return false;
+        if (renames->ser) s.text(row.a).set(path, (*renames->ser)->value);
+        for (const Lit* de : renames->de) {
+          s.text(row.b).set_if_none(de->value);
+          s.aliases.insert(path, de->value);
         }
-      } else if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
+        return true;
+      }
+      if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
         s.text(row.a).set(path, str->value);
         s.text(row.b).set_if_none(str->value);
         s.aliases.insert(path, str->value);
+        return true;
       }
-      return;
+      return false;
     case Value::Alias:
-      if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) s.aliases.insert(path, str->value);
-      return;
+      if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
+        s.aliases.insert(path, str->value);
+        return true;
+      }
+      return false;
     case Value::Rule:
       if (list) {
-        if (auto renames = get_renames(cx, list->nested)) {
-          if (renames->ser) s.rule(row.a).set_opt(path, rename_rule(cx, **renames->ser));
-          if (renames->de) s.rule(row.b).set_opt(path, rename_rule(cx, **renames->de));
-        }
-      } else if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
-        if (auto rule = rename_rule(cx, *str)) {
-          s.rule(row.a).set(path, *rule);
-          s.rule(row.b).set(path, *rule);
-        }
+        auto renames = get_renames(cx, list->nested);
+        if (!renames) return false;
+        // A side with a known rule is set even when the other's is unknown.
+        Option<RenameRule> ser = renames->ser ? rename_rule(cx, **renames->ser) : std::nullopt;
+        Option<RenameRule> de = renames->de ? rename_rule(cx, **renames->de) : std::nullopt;
+        s.rule(row.a).set_opt(path, ser);
+        s.rule(row.b).set_opt(path, de);
+        return bool(renames->ser) == bool(ser) && bool(renames->de) == bool(de);
       }
-      return;
+      if (const Lit* str = get_lit_str(cx, row.word, nv->lit)) {
+        auto rule = rename_rule(cx, *str);
+        if (!rule) return false;
+        s.rule(row.a).set(path, *rule);
+        s.rule(row.b).set(path, *rule);
+        return true;
+      }
+      return false;
     case Value::Where:
       if (list) {
-        if (auto where = get_where_predicates(cx, list->nested)) {
-          s.bound(row.a).set_opt(path, std::move(where->ser));
-          s.bound(row.b).set_opt(path, std::move(where->de));
-        }
-      } else if (auto where = parse_lit_into_where(cx, row.word, row.word, nv->lit)) {
+        auto where = get_where_predicates(cx, list->nested);
+        if (!where) return false;
+        s.bound(row.a).set_opt(path, std::move(where->ser));
+        s.bound(row.b).set_opt(path, std::move(where->de));
+        return true;
+      }
+      if (auto where = parse_lit_into_where(cx, row.word, row.word, nv->lit)) {
         s.bound(row.a).set(path, *where);
         s.bound(row.b).set(path, std::move(*where));
+        return true;
       }
-      return;
+      return false;
     case Value::ExprPath:
-      s.expr(row.a).set_opt(path, parse_lit_into_expr_path(cx, row.word, nv->lit));
-      return;
+      if (auto function = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
+        s.expr(row.a).set(path, std::move(*function));
+        return true;
+      }
+      return false;
     case Value::With:
       if (auto module = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
         s.expr(row.a).set(path, append_segment(*module, "serialize", nv->lit.span));
         s.expr(row.b).set(path, append_segment(std::move(*module), "deserialize", nv->lit.span));
+        return true;
       }
-      return;
+      return false;
     case Value::Default:
       if (!nv) {
-        if (placed(site, row))
-          s.default_value.set(path, Default{Default::Kind::Default, std::nullopt,
-                                            syntax::first_span(syntax::tokens_of(path))});
-      } else if (auto function = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
-        if (placed(site, row))
-          s.default_value.set(path, Default{Default::Kind::Path, std::move(*function), nv->lit.span});
+        if (!placed(site, row)) return false;
+        s.default_value.set(path, Default{Default::Kind::Default, std::nullopt,
+                                          syntax::first_span(syntax::tokens_of(path))});
+        return true;
       }
-      return;
+      if (auto function = parse_lit_into_expr_path(cx, row.word, nv->lit)) {
+        if (!placed(site, row)) return false;
+        s.default_value.set(path, Default{Default::Kind::Path, std::move(*function), nv->lit.span});
+        return true;
+      }
+      return false;
     case Value::Type:
-      s.type(row.a).set_opt(path, parse_lit_into_ty(cx, row.word, nv->lit));
-      return;
+      if (auto type = parse_lit_into_ty(cx, row.word, nv->lit)) {
+        s.type(row.a).set(path, std::move(*type));
+        return true;
+      }
+      return false;
     case Value::Path:
-      s.path(row.a).set_opt(path, parse_lit_into_path(cx, row.word, nv->lit));
-      return;
+      if (auto value = parse_lit_into_path(cx, row.word, nv->lit)) {
+        s.path(row.a).set(path, std::move(*value));
+        return true;
+      }
+      return false;
     case Value::Lifetimes:
       if (!nv) {
-        s.borrowed.set_opt(path, borrowable_lifetimes(cx, site.ident, *site.field));
-      } else if (auto requested = parse_lit_into_lifetimes(cx, row.word, nv->lit)) {
+        auto borrowable = borrowable_lifetimes(cx, site.ident, *site.field);
+        if (!borrowable) return false;
+        s.borrowed.set(path, std::move(*borrowable));
+        return true;
+      }
+      if (auto requested = parse_lit_into_lifetimes(cx, row.word, nv->lit)) {
         if (auto borrowable = borrowable_lifetimes(cx, site.ident, *site.field)) {
+          bool all_borrowable = true;
           for (const syntax::Lifetime& lifetime : *requested) {
-            if (!borrowable->count(lifetime))
+            if (!borrowable->count(lifetime)) {
+              all_borrowable = false;
               cx.error_spanned_by(*site.field, "field `" + std::string(site.ident) +
                                                    "` does not have lifetime '" +
                                                    lifetime.ident.text);
+            }
           }
+          // The lifetimes are kept either way (the model has an error when one is foreign).
           s.borrowed.set(path, std::move(*requested));
+          return all_borrowable;
         }
       }
-      return;
+      return false;
     case Value::Meta:
-      if (placed(site, row)) s.borrow.set(path, meta);
-      return;
+      if (!placed(site, row)) return false;
+      s.borrow.set(path, meta);
+      return true;
   }
+  return false;
 }
 
 // Reads the meta items in order, each by the first row that has its word and accepts its
-// form; an item no row takes is unknown at this site.
+// form; an item no row takes is unknown at this site. The items taken are kept in order
+// (for the checks that look at what was written), and the words of the others too (so
+// that a check never adds a second error about an attribute already rejected).
 void read_items(const Site& site, const std::vector<NestedMeta>& items, Slots& slots) {
   for (const NestedMeta& item : items) {
     if (const Lit* lit = syntax::get_if<Lit>(&item.value)) {
@@ -434,11 +483,17 @@ void read_items(const Site& site, const std::vector<NestedMeta>& items, Slots& s
     const Row* row = site.rows;
     const Row* end = site.rows + site.size;
     while (row != end && !((row->forms & form) && path == row->word)) ++row;
+    bool taken = false;
     if (row == end) {
       site.cx.error_spanned_by(
           path, "unknown wexel " + std::string(site.kind) + " attribute `" + path_text(path) + "`");
     } else {
-      read_item(site, *row, meta, slots);
+      taken = read_item(site, *row, meta, slots);
+    }
+    if (taken) {
+      slots.taken.push_back(&meta);
+    } else {
+      slots.rejected.insert(path_text(path));
     }
   }
 }
@@ -519,10 +574,13 @@ static_assert(well_formed(container_rows) && well_formed(variant_rows) && well_f
 using FlagSlot = Option<std::pair<TokenStream, syntax::Empty>>;
 using TextSlot = Option<std::pair<TokenStream, std::string>>;
 
+// `rejected`: one of `untagged`, `tag` and `content` was rejected, its error recorded. What
+// the others would make of it is no concern of the user: the representation stays the default
+// and nothing more is said.
 TagType decide_tag(const Ctxt& cx, const syntax::DeriveInput& item, const FlagSlot& untagged,
-                   const TextSlot& tag, const TextSlot& content) {
+                   const TextSlot& tag, const TextSlot& content, bool rejected) {
   TagType out;
-  if (!untagged && !tag && !content) return out;
+  if (rejected || (!untagged && !tag && !content)) return out;
   if (untagged && !tag && !content) {
     out.kind = TagType::Kind::None;
     return out;
@@ -611,7 +669,10 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
   attrs.de_bound_ = std::move(s.bound(Slot::DeBound)).get();
   attrs.tag_ = decide_tag(cx, item, std::move(s.flag(Slot::Untagged)).get_with_tokens(),
                           std::move(s.text(Slot::Tag)).get_with_tokens(),
-                          std::move(s.text(Slot::Content)).get_with_tokens());
+                          std::move(s.text(Slot::Content)).get_with_tokens(),
+                          s.rejected.count(std::string(UNTAGGED.text)) ||
+                              s.rejected.count(std::string(TAG.text)) ||
+                              s.rejected.count(std::string(CONTENT.text)));
   attrs.type_from_ = std::move(s.type(Slot::From)).get();
   attrs.type_try_from_ = std::move(s.type(Slot::TryFrom)).get();
   attrs.type_into_ = std::move(s.type(Slot::Into)).get();
@@ -624,6 +685,7 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
                         std::move(s.flag(Slot::VariantIdentifier)).get_with_tokens());
   attrs.wexel_path_ = std::move(s.path(Slot::Crate)).get();
   attrs.expecting_ = std::move(s.text(Slot::Expecting)).get();
+  attrs.rejected_ = std::move(s.rejected);
   return attrs;
 }
 
@@ -654,11 +716,9 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
       cx.error_spanned_by(other->first, "#[wexel(other)] cannot be used on an untagged variant");
       attrs.other_ = false;
     }
-    // The first `rename` or `alias` with a value, known form or not.
-    for (const NestedMeta& item : items) {
-      const auto* meta = syntax::get_if<syntax::Box<Meta>>(&item.value);
-      if (meta == nullptr || syntax::holds_alternative<syntax::Path>((*meta)->value)) continue;
-      const syntax::Path& path = (*meta)->path();
+    // The first `rename` or `alias` read; one rejected has had its error.
+    for (const Meta* meta : s.taken) {
+      const syntax::Path& path = meta->path();
       if (!(path == RENAME) && !(path == ALIAS)) continue;
       std::string word((path == RENAME ? RENAME : ALIAS).text);
       cx.error_spanned_by(path, "#[wexel(" + word + ")] has no effect on an untagged variant");
@@ -669,6 +729,7 @@ Variant Variant::from_ast(const Ctxt& cx, const syntax::Variant& variant) {
   attrs.serialize_with_ = std::move(s.expr(Slot::SerializeWith)).get();
   attrs.deserialize_with_ = std::move(s.expr(Slot::DeserializeWith)).get();
   attrs.borrow_ = std::move(s.borrow).get();
+  attrs.rejected_ = std::move(s.rejected);
   return attrs;
 }
 

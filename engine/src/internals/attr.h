@@ -10,6 +10,7 @@
 #include "option.h"
 #include "internals/case.h"
 #include "internals/ctxt.h"
+#include "internals/symbol.h"
 #include "syntax/ast.h"
 
 namespace wexel::internals::attr {
@@ -93,6 +94,9 @@ class Container {
   // The `crate = "..."` path, else the single-segment path `_wexel`.
   syntax::Path wexel_path() const;
   const Option<std::string>& expecting() const { return expecting_; }
+  // An item with this word was rejected (unknown form, malformed value or misplaced) and its
+  // error recorded: a check that would report the attribute's absence says nothing.
+  bool rejected(Symbol word) const { return rejected_.count(std::string(word.text)) != 0; }
 
 
  private:
@@ -113,6 +117,7 @@ class Container {
   bool has_flatten_ = false;
   Option<syntax::Path> wexel_path_;
   Option<std::string> expecting_;
+  std::set<std::string> rejected_;
 };
 
 class Variant {
@@ -140,6 +145,8 @@ class Variant {
   }
   // The variant's `borrow` meta item, handed to its single field's reader.
   const Option<syntax::Meta>& borrow() const { return borrow_; }
+  // As `Container::rejected`.
+  bool rejected(Symbol word) const { return rejected_.count(std::string(word.text)) != 0; }
 
  private:
   Name name_;
@@ -153,6 +160,7 @@ class Variant {
   Option<syntax::ExprPath> serialize_with_;
   Option<syntax::ExprPath> deserialize_with_;
   Option<syntax::Meta> borrow_;
+  std::set<std::string> rejected_;
 };
 
 class Field {

@@ -39,7 +39,8 @@ void check_getter(const Ctxt& cx, const ast::Container& cont) {
   if (cont.data.is_enum()) {
     if (cont.data.has_getter())
       cx.error_spanned_by(*cont.original, "#[wexel(getter = \"...\")] is not allowed in an enum");
-  } else if (cont.data.has_getter() && cont.attrs.remote() == nullptr) {
+  } else if (cont.data.has_getter() && cont.attrs.remote() == nullptr &&
+             !cont.attrs.rejected(REMOTE)) {
     cx.error_spanned_by(*cont.original,
                         "#[wexel(getter = \"...\")] can only be used in structs that have "
                         "#[wexel(remote = \"...\")]");
@@ -117,7 +118,8 @@ void check_untagged_variants(const Ctxt& cx, const ast::Container& cont) {
   for (const ast::Variant& variant : cont.data.variants) {
     if (variant.attrs.untagged()) {
       if (first_untagged == nullptr) first_untagged = &variant;
-    } else if (first_untagged != nullptr) {
+    } else if (first_untagged != nullptr && !variant.attrs.rejected(UNTAGGED)) {
+      // A variant whose `untagged` was rejected may have been meant to be untagged.
       cx.error_spanned_by(*variant.original,
                           "variant `" + variant.ident.text + "` is tagged but follows the untagged "
                           "variant `" + first_untagged->ident.text +

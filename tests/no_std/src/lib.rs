@@ -116,6 +116,9 @@ pub struct Envelope<'a> {
 #[cfg(feature = "alloc")]
 pub use self::buffered::*;
 
+#[cfg(feature = "buffered_without_alloc")]
+pub mod buffered_without_alloc;
+
 /// What takes an allocator: owned text and collections, `Cow`, and deserializing the
 /// representations that buffer their input.
 #[cfg(feature = "alloc")]

@@ -196,10 +196,13 @@ where
             let buffered = map.next_value::<super::Content<'de>>()?;
             match next_relevant_key(&mut map, tag, content, deny)? {
                 Some(TagOrContentField::Tag) => {
-                    let deserializer = super::ContentDeserializer::<A::Error>::new(buffered);
                     let field = map.next_value::<F>()?;
-                    let value = seed(field).deserialize(deserializer)?;
-                    no_more_keys(&mut map, tag, content, deny, value)
+                    // The map is read to its end before the buffered content:
+                    // a format that positions an error by the key it read last
+                    // puts an error in the content at the map, not at the tag.
+                    no_more_keys(&mut map, tag, content, deny, ())?;
+                    let deserializer = super::ContentDeserializer::<A::Error>::new(buffered);
+                    seed(field).deserialize(deserializer)
                 }
                 Some(TagOrContentField::Content) => {
                     Err(<A::Error as Error>::duplicate_field(content))

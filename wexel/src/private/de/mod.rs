@@ -67,6 +67,33 @@ pub use self::internally::{
     InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor, UntaggedUnitVisitor,
 };
 
+/// Wraps the body of a derived `deserialize` that buffers its input (an
+/// internally or adjacently tagged enum, an untagged one, one with untagged
+/// variants, a flattened field): `buffered!("message", { body })`. With
+/// `alloc` it is the body itself.
+#[cfg(feature = "alloc")]
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __wexel_private_de_buffered {
+    ($message:literal, $body:tt) => {
+        $body
+    };
+}
+
+/// Without `alloc` the buffering items the body would call do not exist: the
+/// body is dropped for the one error that says why, which the compiler reports
+/// where the derive's invocation is.
+#[cfg(not(feature = "alloc"))]
+#[doc(hidden)]
+#[macro_export]
+macro_rules! __wexel_private_de_buffered {
+    ($message:literal, $body:tt) => {
+        $crate::__private::compile_error!($message)
+    };
+}
+
+pub use crate::__wexel_private_de_buffered as buffered;
+
 /// Deserializes a field that is absent from the input: `Option` fields become
 /// `None`, every other type reports "missing field `name`".
 pub fn missing_field<'de, V, E>(field: &'static str) -> Result<V, E>
