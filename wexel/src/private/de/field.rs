@@ -207,16 +207,24 @@ where
     A: MapAccess<'de>,
 {
     let mut slots = V::empty();
+    // Each field is read at most once (a second time is an error): when as many were read as
+    // there are fields, none is left out.
+    let mut read = 0;
     while let Some(key) = map.next_key_seed(FieldSeed::<V>(PhantomData))? {
         match key {
-            Some(index) => V::read(&mut slots, index, MapValue(&mut map))?,
+            Some(index) => {
+                V::read(&mut slots, index, MapValue(&mut map))?;
+                read += 1;
+            }
             None => {
                 map.next_value::<crate::de::IgnoredAny>()?;
             }
         }
     }
-    for index in 0..V::COUNT {
-        V::read(&mut slots, index, Missing(PhantomData))?;
+    if read != V::COUNT {
+        for index in 0..V::COUNT {
+            V::read(&mut slots, index, Missing(PhantomData))?;
+        }
     }
     V::finish(slots)
 }
