@@ -244,29 +244,35 @@ const PiecesCase kCases[] = {
           "__s1, \"b\", 5u8, |__wrap| __wrap.value"}},
     // The identifier's catch-all visitor methods and the collecting loop are template text,
     // which the golden expansion de_flatten_struct holds; here only what this item decides.
+    // The map is read through the flattened-fields hook, from the struct's own input or from
+    // the entries of a struct it is flattened into.
     {.name = "flattened field",
      .input = "struct F { a: u8, #[wexel(flatten)] b: Inner }",
      .wanted =
          {"enum __Field<'de> { __field0, __other(_wexel::__private::de::Content<'de>), }",
+          "_wexel::de::Visitor::wexel_private_visit_flattened(self, "
+          "_wexel::__private::de::FlatCollect::new(__map))",
+          "fn wexel_private_visit_flattened<__A>(self, mut __map: __A) -> "
+          "_wexel::__private::Result<Self::Value, __A::Error> where __A: "
+          "_wexel::__private::de::FlatAccess<'de>, {",
+          "__Field::__other(__name) => { "
+          "try!(_wexel::__private::de::FlatAccess::other(&mut __map, __name)); }",
           "let __field1: Inner = "
-          "try!(_wexel::de::Deserialize::deserialize(_wexel::__private::de::FlatMapDeserializer("
-          "&mut __collect, _wexel::__private::PhantomData)));",
+          "try!(_wexel::de::Deserialize::deserialize("
+          "_wexel::__private::de::FlatAccess::flattened(&mut __map)));",
+          "try!(_wexel::__private::de::FlatAccess::finish(__map, false));",
           "_wexel::Deserializer::deserialize_map(__deserializer, __Visitor {",
           "_wexel::__private::Ok(F { a: __v0, b: __field1 })"},
-     .unwanted = {"FIELDS", "visit_seq", "0u64 =>", "IgnoredAny", "unknown field"}},
+     .unwanted = {"FIELDS", "visit_seq", "0u64 =>", "IgnoredAny", "unknown field", "__collect"}},
+    // The entries nothing took are checked by the runtime, at the outermost struct.
     {.name = "flattening with deny_unknown_fields checks leftovers",
      .input = "#[wexel(deny_unknown_fields)] struct F { a: u8, #[wexel(flatten)] b: Inner }",
-     .wanted = {"if let _wexel::__private::Some(_wexel::__private::Some((__key, _))) = "
-                "__collect.into_iter().filter(_wexel::__private::Option::is_some).next() { if let "
-                "_wexel::__private::Some(__key) = __key.as_str() { return "
-                "_wexel::__private::Err(_wexel::de::Error::custom(format_args!(\"unknown field "
-                "`{}`\", &__key))); } else { return "
-                "_wexel::__private::Err(_wexel::de::Error::custom(format_args!(\"unexpected map "
-                "key\"))); } }"}},
+     .wanted = {"try!(_wexel::__private::de::FlatAccess::finish(__map, true));"},
+     .unwanted = {"unknown field", "__collect"}},
     {.name = "flattened field with a custom function",
      .input = "struct F { #[wexel(flatten, deserialize_with = \"f\")] b: Inner }",
-     .wanted = {"let __field0: Inner = try!(f(_wexel::__private::de::FlatMapDeserializer(&mut "
-                "__collect, _wexel::__private::PhantomData)));"}},
+     .wanted = {"let __field0: Inner = "
+                "try!(f(_wexel::__private::de::FlatAccess::flattened(&mut __map)));"}},
 
     // ---- Custom identifiers ----
     {.name = "field identifier enum",

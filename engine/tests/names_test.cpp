@@ -198,6 +198,13 @@ const DeriveCase kDeriveCases[] = {
              "#[wexel(with = \"__SerializeWith\")] __v: u8 }",
      .user_names = {"__collect", "__DeserializeWith", "__SerializeWith", "__v"},
      .new_names = {}},
+    // The flattened-fields hook the output defines is named outside the generated namespace:
+    // a field of its name is no clash, and the method keeps the trait's name.
+    {.name = "flatten beside fields named like its hook and accesses",
+     .item = "struct S { wexel_private_visit_flattened: u8, __map: u8, #[wexel(flatten)] "
+             "__A: __FlatAccess }",
+     .user_names = {"__map", "__A", "__FlatAccess"},
+     .new_names = {"__map_w"}},
 };
 
 class SeparateDerive : public testing::TestWithParam<DeriveCase> {};

@@ -636,3 +636,44 @@ fn higher_ranked_deserialize_bounds() {
         ),
     );
 }
+
+/// A struct that flattens, its fields named like the flattened-fields hook
+/// and the locals of its map body.
+#[derive(Serialize, Deserialize, Debug, PartialEq)]
+#[allow(non_snake_case)]
+struct FlatHookNames {
+    wexel_private_visit_flattened: u8,
+    __map: u8,
+    __name: u8,
+    #[wexel(flatten)]
+    __A: Part,
+}
+
+#[test]
+fn flattening_beside_fields_named_like_its_hook() {
+    round_trip(
+        &FlatHookNames {
+            wexel_private_visit_flattened: 1,
+            __map: 2,
+            __name: 3,
+            __A: Part {
+                __collect: 4,
+                __content: 5,
+            },
+        },
+        &[
+            Token::Map { len: None },
+            Token::Str("wexel_private_visit_flattened"),
+            Token::U8(1),
+            Token::Str("__map"),
+            Token::U8(2),
+            Token::Str("__name"),
+            Token::U8(3),
+            Token::Str("__collect"),
+            Token::U8(4),
+            Token::Str("__content"),
+            Token::U8(5),
+            Token::MapEnd,
+        ],
+    );
+}

@@ -318,9 +318,30 @@
 //!     .contains("unknown field `c`, expected `a` or `b`"));
 //! ```
 //!
-//! Do not combine it with a [`flatten`](#flatten) field: the flattened field lives on
-//! the keys that no other field claims, and `deny_unknown_fields` refuses those keys
-//! first.
+//! With [`flatten`](#flatten) fields, at any depth, a key is known when some flattened
+//! field takes it: a flattened map takes every key offered to it, a flattened struct its
+//! own fields. A key that nothing takes is refused as "unknown field `key`" when the
+//! struct, or any struct flattened into it, denies unknown fields.
+//!
+//! ```
+//! # use wexel::Deserialize;
+//! #[derive(Deserialize, Debug)]
+//! struct Paging {
+//!     page: u32,
+//! }
+//!
+//! #[derive(Deserialize, Debug)]
+//! #[wexel(deny_unknown_fields)]
+//! struct Request {
+//!     id: u32,
+//!     #[wexel(flatten)]
+//!     paging: Paging,
+//! }
+//!
+//! assert!(wexel_json::from_str::<Request>(r#"{"id":1,"page":2}"#).is_ok());
+//! let error = wexel_json::from_str::<Request>(r#"{"id":1,"page":2,"x":3}"#).unwrap_err();
+//! assert!(error.to_string().starts_with("unknown field `x`"));
+//! ```
 //!
 //! ### `tag = "key"`, `content = "key"`, `untagged`
 //!
@@ -1111,9 +1132,11 @@
 //! );
 //! ```
 //!
-//! Only fields with names can be flattened
-//! (`#[wexel(flatten)] cannot be used on tuple structs`), and it does not work together
-//! with the container's [`deny_unknown_fields`](#deny_unknown_fields).
+//! A flattened `Option` of a struct is `None` when the struct cannot be built from the
+//! keys left, and the keys it would have taken stay unclaimed. Under
+//! [`deny_unknown_fields`](#deny_unknown_fields), on the struct or on a flattened one, a
+//! key that no flattened field takes is refused. Only fields with names can be flattened
+//! (`#[wexel(flatten)] cannot be used on tuple structs`).
 //!
 //! ### `borrow`, `borrow = "'a + 'b"`
 //!

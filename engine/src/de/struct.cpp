@@ -4,7 +4,10 @@
 //
 // Flattening changes the strategy for the whole container: the field list is no longer
 // closed, so the input is read as a map only, entries with unknown keys are buffered as
-// content, and each flattened field is then deserialized from the buffer.
+// content, and each flattened field is then deserialized from the buffer. A struct that
+// flattens and is itself flattened reads the buffer of the struct it is flattened into (the
+// runtime's `FlatAccess`), so that one buffer serves every level and the entries nothing took
+// are checked once, by the outermost struct.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -364,11 +367,22 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
   TokenStream map_method;
   TokenStream fields_impl;
   {
+    // The map is read by the flattened-fields hook, the one body both for the struct's own
+    // input (its unknown entries kept for its flattened fields) and for the entries of a
+    // struct it is flattened into (its own fields taken from them).
     map_method = quote(R"(
       #[inline]
-      fn visit_map<__A>(self, mut __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
+      fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
       where
         __A: _wexel::de::MapAccess<#de_lifetime>,
+      {
+        _wexel::de::Visitor::wexel_private_visit_flattened(
+            self, _wexel::__private::de::FlatCollect::new(__map))
+      }
+      fn wexel_private_visit_flattened<__A>(self, mut __map: __A)
+          -> _wexel::__private::Result<Self::Value, __A::Error>
+      where
+        __A: _wexel::__private::de::FlatAccess<#de_lifetime>,
       {
         #map_body
       }
@@ -495,7 +509,6 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                          const std::vector<ast::Field>& fields,
                          const std::vector<TokenStream>& field_types, const attr::Container& cattrs,
                          const std::string* accepted_tag) {
-  const bool has_flatten = cattrs.has_flatten();
   const bool tag_case = accepted_tag != nullptr &&
                         has_tag_case(field_entries(fields, /*skip_flattened=*/true), accepted_tag);
   auto is_plain = [](const ast::Field& field) {
@@ -519,14 +532,10 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
       slot_count == fields.size() ? field_types : some_types;
   auto slot_of_field = [&](size_t i) { return slot_access(*slot_of[i], slot_count); };
 
+  // `__map` is a `FlatAccess`: the struct's own input, or the entries of the struct it is
+  // flattened into.
   TokenStream out;
   declare_slots(out, slot_types);
-  if (has_flatten) {
-    quote_into(out, R"(
-      let mut __collect = _wexel::__private::Vec::<_wexel::__private::Option<(
-          _wexel::__private::de::Content, _wexel::__private::de::Content)>>::new();
-    )");
-  }
 
   // Keys, values into their slots: the key is a case of the struct's own `__Field`, which
   // also carries the unknown keys buffered for the flattened fields.
@@ -577,9 +586,7 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
     }
     quote_into(key_arms, R"(
       __Field::__other(__name) => {
-        __collect.push(_wexel::__private::Some((
-            __name,
-            try!(_wexel::de::MapAccess::next_value(&mut __map)))));
+        try!(_wexel::__private::de::FlatAccess::other(&mut __map, __name));
       }
     )");
     quote_into(out, R"(
@@ -634,27 +641,14 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                            : spanned("_wexel::de::Deserialize::deserialize", field_span(field));
     quote_into(out, R"(
       let #slot: #field_type = try!(#func(
-          _wexel::__private::de::FlatMapDeserializer(&mut __collect, _wexel::__private::PhantomData)));
+          _wexel::__private::de::FlatAccess::flattened(&mut __map)));
     )",
                {{"slot", field_i(i)}, {"field_type", *field.ty}, {"func", std::move(func)}});
   }
-  if (has_flatten && cattrs.deny_unknown_fields()) {
-    quote_into(out, R"(
-      if let _wexel::__private::Some(_wexel::__private::Some((__key, _))) =
-          __collect.into_iter().filter(_wexel::__private::Option::is_some).next()
-      {
-        if let _wexel::__private::Some(__key) = __key.as_str() {
-          return _wexel::__private::Err(
-              _wexel::de::Error::custom(format_args!(#unknown_key_text, &__key)));
-        } else {
-          return _wexel::__private::Err(
-              _wexel::de::Error::custom(format_args!(#non_text_key_text)));
-        }
-      }
-    )",
-               {{"unknown_key_text", syntax::string_literal("unknown field `{}`")},
-                {"non_text_key_text", syntax::string_literal("unexpected map key")}});
-  }
+  // The entries nothing took are refused by the outermost struct when it or any struct
+  // flattened into it denies unknown fields; a flattened struct only says that it denies.
+  quote_into(out, "try!(_wexel::__private::de::FlatAccess::finish(__map, #deny));",
+             {{"deny", syntax::make_ident(cattrs.deny_unknown_fields() ? "true" : "false")}});
   syntax::extend(out, build_from_slots(value_path, params, fields, slot_of, cattrs,
                                        /*named_fields=*/true));
   return Fragment::block(std::move(out));

@@ -148,9 +148,12 @@ StructVisitorParts deserialize_struct_as_map_visitor(
     const std::vector<ast::Field>& fields, const std::vector<syntax::TokenStream>& field_types,
     const attr::Container& cattrs, const std::string* accepted_tag = nullptr);
 
-// The statements of `visit_map`: keys read as `__Field`, values into one `Option` slot per
-// field, unknown keys ignored or (with flattening) buffered for the flattened fields; the
-// value of `accepted_tag` (the `__tag` case) is skipped.
+// The statements of the flattened-fields hook `visit_map` calls, over a `FlatAccess` `__map`:
+// keys read as `__Field`, values into one `Option` slot per field, unknown keys handed to the
+// access (kept for the flattened fields when the struct reads its own input, left in place when
+// it reads the entries of a struct it is flattened into), each flattened field read from the
+// access, and the access told whether the struct denies unknown fields; the value of
+// `accepted_tag` (the `__tag` case) is skipped.
 fragment::Fragment deserialize_map(const syntax::TokenStream& value_path, const Parameters& params,
                                    const std::vector<ast::Field>& fields,
                                    const std::vector<syntax::TokenStream>& field_types,

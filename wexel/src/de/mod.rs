@@ -593,6 +593,22 @@ pub trait Visitor<'de>: Sized {
         let _ = deserializer;
         Err(())
     }
+
+    // Flattened fields: a derived struct reads the entries buffered for the
+    // flattened fields of the struct it is flattened into (and its own map
+    // through the same body); other visitors read them as a map, or as a
+    // struct when their deserializer was asked for one. Derived code defines
+    // it, so its name starts outside the names derives keep apart from the
+    // user's (those starting with `_`).
+    #[doc(hidden)]
+    #[cfg(feature = "alloc")]
+    #[inline]
+    fn wexel_private_visit_flattened<A>(self, access: A) -> Result<Self::Value, A::Error>
+    where
+        A: crate::__private::de::FlatAccess<'de>,
+    {
+        access.visit(self)
+    }
 }
 
 /// Gives a visitor the elements of a sequence one by one.

@@ -175,6 +175,18 @@ impl<'de, V: StructFields<'de>> Visitor<'de> for StructVisitor<V> {
         }
         visit_struct_map::<V, A>(map)
     }
+
+    /// Flattened: the entries named by the struct's fields, taken from the
+    /// entries its parent kept; with `V::DENIED`, the parent refuses the
+    /// entries that nothing takes.
+    #[cfg(feature = "alloc")]
+    #[inline]
+    fn wexel_private_visit_flattened<A>(self, access: A) -> Result<V::Value, A::Error>
+    where
+        A: super::FlatAccess<'de>,
+    {
+        access.visit_fields::<V>()
+    }
 }
 
 /// Reads the fields of the struct `V` from a sequence, in order. A sequence

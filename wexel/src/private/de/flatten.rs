@@ -1,6 +1,29 @@
 //! Flattened fields: deserializing a field from the entries of its struct's
 //! map that no other field claimed.
 //!
+//! The struct that reads a map (the outermost one that flattens) keeps the
+//! entries its own fields do not name in one [`FlatEntries`] buffer; every
+//! flattened field below it, at any depth, is read from that one buffer:
+//!
+//! - a flattened struct takes (removes) the entries named by its fields (a
+//!   derived one: by any of their names, and its tag's entry when it denies
+//!   unknown fields);
+//! - a flattened struct that itself flattens ([`FlatAccess`] through
+//!   [`Visitor::wexel_private_visit_flattened`]) takes its own fields' entries
+//!   from the same buffer and reads its flattened fields from it too, instead
+//!   of buffering what it sees once more;
+//! - a flattened map reads every entry still there and marks it claimed
+//!   (later flattened fields still see it);
+//! - a flattened enum takes the first entry named after one of its variants;
+//! - a flattened `Option` becomes `None` when its content cannot be read, and
+//!   the entries are left as they were before it: what it took is put back,
+//!   what it claimed unclaimed, and its `deny_unknown_fields` does not count.
+//!
+//! `deny_unknown_fields` on any struct of the path (the outermost one or any
+//! flattened one, once read) is checked once, by the outermost struct, after
+//! every flattened field was read: an entry that nothing took or claimed is
+//! "unknown field".
+//!
 //! Each entry's value was buffered on its own, so it carries the compact mark
 //! of its deserializer (see [`Content::Compact`]); the key was read as an
 //! identifier and carries none, and is read with its value's readability.
@@ -10,25 +33,341 @@ use core::marker::PhantomData;
 
 use super::content::Content;
 use super::content_de::{ContentDeserializer, ContentEnumAccess, ContentRefDeserializer};
-use crate::de::{DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
+use super::field::{visit_struct_map, FieldSource, StructFields, IGNORED_KEY};
+use crate::de::{Deserialize, DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
 
-/// Deserializes a flattened field from the entries its struct did not claim.
-///
-/// A flattened struct takes (removes) the entries named by its fields; a
-/// flattened map sees every entry still present; a flattened enum takes the
-/// first entry named after one of its variants; a flattened `Option` becomes
-/// `None` when its content cannot be read.
+/// One buffered entry: `None` once a field took it; `claimed` once a
+/// flattened map read it.
+#[derive(Clone)]
+struct FlatEntry<'de> {
+    entry: Option<(Content<'de>, Content<'de>)>,
+    claimed: bool,
+}
+
+/// The entries of a map that the fields of the struct reading it did not
+/// name, kept for its flattened fields, and whether a struct of the path
+/// refuses the entries nothing takes.
+#[derive(Clone, Default)]
+pub struct FlatEntries<'de> {
+    entries: Vec<FlatEntry<'de>>,
+    denied: bool,
+}
+
+impl<'de> FlatEntries<'de> {
+    /// No entry, nothing refused.
+    pub fn new() -> Self {
+        FlatEntries {
+            entries: Vec::new(),
+            denied: false,
+        }
+    }
+
+    /// Keeps one more entry.
+    pub fn push(&mut self, key: Content<'de>, value: Content<'de>) {
+        self.entries.push(FlatEntry {
+            entry: Some((key, value)),
+            claimed: false,
+        });
+    }
+
+    /// The first entry that no field took and no map claimed, refused:
+    /// "unknown field `key`", or "unexpected map key" for a key that is not
+    /// text.
+    fn refuse_unclaimed<E: Error>(&self) -> Result<(), E> {
+        let unclaimed = self.entries.iter().find_map(|entry| match &entry.entry {
+            Some((key, _)) if !entry.claimed => Some(key),
+            _ => None,
+        });
+        match unclaimed {
+            None => Ok(()),
+            Some(key) => match key.as_str() {
+                Some(key) => Err(Error::custom(format_args!("unknown field `{}`", key))),
+                None => Err(Error::custom(format_args!("unexpected map key"))),
+            },
+        }
+    }
+}
+
+/// How a derived struct that flattens reads its map: through
+/// [`FlatCollect`] from its input, or through [`FlatNested`] from the entries
+/// of the struct it is flattened into. The loop over the keys is the same;
+/// what differs is where an entry that no field of the struct names goes,
+/// where its flattened fields are read from and who checks the entries left.
+pub trait FlatAccess<'de>: MapAccess<'de> {
+    /// The current entry, whose key `key` names no field of the struct: kept
+    /// for the flattened fields (read from the input), or left where it is
+    /// (read from a parent's entries).
+    fn other(&mut self, key: Content<'de>) -> Result<(), Self::Error>;
+
+    /// The deserializer each flattened field of the struct is read from.
+    fn flattened(&mut self) -> FlatMapDeserializer<'_, 'de, Self::Error>;
+
+    /// After every flattened field was read, for a struct declared
+    /// `deny_unknown_fields` when `deny`: the outermost struct refuses the
+    /// entries left when it or any struct flattened into it denies; a
+    /// flattened struct only tells it that it denies.
+    fn finish(self, deny: bool) -> Result<(), Self::Error>;
+
+    /// Reads the entries with a visitor that is no derived struct's: as a map
+    /// (or as a struct of `fields`, as its deserializer was asked).
+    fn visit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, Self::Error>;
+
+    /// Reads the entries as the derived struct `V` without flattened fields.
+    fn visit_fields<V: StructFields<'de>>(self) -> Result<V::Value, Self::Error>;
+}
+
+/// The map of a struct that flattens, read from its input: the entries no
+/// field of the struct names are kept in a [`FlatEntries`] of its own.
+pub struct FlatCollect<'de, A> {
+    map: A,
+    entries: FlatEntries<'de>,
+}
+
+impl<'de, A: MapAccess<'de>> FlatCollect<'de, A> {
+    /// The map `map`, nothing kept yet.
+    #[inline]
+    pub fn new(map: A) -> Self {
+        FlatCollect {
+            map,
+            entries: FlatEntries::new(),
+        }
+    }
+}
+
+impl<'de, A: MapAccess<'de>> MapAccess<'de> for FlatCollect<'de, A> {
+    type Error = A::Error;
+
+    #[inline]
+    fn next_key_seed<K: DeserializeSeed<'de>>(
+        &mut self,
+        seed: K,
+    ) -> Result<Option<K::Value>, A::Error> {
+        self.map.next_key_seed(seed)
+    }
+
+    #[inline]
+    fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value, A::Error> {
+        self.map.next_value_seed(seed)
+    }
+
+    #[inline]
+    fn size_hint(&self) -> Option<usize> {
+        self.map.size_hint()
+    }
+}
+
+impl<'de, A: MapAccess<'de>> FlatAccess<'de> for FlatCollect<'de, A> {
+    #[inline]
+    fn other(&mut self, key: Content<'de>) -> Result<(), A::Error> {
+        let value = self.map.next_value::<Content<'de>>()?;
+        self.entries.push(key, value);
+        Ok(())
+    }
+
+    #[inline]
+    fn flattened(&mut self) -> FlatMapDeserializer<'_, 'de, A::Error> {
+        FlatMapDeserializer::new(&mut self.entries)
+    }
+
+    #[inline]
+    fn finish(self, deny: bool) -> Result<(), A::Error> {
+        if deny || self.entries.denied {
+            self.entries.refuse_unclaimed()
+        } else {
+            Ok(())
+        }
+    }
+
+    fn visit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, A::Error> {
+        visitor.visit_map(self.map)
+    }
+
+    fn visit_fields<V: StructFields<'de>>(self) -> Result<V::Value, A::Error> {
+        visit_struct_map::<V, A>(self.map)
+    }
+}
+
+/// The map of a struct flattened into another, read from the entries the
+/// other one kept: each entry still there is offered by key, and taken when
+/// its value is read.
+pub struct FlatNested<'a, 'de: 'a, E> {
+    entries: &'a mut FlatEntries<'de>,
+    /// The fields its deserializer was asked for, by a visitor that is no
+    /// derived struct's.
+    fields: Option<&'static [&'static str]>,
+    /// The next entry looked at.
+    next: usize,
+    /// The entry whose key was given last.
+    current: Option<usize>,
+    err: PhantomData<E>,
+}
+
+impl<'a, 'de, E: Error> MapAccess<'de> for FlatNested<'a, 'de, E> {
+    type Error = E;
+
+    fn next_key_seed<K: DeserializeSeed<'de>>(&mut self, seed: K) -> Result<Option<K::Value>, E> {
+        while let Some(entry) = self.entries.entries.get(self.next) {
+            let index = self.next;
+            self.next += 1;
+            if let Some((key, value)) = &entry.entry {
+                self.current = Some(index);
+                let key = ContentRefDeserializer::nested(key, value.is_human_readable());
+                return seed.deserialize(key).map(Some);
+            }
+        }
+        self.current = None;
+        Ok(None)
+    }
+
+    fn next_value_seed<V: DeserializeSeed<'de>>(&mut self, seed: V) -> Result<V::Value, E> {
+        let entry = self
+            .current
+            .take()
+            .and_then(|index| self.entries.entries[index].entry.take());
+        match entry {
+            Some((_, value)) => seed.deserialize(ContentDeserializer::new(value)),
+            None => Err(Error::custom("value is missing")),
+        }
+    }
+}
+
+impl<'a, 'de, E: Error> FlatAccess<'de> for FlatNested<'a, 'de, E> {
+    #[inline]
+    fn other(&mut self, _key: Content<'de>) -> Result<(), E> {
+        self.current = None;
+        Ok(())
+    }
+
+    #[inline]
+    fn flattened(&mut self) -> FlatMapDeserializer<'_, 'de, E> {
+        FlatMapDeserializer::new(&mut *self.entries)
+    }
+
+    #[inline]
+    fn finish(self, deny: bool) -> Result<(), E> {
+        if deny {
+            self.entries.denied = true;
+        }
+        Ok(())
+    }
+
+    fn visit<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
+        match self.fields {
+            None => visitor.visit_map(FlatMapAccess {
+                iter: self.entries.entries.iter_mut(),
+                pending_content: None,
+                err: PhantomData,
+            }),
+            Some(fields) => visitor.visit_map(FlatStructAccess {
+                iter: self.entries.entries.iter_mut(),
+                pending_content: None,
+                fields,
+                err: PhantomData,
+            }),
+        }
+    }
+
+    fn visit_fields<V: StructFields<'de>>(self) -> Result<V::Value, E> {
+        if V::DENIED.is_some() {
+            self.entries.denied = true;
+        }
+        let mut slots = V::empty();
+        for entry in self.entries.entries.iter_mut() {
+            let index = match &entry.entry {
+                Some((key, _)) => key.as_str().and_then(V::key),
+                None => None,
+            };
+            let Some(index) = index else { continue };
+            let Some((_, value)) = entry.entry.take() else {
+                continue;
+            };
+            if index != IGNORED_KEY {
+                V::read(&mut slots, index, FlatValue(value, PhantomData))?;
+            }
+        }
+        for index in 0..V::COUNT {
+            V::read(&mut slots, index, super::Missing(PhantomData))?;
+        }
+        V::finish(slots)
+    }
+}
+
+/// The value of an entry a flattened struct took; a field taken twice is
+/// refused with "duplicate field `name`".
+struct FlatValue<'de, E>(Content<'de>, PhantomData<E>);
+
+impl<'de, E: Error> FieldSource<'de> for FlatValue<'de, E> {
+    type Error = E;
+
+    #[inline]
+    fn fill<W: Deserialize<'de>, T, U: FnOnce(W) -> T>(
+        self,
+        slot: &mut Option<T>,
+        name: &'static str,
+        _flags: u8,
+        unwrap: U,
+    ) -> Result<(), E> {
+        if slot.is_some() {
+            return Err(Error::duplicate_field(name));
+        }
+        *slot = Some(unwrap(W::deserialize(ContentDeserializer::new(self.0))?));
+        Ok(())
+    }
+}
+
+/// Deserializes a flattened field from the entries its struct did not claim,
+/// as the module documentation says.
 ///
 /// It is human-readable when the entries' deserializer was, as the first entry
 /// still present says (and when none is left, since nothing is read then).
-pub struct FlatMapDeserializer<'a, 'de: 'a, E>(
-    pub &'a mut Vec<Option<(Content<'de>, Content<'de>)>>,
-    pub PhantomData<E>,
-);
+pub struct FlatMapDeserializer<'a, 'de: 'a, E> {
+    entries: &'a mut FlatEntries<'de>,
+    /// For the content of a flattened `Option`: a read that fails puts back
+    /// what it took and leaves what it claimed unclaimed.
+    restore: bool,
+    err: PhantomData<E>,
+}
 
 impl<'a, 'de, E: Error> FlatMapDeserializer<'a, 'de, E> {
+    /// The deserializer of the flattened fields read from `entries`.
+    #[inline]
+    pub fn new(entries: &'a mut FlatEntries<'de>) -> Self {
+        FlatMapDeserializer {
+            entries,
+            restore: false,
+            err: PhantomData,
+        }
+    }
+
     fn deserialize_other<V>() -> Result<V, E> {
         Err(Error::custom("can only flatten structs and maps"))
+    }
+
+    /// Runs `read` on the entries; for the content of a flattened `Option`,
+    /// the entries as they were before when it fails.
+    fn guarded<T>(self, read: impl FnOnce(&mut FlatEntries<'de>) -> Result<T, E>) -> Result<T, E> {
+        if !self.restore {
+            return read(self.entries);
+        }
+        let saved = self.entries.clone();
+        let result = read(&mut *self.entries);
+        if result.is_err() {
+            *self.entries = saved;
+        }
+        result
+    }
+
+    fn nested<'b>(
+        entries: &'b mut FlatEntries<'de>,
+        fields: Option<&'static [&'static str]>,
+    ) -> FlatNested<'b, 'de, E> {
+        FlatNested {
+            entries,
+            fields,
+            next: 0,
+            current: None,
+            err: PhantomData,
+        }
     }
 }
 
@@ -53,29 +392,31 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        for entry in self.0.iter_mut() {
-            let claimed = match entry {
-                Some((key, _)) => key.as_str().is_some_and(|k| variants.contains(&k)),
-                None => false,
-            };
-            if claimed {
-                if let Some((key, value)) = entry.take() {
-                    return visitor.visit_enum(ContentEnumAccess::<E>::new(key, Some(value), true));
+        self.guarded(|entries| {
+            for entry in entries.entries.iter_mut() {
+                let claimed = match &entry.entry {
+                    Some((key, _)) => key.as_str().is_some_and(|k| variants.contains(&k)),
+                    None => false,
+                };
+                if claimed {
+                    if let Some((key, value)) = entry.entry.take() {
+                        return visitor.visit_enum(ContentEnumAccess::<E>::new(
+                            key,
+                            Some(value),
+                            true,
+                        ));
+                    }
                 }
             }
-        }
-        Err(Error::custom(format_args!(
-            "no variant of enum {} found in flattened data",
-            name
-        )))
+            Err(Error::custom(format_args!(
+                "no variant of enum {} found in flattened data",
+                name
+            )))
+        })
     }
 
     fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        visitor.visit_map(FlatMapAccess {
-            iter: self.0.iter(),
-            pending_content: None,
-            err: PhantomData,
-        })
+        self.guarded(|entries| visitor.wexel_private_visit_flattened(Self::nested(entries, None)))
     }
 
     fn deserialize_struct<V: Visitor<'de>>(
@@ -84,11 +425,8 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        visitor.visit_map(FlatStructAccess {
-            iter: self.0.iter_mut(),
-            pending_content: None,
-            fields,
-            err: PhantomData,
+        self.guarded(|entries| {
+            visitor.wexel_private_visit_flattened(Self::nested(entries, Some(fields)))
         })
     }
 
@@ -101,7 +439,12 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
     }
 
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        match visitor.__private_visit_untagged_option(self) {
+        let content = FlatMapDeserializer::<E> {
+            entries: self.entries,
+            restore: true,
+            err: PhantomData,
+        };
+        match visitor.__private_visit_untagged_option(content) {
             Ok(value) => Ok(value),
             Err(()) => Self::deserialize_other(),
         }
@@ -132,7 +475,12 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
     }
 
     fn is_human_readable(&self) -> bool {
-        match self.0.iter().flatten().next() {
+        match self
+            .entries
+            .entries
+            .iter()
+            .find_map(|entry| entry.entry.as_ref())
+        {
             Some((_, value)) => value.is_human_readable(),
             None => true,
         }
@@ -152,8 +500,10 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
     }
 }
 
+/// A flattened map's entries: every entry still there, by reference, each
+/// marked claimed as it is read.
 struct FlatMapAccess<'a, 'de: 'a, E> {
-    iter: core::slice::Iter<'a, Option<(Content<'de>, Content<'de>)>>,
+    iter: core::slice::IterMut<'a, FlatEntry<'de>>,
     pending_content: Option<&'a Content<'de>>,
     err: PhantomData<E>,
 }
@@ -161,14 +511,19 @@ struct FlatMapAccess<'a, 'de: 'a, E> {
 impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
     type Error = E;
     fn next_key_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>, E> {
-        match self.iter.by_ref().flatten().next() {
-            Some((key, content)) => {
+        for entry in self.iter.by_ref() {
+            if entry.entry.is_none() {
+                continue;
+            }
+            entry.claimed = true;
+            let entry: &'a FlatEntry<'de> = entry;
+            if let Some((key, content)) = &entry.entry {
                 self.pending_content = Some(content);
                 let key = ContentRefDeserializer::nested(key, content.is_human_readable());
-                seed.deserialize(key).map(Some)
+                return seed.deserialize(key).map(Some);
             }
-            None => Ok(None),
         }
+        Ok(None)
     }
     fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
         match self.pending_content.take() {
@@ -178,8 +533,10 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
     }
 }
 
+/// A flattened struct's entries, for a visitor that is no derived struct's:
+/// the entries named by its fields, each taken as it is read.
 struct FlatStructAccess<'a, 'de: 'a, E> {
-    iter: core::slice::IterMut<'a, Option<(Content<'de>, Content<'de>)>>,
+    iter: core::slice::IterMut<'a, FlatEntry<'de>>,
     pending_content: Option<Content<'de>>,
     fields: &'static [&'static str],
     err: PhantomData<E>,
@@ -189,12 +546,12 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatStructAccess<'a, 'de, E> {
     type Error = E;
     fn next_key_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>, E> {
         for entry in self.iter.by_ref() {
-            let claimed = match entry {
+            let claimed = match &entry.entry {
                 Some((key, _)) => key.as_str().is_some_and(|k| self.fields.contains(&k)),
                 None => false,
             };
             if claimed {
-                if let Some((key, content)) = entry.take() {
+                if let Some((key, content)) = entry.entry.take() {
                     let key = ContentDeserializer::nested(key, content.is_human_readable());
                     self.pending_content = Some(content);
                     return seed.deserialize(key).map(Some);

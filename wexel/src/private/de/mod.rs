@@ -58,7 +58,7 @@ pub use self::content::Content;
 #[cfg(feature = "alloc")]
 pub use self::content_de::{ContentDeserializer, ContentRefDeserializer};
 #[cfg(feature = "alloc")]
-pub use self::flatten::FlatMapDeserializer;
+pub use self::flatten::{FlatAccess, FlatCollect, FlatEntries, FlatMapDeserializer};
 #[cfg(feature = "alloc")]
 pub use self::untagged::UntaggedReasons;
 #[cfg(feature = "alloc")]
