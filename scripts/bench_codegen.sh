@@ -7,7 +7,7 @@
 #
 # Cases: `many` (200 structs of 10 fields, both derives), `wide` (one struct of WIDE fields,
 # default 2000, both derives), `scale` (one struct of 500, 1000, 2000 fields: check only),
-# `enums` (an enum of ENUM_VARIANTS variants, default 100 and 1000, under each of the four
+# (`scale` sizes: SCALE_FIELDS, default 500 1000 2000 4000), `enums` (an enum of ENUM_VARIANTS variants, default 100 and 1000, under each of the four
 # representations, both derives).
 # Each measure runs the sides interleaved (a warm-up, then ROUNDS rounds of new, reference)
 # and prints each side's median CPU seconds (user + system) and peak memory, and the median
@@ -150,7 +150,7 @@ for c in "${cases[@]}"; do
       measure "build, 1 struct of $wide fields" wide link
       ;;
     scale)
-      for f in 500 1000 2000; do
+      for f in ${SCALE_FIELDS:-500 1000 2000 4000}; do
         gen_structs 1 "$f" | expand_both "scale$f"
         measure "check, 1 struct of $f fields" "scale$f" metadata
       done
