@@ -43,31 +43,12 @@ TokenStream names_constant(std::string_view constant, const std::vector<Identifi
 
 }  // namespace
 
-Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields,
-                                          const attr::Container& cattrs, bool variant_names,
-                                          Option<size_t> other_position) {
-  const bool collect_unknown = !variant_names && cattrs.has_flatten();
-  TokenStream extra_variant;
-  TokenStream unknown_result;
-  bool has_unknown_result = true;
-  if (collect_unknown) {
-    extra_variant = quote("__other(_wexel::__private::de::Content<'de>),");
-    unknown_result = quote("_wexel::__private::Ok(__Field::__other(__value))");
-  } else if (other_position) {
-    WEXEL_CHECK(*other_position < fields.size(), "identifier: the `other` variant's position is beyond the identifier's entries");
-    unknown_result =
-        quote("_wexel::__private::Ok(__Field::#other)", {{"other", fields[*other_position].ident}});
-  } else if (variant_names || cattrs.deny_unknown_fields()) {
-    has_unknown_result = false;
-  } else {
-    extra_variant = quote("__ignore,");
-    unknown_result = quote("_wexel::__private::Ok(__Field::__ignore)");
-  }
-
+Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields) {
+  // Unknown names and every other scalar are kept as content, for the flattened fields.
+  const TokenStream unknown_result = quote("_wexel::__private::Ok(__Field::__other(__value))");
   TokenStream visitor_methods = fragment::into_stmts(deserialize_identifier(
-      quote("__Field"), fields, variant_names, has_unknown_result ? &unknown_result : nullptr,
-      nullptr, collect_unknown, std::nullopt));
-  const TokenStream field_lifetime = collect_unknown ? quote("<'de>") : TokenStream{};
+      quote("__Field"), fields, /*variant_names=*/false, &unknown_result, nullptr,
+      /*collect_unknown=*/true, std::nullopt));
   std::vector<TokenStream> entry_idents;
   entry_idents.reserve(fields.size());
   for (const IdentifierEntry& entry : fields)
@@ -75,16 +56,16 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
 
   return Fragment::block(quote(R"(
     #[allow(non_camel_case_types)]
-    enum __Field #field_lifetime {
+    enum __Field<'de> {
       #(#entry_ident,)*
-      #extra_variant
+      __other(_wexel::__private::de::Content<'de>),
     }
     struct __FieldVisitor;
     impl<'de> _wexel::de::Visitor<'de> for __FieldVisitor {
-      type Value = __Field #field_lifetime;
+      type Value = __Field<'de>;
       #visitor_methods
     }
-    impl<'de> _wexel::Deserialize<'de> for __Field #field_lifetime {
+    impl<'de> _wexel::Deserialize<'de> for __Field<'de> {
       #[inline]
       fn deserialize<__D>(__deserializer: __D) -> _wexel::__private::Result<Self, __D::Error>
       where
@@ -94,9 +75,7 @@ Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fi
       }
     }
   )",
-                               {{"field_lifetime", field_lifetime},
-                                {"entry_ident", std::move(entry_idents)},
-                                {"extra_variant", std::move(extra_variant)},
+                               {{"entry_ident", std::move(entry_idents)},
                                 {"visitor_methods", std::move(visitor_methods)}}));
 }
 

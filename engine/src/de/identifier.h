@@ -30,14 +30,11 @@ struct IdentifierEntry {
   bool by_name_only = false;
 };
 
-// `enum __Field` with `__FieldVisitor` and its `Deserialize` impl. With `variant_names` the
-// entries are variants; `other_position` is the entry that takes every unknown variant name.
-// A struct with flattened fields collects unknown names and every other scalar as content
-// (`__other`); a struct without `deny_unknown_fields` maps them to `__ignore`.
-fragment::Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields,
-                                                    const attr::Container& cattrs,
-                                                    bool variant_names,
-                                                    Option<size_t> other_position);
+// The field identifier of a struct with flattened fields: `enum __Field` with
+// `__FieldVisitor` and its `Deserialize` impl, unknown names and every other scalar collected
+// as content (`__other`) for the flattened fields. (Other structs and every enum identify
+// their keys through the runtime: `StructFields::key`, `VariantTable::key`.)
+fragment::Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields);
 
 // The whole body of a `field_identifier` or `variant_identifier` enum.
 fragment::Fragment deserialize_custom_identifier(const Parameters& params,

@@ -81,13 +81,7 @@ namespace {
 
 // How each field of a struct without flattened fields is read and how its value is built: the
 // `StructFields` impl of its visitor, the runtime's loops doing the rest.
-struct StructFields {
-  TokenStream impl;
-  syntax::TokenTree count;        // fields read, `3u32`
-  syntax::TokenTree length_text;  // "struct S with 3 elements"
-};
-
-StructFields struct_fields(const TokenStream& value_path, const Parameters& params,
+TokenStream struct_fields(const TokenStream& value_path, const Parameters& params,
                            const std::vector<ast::Field>& fields,
                            const std::vector<TokenStream>& field_types,
                            const attr::Container& cattrs, std::string_view expecting,
@@ -99,14 +93,7 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
     slot_of[i] = slot_types.size();
     slot_types.push_back(field_types[i]);
   }
-  std::string length_text;
-  if (cattrs.expecting()) {
-    length_text = *cattrs.expecting();
-  } else if (slot_types.size() == 1) {
-    length_text = std::string(expecting) + " with 1 element";
-  } else {
-    length_text = std::string(expecting) + " with " + std::to_string(slot_types.size()) + " elements";
-  }
+  const std::string length_text = sequence_length_text(cattrs, expecting, slot_types.size());
 
   std::vector<TokenStream> arm_of_slot;
   TokenStream defaults;
@@ -210,7 +197,7 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
   syntax::extend(finish, std::move(defaults));
   syntax::extend(finish, build_from_slots(value_path, params, fields, slot_of, cattrs,
                                           /*named_fields=*/true));
-  TokenStream impl = quote(R"(
+  return quote(R"(
     impl #de_impl_generics _wexel::__private::de::StructFields<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
       type Value = #this_type #ty_generics;
       type Slots = #slots_type;
@@ -271,8 +258,6 @@ StructFields struct_fields(const TokenStream& value_path, const Parameters& para
                             {"forms", syntax::integer_literal(from_seq ? 3 : 2, "u8")},
                             {"slots_param", assigns_defaults ? quote("mut __slots") : quote("__slots")},
                             {"finish", finish}});
-  return StructFields{std::move(impl), syntax::integer_literal(slot_types.size(), "u32"),
-                      syntax::string_literal(length_text)};
 }
 
 }  // namespace
@@ -299,19 +284,13 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
       cattrs.tag().kind == attr::TagType::Kind::Internal)
     accepted_tag = &cattrs.tag().tag;
   const std::vector<TokenStream> field_types = printed_field_types(fields);
-  StructVisitorParts parts = has_flatten
-                                 ? deserialize_struct_as_map_visitor(
-                                       path, params, fields, field_types, cattrs, accepted_tag)
-                                 : deserialize_struct_as_struct_visitor(
-                                       path, params, fields, field_types, cattrs, accepted_tag);
 
   if (!has_flatten) {
     // The visitor is the runtime's `StructVisitor`, over the `StructFields` impl generated
     // here for the local `__Visitor` type.
-    TokenStream fields_impl =
-        struct_fields(path, params, fields, field_types, cattrs, expecting, std::move(parts.keys),
-                      /*from_seq=*/!untagged)
-            .impl;
+    StructKeys names = struct_keys(fields, accepted_tag);
+    TokenStream fields_impl = struct_fields(path, params, fields, field_types, cattrs, expecting,
+                                            std::move(names.key_arms), /*from_seq=*/!untagged);
     TokenStream visitor = quote("_wexel::__private::de::StructVisitor(#visitor_value)",
                                 {{"visitor_value", visitor_value(params)}});
     TokenStream drive_call;
@@ -335,42 +314,32 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     )",
                                  {{"visitor_decl", visitor_decl(params)},
                                   {"fields_impl", std::move(fields_impl)},
-                                  {"fields_const", std::move(parts.fields_const->tokens)},
+                                  {"fields_const", std::move(names.fields_const)},
                                   {"drive_call", std::move(drive_call)}}));
   }
+
+  // With flattened fields the field list is not closed: the struct reads maps only (its
+  // buffered entries have no order that a sequence could follow), through its own `__Field`.
+  StructVisitorParts parts =
+      deserialize_struct_as_map_visitor(path, params, fields, field_types, cattrs, accepted_tag);
 
   TokenStream visitor = visitor_value(params);
   TokenStream drive_call;
   if (deserializer != nullptr) {
     drive_call = quote("_wexel::Deserializer::deserialize_any(#deserializer, #visitor_value)",
                        {{"deserializer", *deserializer}, {"visitor_value", std::move(visitor)}});
-  } else if (variant_ident != nullptr && has_flatten) {
+  } else if (variant_ident != nullptr) {
     drive_call = quote("_wexel::de::VariantAccess::newtype_variant_seed(__variant, #visitor_value)",
                        {{"visitor_value", std::move(visitor)}});
-  } else if (variant_ident != nullptr) {
-    drive_call =
-        quote("_wexel::de::VariantAccess::struct_variant(__variant, FIELDS, #visitor_value)",
-              {{"visitor_value", std::move(visitor)}});
-  } else if (has_flatten) {
+  } else {
     drive_call = quote("_wexel::Deserializer::deserialize_map(__deserializer, #visitor_value)",
                        {{"visitor_value", std::move(visitor)}});
-  } else {
-    drive_call = quote(
-        "_wexel::Deserializer::deserialize_struct(__deserializer, #container_name, FIELDS, "
-        "#visitor_value)",
-        {{"container_name", container_name(cattrs)}, {"visitor_value", std::move(visitor)}});
   }
 
-  // A flattened container is read from maps only: its buffered entries have no order that a
-  // sequence could follow. An untagged variant is tried on content whose shape decides.
-  TokenStream seq_method;
-  TokenStream map_method;
-  TokenStream fields_impl;
-  {
-    // The map is read by the flattened-fields hook, the one body both for the struct's own
-    // input (its unknown entries kept for its flattened fields) and for the entries of a
-    // struct it is flattened into (its own fields taken from them).
-    map_method = quote(R"(
+  // The map is read by the flattened-fields hook, the one body both for the struct's own input
+  // (its unknown entries kept for its flattened fields) and for the entries of a struct it is
+  // flattened into (its own fields taken from them).
+  TokenStream map_method = quote(R"(
       #[inline]
       fn visit_map<__A>(self, __map: __A) -> _wexel::__private::Result<Self::Value, __A::Error>
       where
@@ -389,10 +358,9 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     )",
                        {{"de_lifetime", params.de_lifetime},
                         {"map_body", fragment::into_stmts(std::move(parts.map_body))}});
-  }
 
   TokenStream seed_impl;
-  if (variant_ident != nullptr && has_flatten) {
+  if (variant_ident != nullptr) {
     seed_impl = quote(R"(
       impl #de_impl_generics _wexel::de::DeserializeSeed<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
         type Value = #this_type #ty_generics;
@@ -412,20 +380,15 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
                        {"ty_generics", params.ty_generics}});
   }
 
-  TokenStream fields_const;
-  if (parts.fields_const) fields_const = std::move(parts.fields_const->tokens);
   return Fragment::block(quote(R"(
     #identifier_code
     #visitor_decl
     impl #de_impl_generics _wexel::de::Visitor<#de_lifetime> for __Visitor #de_ty_generics #where_clause {
       type Value = #this_type #ty_generics;
       #expecting_method
-      #seq_method
       #map_method
     }
-    #fields_impl
     #seed_impl
-    #fields_const
     #drive_call
   )",
                                {{"identifier_code", fragment::into_stmts(std::move(parts.identifier_code))},
@@ -437,20 +400,12 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
                                 {"this_type", params.this_type},
                                 {"ty_generics", params.ty_generics},
                                 {"expecting_method", expecting_method(expecting)},
-                                {"seq_method", std::move(seq_method)},
                                 {"map_method", std::move(map_method)},
-                                {"fields_impl", std::move(fields_impl)},
                                 {"seed_impl", std::move(seed_impl)},
-                                {"fields_const", std::move(fields_const)},
                                 {"drive_call", std::move(drive_call)}}));
 }
 
-StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value_path,
-                                                        const Parameters& params,
-                                                        const std::vector<ast::Field>& fields,
-                                                        const std::vector<TokenStream>& field_types,
-                                                        const attr::Container& cattrs,
-                                                        const std::string* accepted_tag) {
+StructKeys struct_keys(const std::vector<ast::Field>& fields, const std::string* accepted_tag) {
   std::vector<IdentifierEntry> entries =
       with_accepted_tag(field_entries(fields, /*skip_flattened=*/false), accepted_tag);
   std::vector<TokenStream> names;
@@ -482,14 +437,9 @@ StructVisitorParts deserialize_struct_as_struct_visitor(const TokenStream& value
     }
     if (!entry.by_name_only) ++index;
   }
-  Fragment fields_const = Fragment::block(quote(
-      "const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}));
-  (void)value_path;
-  (void)params;
-  (void)field_types;
-  (void)cattrs;
-  return StructVisitorParts{Fragment::block({}), std::move(fields_const), Fragment::block({}),
-                            std::move(keys)};
+  return StructKeys{
+      quote("const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}),
+      std::move(keys)};
 }
 
 StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,
@@ -500,9 +450,8 @@ StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_pa
                                                      const std::string* accepted_tag) {
   return StructVisitorParts{
       deserialize_generated_identifier(
-          with_accepted_tag(field_entries(fields, /*skip_flattened=*/true), accepted_tag), cattrs,
-          /*variant_names=*/false, std::nullopt),
-      std::nullopt, deserialize_map(value_path, params, fields, field_types, cattrs, accepted_tag)};
+          with_accepted_tag(field_entries(fields, /*skip_flattened=*/true), accepted_tag)),
+      deserialize_map(value_path, params, fields, field_types, cattrs, accepted_tag)};
 }
 
 Fragment deserialize_map(const TokenStream& value_path, const Parameters& params,
@@ -521,15 +470,11 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
   size_t slot_count = 0;
   for (size_t i = 0; i < fields.size(); ++i)
     if (is_plain(fields[i])) slot_of[i] = slot_count++;
-  // The slots' types: the printed field types themselves when every field has a slot.
-  std::vector<TokenStream> some_types;
-  if (slot_count != fields.size()) {
-    some_types.reserve(slot_count);
-    for (size_t i = 0; i < fields.size(); ++i)
-      if (slot_of[i]) some_types.push_back(field_types[i]);
-  }
-  const std::vector<TokenStream>& slot_types =
-      slot_count == fields.size() ? field_types : some_types;
+  // The slots' types: a flattened field has none.
+  std::vector<TokenStream> slot_types;
+  slot_types.reserve(slot_count);
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (slot_of[i]) slot_types.push_back(field_types[i]);
   auto slot_of_field = [&](size_t i) { return slot_access(*slot_of[i], slot_count); };
 
   // `__map` is a `FlatAccess`: the struct's own input, or the entries of the struct it is
@@ -576,29 +521,27 @@ Fragment deserialize_map(const TokenStream& value_path, const Parameters& params
                                    quote("_wexel::__private::de::MapValue(&mut __map)"),
                                    slot_of_field(i), /*flags=*/3)}});
   }
-  {
-    if (tag_case) {
-      quote_into(key_arms, R"(
-        __Field::__tag => {
-          let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
-        }
-      )");
-    }
+  if (tag_case) {
     quote_into(key_arms, R"(
-      __Field::__other(__name) => {
-        try!(_wexel::__private::de::FlatAccess::other(&mut __map, __name));
+      __Field::__tag => {
+        let _ = try!(_wexel::de::MapAccess::next_value::<_wexel::de::IgnoredAny>(&mut __map));
       }
     )");
-    quote_into(out, R"(
-      while let _wexel::__private::Some(__key) =
-          try!(_wexel::de::MapAccess::next_key::<__Field>(&mut __map)) {
-        match __key {
-          #key_arms
-        }
-      }
-    )",
-               {{"key_arms", std::move(key_arms)}});
   }
+  quote_into(key_arms, R"(
+    __Field::__other(__name) => {
+      try!(_wexel::__private::de::FlatAccess::other(&mut __map, __name));
+    }
+  )");
+  quote_into(out, R"(
+    while let _wexel::__private::Some(__key) =
+        try!(_wexel::de::MapAccess::next_key::<__Field>(&mut __map)) {
+      match __key {
+        #key_arms
+      }
+    }
+  )",
+             {{"key_arms", std::move(key_arms)}});
 
   // Absent fields resolved slot by slot, each by a statement of its own: see `build_from_slots`.
   syntax::extend(out, default_let(cattrs));

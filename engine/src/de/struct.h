@@ -80,9 +80,9 @@ syntax::Span field_type_span(const ast::Field& field);
 syntax::TokenStream nested_slots(const std::vector<syntax::TokenStream>& leaves);
 syntax::TokenStream slot_access(size_t index, size_t count);
 // The innermost tuple holding slot `index` of `count`: `__slots` itself up to 32 slots, else a
-// path such as `__slots.1`. The slots of one innermost tuple are 32 consecutive indices (fewer
-// in the last one).
-syntax::TokenStream slot_chunk(size_t index, size_t count);
+// path such as `__slots.1`; `index_in_chunk`, when given, receives the slot's place in it. The
+// slots of one innermost tuple are 32 consecutive indices (fewer in the last one).
+syntax::TokenStream slot_chunk(size_t index, size_t count, size_t* index_in_chunk = nullptr);
 std::vector<syntax::TokenStream> option_types(const std::vector<syntax::TokenStream>& slot_types);
 void declare_slots(syntax::TokenStream& out, const std::vector<syntax::TokenStream>& slot_types);
 // `Ok(value)` built from the slots once every slot holds a value: `slot_of[i]` is field i's
@@ -111,13 +111,16 @@ syntax::TokenStream deserialize_newtype_struct(const syntax::TokenStream& value_
 // skipped when deserializing or flattened, which no visitor reads by type.
 std::vector<syntax::TokenStream> printed_field_types(const std::vector<ast::Field>& fields);
 
-// The statements of `visit_seq`: the fields in order, brace-constructed by name when
-// `named_fields`, else by position. `field_types`, when given, are the fields' types as
-// `printed_field_types` gives them; otherwise each is printed here.
+// The statements of a tuple struct's or tuple variant's `visit_seq`: the fields in order,
+// built by position.
 fragment::Fragment deserialize_seq(const syntax::TokenStream& value_path, const Parameters& params,
-                                   const std::vector<ast::Field>& fields, bool named_fields,
-                                   const attr::Container& cattrs, std::string_view expecting,
-                                   const std::vector<syntax::TokenStream>* field_types = nullptr);
+                                   const std::vector<ast::Field>& fields,
+                                   const attr::Container& cattrs, std::string_view expecting);
+
+// What a sequence too short was expected to be: the container's `expecting` text, else
+// "`expecting` with 1 element" / "with `count` elements".
+std::string sequence_length_text(const attr::Container& cattrs, std::string_view expecting,
+                                 size_t count);
 
 // A struct with named fields (`variant_ident` null) or a struct variant. `deserializer` as for
 // `deserialize_tuple`; `untagged` only for variants of untagged enums (no `visit_seq`).
@@ -126,23 +129,24 @@ fragment::Fragment deserialize_struct(const syntax::Ident* variant_ident, const 
                                       const attr::Container& cattrs,
                                       const syntax::TokenStream* deserializer, bool untagged);
 
-// The field identifier, the `FIELDS` constant (none when flattening: the field list is not
-// closed) and the statements of `visit_map`.
-// Without flattening, `keys` are the arms naming each accepted name's field
-// (`"name" => Some(0u32),`) and the map body is empty: the runtime reads the map.
+// The names of a struct without flattened fields: the `FIELDS` constant and the arms of its
+// `StructFields::key` (`"name" => Some(0u32),`), every accepted name once. `accepted_tag`,
+// when given, is a key the map may hold besides the fields and whose value is ignored: the tag
+// a struct declared `tag = "..."` writes, which `deny_unknown_fields` must not reject.
+struct StructKeys {
+  syntax::TokenStream fields_const;
+  syntax::TokenStream key_arms;
+};
+StructKeys struct_keys(const std::vector<ast::Field>& fields,
+                       const std::string* accepted_tag = nullptr);
+
+// A struct with flattened fields: its field identifier and the statements of its map visitor.
+// `field_types` are the fields' types as `printed_field_types` gives them; `accepted_tag` as
+// for `struct_keys`.
 struct StructVisitorParts {
   fragment::Fragment identifier_code;
-  Option<fragment::Fragment> fields_const;
   fragment::Fragment map_body;
-  syntax::TokenStream keys = {};
 };
-// `field_types` are the fields' types as `printed_field_types` gives them. `accepted_tag`, when
-// given, is a key the map may hold besides the fields and whose value is ignored: the tag a struct
-// declared `tag = "..."` writes, which `deny_unknown_fields` must not reject.
-StructVisitorParts deserialize_struct_as_struct_visitor(
-    const syntax::TokenStream& value_path, const Parameters& params,
-    const std::vector<ast::Field>& fields, const std::vector<syntax::TokenStream>& field_types,
-    const attr::Container& cattrs, const std::string* accepted_tag = nullptr);
 StructVisitorParts deserialize_struct_as_map_visitor(
     const syntax::TokenStream& value_path, const Parameters& params,
     const std::vector<ast::Field>& fields, const std::vector<syntax::TokenStream>& field_types,

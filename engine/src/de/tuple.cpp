@@ -215,7 +215,7 @@ TokenStream nested_slots(const std::vector<TokenStream>& leaves) {
   return out;
 }
 
-TokenStream slot_access(size_t index, size_t count) {
+TokenStream slot_chunk(size_t index, size_t count, size_t* index_in_chunk) {
   TokenStream out = quote("__slots");
   while (count > SLOT_ARITY) {
     const size_t stride = slot_stride(count);
@@ -224,19 +224,14 @@ TokenStream slot_access(size_t index, size_t count) {
     index -= child * stride;
     count = std::min(stride, count - child * stride);
   }
-  quote_into(out, ".#index", {{"index", syntax::unsuffixed_integer_literal(index)}});
+  if (index_in_chunk != nullptr) *index_in_chunk = index;
   return out;
 }
 
-TokenStream slot_chunk(size_t index, size_t count) {
-  TokenStream out = quote("__slots");
-  while (count > SLOT_ARITY) {
-    const size_t stride = slot_stride(count);
-    const size_t child = index / stride;
-    quote_into(out, ".#child", {{"child", syntax::unsuffixed_integer_literal(child)}});
-    index -= child * stride;
-    count = std::min(stride, count - child * stride);
-  }
+TokenStream slot_access(size_t index, size_t count) {
+  size_t index_in_chunk = 0;
+  TokenStream out = slot_chunk(index, count, &index_in_chunk);
+  quote_into(out, ".#index", {{"index", syntax::unsuffixed_integer_literal(index_in_chunk)}});
   return out;
 }
 
@@ -341,7 +336,7 @@ Fragment deserialize_tuple(const syntax::Ident* variant_ident, const Parameters&
   if (variant_ident == nullptr && fields.size() == 1)
     newtype_method = deserialize_newtype_struct(path, params, fields.front());
   TokenStream seq_body =
-      fragment::into_stmts(deserialize_seq(path, params, fields, false, cattrs, expecting));
+      fragment::into_stmts(deserialize_seq(path, params, fields, cattrs, expecting));
   const TokenStream access_var = all_skipped(fields) ? quote("_") : quote("mut __seq");
 
   const syntax::TokenTree field_count = syntax::integer_literal(fields.size(), "usize");
@@ -431,22 +426,21 @@ TokenStream deserialize_newtype_struct(const TokenStream& value_path, const Para
                 {"result", std::move(result)}});
 }
 
+std::string sequence_length_text(const attr::Container& cattrs, std::string_view expecting,
+                                 size_t count) {
+  if (cattrs.expecting()) return *cattrs.expecting();
+  if (count == 1) return std::string(expecting) + " with 1 element";
+  return std::string(expecting) + " with " + std::to_string(count) + " elements";
+}
+
 Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params,
-                         const std::vector<ast::Field>& fields, bool named_fields,
-                         const attr::Container& cattrs, std::string_view expecting,
-                         const std::vector<TokenStream>* field_types) {
+                         const std::vector<ast::Field>& fields, const attr::Container& cattrs,
+                         std::string_view expecting) {
   size_t count = 0;
   for (const ast::Field& field : fields)
     if (!field.attrs.skip_deserializing()) ++count;
-  std::string length_text;
-  if (cattrs.expecting()) {
-    length_text = *cattrs.expecting();
-  } else if (count == 1) {
-    length_text = std::string(expecting) + " with 1 element";
-  } else {
-    length_text = std::string(expecting) + " with " + std::to_string(count) + " elements";
-  }
-  const syntax::TokenTree length_literal = syntax::string_literal(length_text);
+  const syntax::TokenTree length_literal =
+      syntax::string_literal(sequence_length_text(cattrs, expecting, count));
 
   // Each element is read by a statement of its own into its slot, and the value is built from
   // the slots at the end: an expression holding one early return per field makes the
@@ -461,7 +455,7 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
     const ast::Field& field = fields[i];
     if (field.attrs.skip_deserializing()) continue;
     slot_of[i] = slot_types.size();
-    slot_types.push_back(field_types ? (*field_types)[i] : syntax::tokens_of(*field.ty));
+    slot_types.push_back(syntax::tokens_of(*field.ty));
   }
   declare_slots(out, slot_types);
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -517,7 +511,8 @@ Fragment deserialize_seq(const TokenStream& value_path, const Parameters& params
                {{"slot", slot_access(*slot_of[i], slot_types.size())},
                 {"absent_value", std::move(absent_value)}});
   }
-  syntax::extend(out, build_from_slots(value_path, params, fields, slot_of, cattrs, named_fields));
+  syntax::extend(out, build_from_slots(value_path, params, fields, slot_of, cattrs,
+                                       /*named_fields=*/false));
   return Fragment::block(std::move(out));
 }
 
