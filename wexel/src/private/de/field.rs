@@ -34,7 +34,6 @@ impl<'de, V: StructFields<'de>> FieldSeed<V> {
     }
 }
 
-
 impl<'de, V: StructFields<'de>> DeserializeSeed<'de> for FieldSeed<V> {
     type Value = Option<u32>;
 
@@ -318,12 +317,23 @@ impl<'de, 'a, A: MapAccess<'de>> FieldSource<'de> for MapValue<'a, A> {
         _flags: u8,
         unwrap: U,
     ) -> Result<(), A::Error> {
-        if slot.is_some() {
-            return Err(<A::Error as Error>::duplicate_field(name));
-        }
-        *slot = Some(unwrap(self.0.next_value::<W>()?));
-        Ok(())
+        fill_once(slot, name, || self.0.next_value::<W>().map(unwrap))
     }
+}
+
+/// Reads a field's value into its empty slot; a field already read is refused
+/// with "duplicate field `name`", before its value is read.
+#[inline]
+pub(super) fn fill_once<T, E: Error>(
+    slot: &mut Option<T>,
+    name: &'static str,
+    value: impl FnOnce() -> Result<T, E>,
+) -> Result<(), E> {
+    if slot.is_some() {
+        return Err(E::duplicate_field(name));
+    }
+    *slot = Some(value()?);
+    Ok(())
 }
 
 /// The next element of a sequence, the field's position `1`; a sequence that

@@ -33,7 +33,7 @@ use core::marker::PhantomData;
 
 use super::content::Content;
 use super::content_de::{ContentDeserializer, ContentEnumAccess, ContentRefDeserializer};
-use super::field::{visit_struct_map, FieldSource, StructFields, IGNORED_KEY};
+use super::field::{fill_once, visit_struct_map, FieldSource, StructFields, IGNORED_KEY};
 use crate::de::{Deserialize, DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
 
 /// One buffered entry: `None` once a field took it; `claimed` once a
@@ -307,11 +307,9 @@ impl<'de, E: Error> FieldSource<'de> for FlatValue<'de, E> {
         _flags: u8,
         unwrap: U,
     ) -> Result<(), E> {
-        if slot.is_some() {
-            return Err(Error::duplicate_field(name));
-        }
-        *slot = Some(unwrap(W::deserialize(ContentDeserializer::new(self.0))?));
-        Ok(())
+        fill_once(slot, name, || {
+            W::deserialize(ContentDeserializer::new(self.0)).map(unwrap)
+        })
     }
 }
 
