@@ -63,8 +63,7 @@ syntax::TokenTree variant_case(const std::vector<uint32_t>& ordinals, size_t i) 
 }
 
 std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
-    const std::vector<ast::Variant>& variants, const attr::Container& cattrs) {
-  (void)cattrs;
+    const std::vector<ast::Variant>& variants) {
   // Every accepted name with its variant's index; where two variants answer to one name, the
   // first declared keeps it.
   struct Key {
@@ -131,7 +130,7 @@ Fragment deserialize_externally_tagged_enum(const Parameters& params,
                                             const attr::Container& cattrs) {
   const std::string expecting =
       cattrs.expecting() ? *cattrs.expecting() : "enum " + params.type_name();
-  auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants, cattrs);
+  auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants);
   const std::vector<uint32_t> ordinals = variant_ordinals(variants);
 
   TokenStream dispatch_arms;

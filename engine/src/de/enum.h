@@ -42,7 +42,7 @@ syntax::TokenTree variant_case(const std::vector<uint32_t>& ordinals, size_t i);
 // The `VARIANTS` constant and the variant identifier (to be emitted as statements): the table
 // `__Variants` and `__Field`, the runtime's `Variant` over it.
 std::pair<syntax::TokenStream, fragment::Fragment> prepare_enum_variant_enum(
-    const std::vector<ast::Variant>& variants, const attr::Container& cattrs);
+    const std::vector<ast::Variant>& variants);
 
 fragment::Fragment deserialize_externally_tagged_enum(const Parameters& params,
                                                       const std::vector<ast::Variant>& variants,

@@ -95,7 +95,7 @@ Fragment deserialize_adjacently_tagged_enum(const Parameters& params,
   const syntax::TokenTree content = syntax::string_literal(content_name);
   const std::string expecting =
       cattrs.expecting() ? *cattrs.expecting() : "adjacently tagged enum " + params.type_name();
-  auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants, cattrs);
+  auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants);
 
   // The same arms serve the seed, reading from the map's value, and the content-first path,
   // reading from the buffered content; both name their deserializer `__deserializer`.

@@ -27,7 +27,7 @@ using syntax::TokenStream;
 Fragment deserialize_internally_tagged_enum(const Parameters& params,
                                             const std::vector<ast::Variant>& variants,
                                             const attr::Container& cattrs, const std::string& tag) {
-  auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants, cattrs);
+  auto [variants_const, identifier_code] = prepare_enum_variant_enum(variants);
   const std::string expecting =
       cattrs.expecting() ? *cattrs.expecting() : "internally tagged enum " + params.type_name();
   const TokenStream deserializer =
