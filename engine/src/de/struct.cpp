@@ -225,6 +225,7 @@ TokenStream struct_fields(const TokenStream& value_path, const Parameters& param
       {
         #read_body
       }
+      #[inline]
       fn finish<__E>(#slots_param: Self::Slots) -> _wexel::__private::Result<Self::Value, __E>
       where
         __E: _wexel::de::Error,
