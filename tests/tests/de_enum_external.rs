@@ -382,3 +382,36 @@ fn generic_and_nested_enums() {
         ))
     );
 }
+
+// ---- Many variants ------------------------------------------------------------
+
+macro_rules! wide_enum {
+    ($($variant:ident),*) => {
+        #[derive(Serialize, Deserialize, Debug, PartialEq, Clone, Copy)]
+        enum WideEnum {
+            $($variant,)*
+            #[wexel(alias = "last")]
+            Last,
+        }
+        const WIDE_VARIANTS: &[WideEnum] = &[$(WideEnum::$variant,)* WideEnum::Last];
+    };
+}
+
+wide_enum!(
+    V0, V1, V2, V3, V4, V5, V6, V7, V8, V9, V10, V11, V12, V13, V14, V15, V16, V17, V18, V19, V20,
+    V21, V22, V23, V24, V25, V26, V27, V28, V29, V30, V31, V32, V33, V34, V35, V36, V37, V38, V39,
+    V40, V41, V42, V43, V44, V45, V46, V47, V48, V49, V50, V51, V52, V53, V54, V55, V56, V57, V58,
+    V59, V60, V61, V62, V63, V64, V65, V66, V67, V68, V69
+);
+
+#[test]
+fn every_name_of_a_wide_enum_is_looked_up() {
+    // Past 64 names the lookup is split; a name in each part, and an alias in the last.
+    for (i, variant) in WIDE_VARIANTS.iter().enumerate().take(70) {
+        json_round_trip(variant);
+        assert_eq!(json::<WideEnum>(&format!("\"V{i}\"")), Ok(*variant));
+    }
+    assert_eq!(json::<WideEnum>("\"last\""), Ok(WideEnum::Last));
+    assert_eq!(json::<WideEnum>("\"Last\""), Ok(WideEnum::Last));
+    json_error::<WideEnum>("\"V70\"", "unknown variant `V70`, expected one of `V0`, `V1`,");
+}

@@ -912,6 +912,11 @@ fn wide_structs_read_every_field_by_name_and_position() {
     set_all(&mut value);
     assert_eq!(json::<Wide>(&json_map).as_ref(), Ok(&value));
     assert_eq!(json::<Wide>(&json_seq).as_ref(), Ok(&value));
+    // Serialized in declaration order, also past the first 64 fields.
+    assert_eq!(
+        wexel_json::to_string(&value).unwrap(),
+        json_map.replace('}', ",\"tail\":null}")
+    );
     // Leaving out a field past the first 32 names it; a short sequence says where it ended.
     let without = json_map.replace("\"f65\":195,", "");
     json_error::<Wide>(&without, "missing field `f65`");

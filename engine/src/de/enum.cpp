@@ -93,12 +93,11 @@ std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
   std::vector<bool> repeated(keys.size());
   for (size_t i = 1; i < order.size(); ++i)
     if (keys[order[i]].name == keys[order[i - 1]].name) repeated[order[i]] = true;
-  TokenStream arms;
+  std::vector<NameArm> arms;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (repeated[i]) continue;
-    quote_into(arms, "#name => _wexel::__private::Some(#index),",
-               {{"name", syntax::string_literal(keys[i].name)},
-                {"index", syntax::integer_literal(keys[i].index, "u32")}});
+    arms.push_back(NameArm{syntax::string_literal(keys[i].name),
+                           TokenStream{syntax::integer_literal(keys[i].index, "u32")}});
   }
   TokenStream variants_const = quote("const VARIANTS: &'static [&'static str] = &[#(#name),*];",
                                      {{"name", std::move(names)}});
@@ -107,10 +106,7 @@ std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
     impl _wexel::__private::de::VariantTable for __Variants {
       #[inline]
       fn key(__name: &str) -> _wexel::__private::Option<u32> {
-        match __name {
-          #arms
-          _ => _wexel::__private::None,
-        }
+        #arms
       }
       const COUNT: u32 = #count;
       const VARIANTS: &'static [&'static str] = VARIANTS;
@@ -118,7 +114,7 @@ std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
     }
     type __Field = _wexel::__private::de::Variant<__Variants>;
   )",
-                                 {{"arms", std::move(arms)},
+                                 {{"arms", name_lookup(std::move(arms))},
                                   {"count", syntax::integer_literal(count, "u32")},
                                   {"other", has_other ? TokenStream{syntax::integer_literal(other, "u32")}
                                                   : quote("_wexel::__private::de::IGNORED_KEY")}});

@@ -1,4 +1,5 @@
 // Identifier deserialization: names, bytes and indices to the cases of an identifier enum.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -356,6 +357,27 @@ Fragment deserialize_identifier(const TokenStream& this_value,
                 {"borrowed_bytes_content", std::move(borrowed_bytes_content)}});
   }
   return Fragment::block(std::move(out));
+}
+
+TokenStream name_lookup(std::vector<NameArm> arms) {
+  constexpr size_t chunk = 64;
+  if (arms.size() <= chunk) {
+    TokenStream body;
+    for (NameArm& arm : arms)
+      quote_into(body, "#name => _wexel::__private::Some(#index),",
+                 {{"name", std::move(arm.name)}, {"index", std::move(arm.index)}});
+    return quote("match __name { #body _ => _wexel::__private::None, }", {{"body", std::move(body)}});
+  }
+  TokenStream out;
+  for (size_t first = 0; first < arms.size(); first += chunk) {
+    TokenStream body;
+    for (size_t i = first; i < std::min(first + chunk, arms.size()); ++i)
+      quote_into(body, "#name => return _wexel::__private::Some(#index),",
+                 {{"name", std::move(arms[i].name)}, {"index", std::move(arms[i].index)}});
+    quote_into(out, "match __name { #body _ => {} }", {{"body", std::move(body)}});
+  }
+  quote_into(out, "_wexel::__private::None");
+  return out;
 }
 
 }  // namespace wexel::de

@@ -36,6 +36,18 @@ struct IdentifierEntry {
 // their keys through the runtime: `StructFields::key`, `VariantTable::key`.)
 fragment::Fragment deserialize_generated_identifier(const std::vector<IdentifierEntry>& fields);
 
+// One arm of a name lookup: an accepted name and what the lookup gives for it.
+struct NameArm {
+  syntax::TokenTree name;
+  syntax::TokenStream index;
+};
+
+// The body of a `key` function: `__name` matched against every accepted name, `Some(index)`
+// for a name of `arms`, else `None`. Up to 64 names are one match; more are matched 64 at a
+// time in successive matches, each returning on a hit, since the compiler's cost of checking
+// one match grows faster than its number of arms.
+syntax::TokenStream name_lookup(std::vector<NameArm> arms);
+
 // The whole body of a `field_identifier` or `variant_identifier` enum.
 fragment::Fragment deserialize_custom_identifier(const Parameters& params,
                                                  const std::vector<ast::Variant>& variants,

@@ -208,10 +208,7 @@ TokenStream struct_fields(const TokenStream& value_path, const Parameters& param
       const FORMS: u8 = #forms;
       #[inline]
       fn key(__name: &str) -> _wexel::__private::Option<u32> {
-        match __name {
-          #keys
-          _ => _wexel::__private::None,
-        }
+        #keys
       }
       #[inline]
       fn empty() -> Self::Slots {
@@ -291,7 +288,7 @@ Fragment deserialize_struct(const syntax::Ident* variant_ident, const Parameters
     // here for the local `__Visitor` type.
     StructKeys names = struct_keys(fields, accepted_tag);
     TokenStream fields_impl = struct_fields(path, params, fields, field_types, cattrs, expecting,
-                                            std::move(names.key_arms), /*from_seq=*/!untagged);
+                                            std::move(names.key_body), /*from_seq=*/!untagged);
     TokenStream visitor = quote("_wexel::__private::de::StructVisitor(#visitor_value)",
                                 {{"visitor_value", visitor_value(params)}});
     TokenStream drive_call;
@@ -423,7 +420,7 @@ StructKeys struct_keys(const std::vector<ast::Field>& fields, const std::string*
   std::vector<bool> repeated(spellings.size());
   for (size_t i = 1; i < order.size(); ++i)
     if (spellings[order[i]] == spellings[order[i - 1]]) repeated[order[i]] = true;
-  TokenStream keys;
+  std::vector<NameArm> keys;
   uint32_t index = 0;
   size_t spelling = 0;
   for (const IdentifierEntry& entry : entries) {
@@ -433,14 +430,13 @@ StructKeys struct_keys(const std::vector<ast::Field>& fields, const std::string*
                            : TokenStream{syntax::integer_literal(index, "u32")};
     for (const std::string& name : entry.aliases) {
       if (repeated[spelling++]) continue;
-      quote_into(keys, "#name => _wexel::__private::Some(#index),",
-                 {{"name", syntax::string_literal(name)}, {"index", field_index}});
+      keys.push_back(NameArm{syntax::string_literal(name), field_index});
     }
     if (!entry.by_name_only) ++index;
   }
   return StructKeys{
       quote("const FIELDS: &'static [&'static str] = &[#(#name),*];", {{"name", std::move(names)}}),
-      std::move(keys)};
+      name_lookup(std::move(keys))};
 }
 
 StructVisitorParts deserialize_struct_as_map_visitor(const TokenStream& value_path,

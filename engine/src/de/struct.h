@@ -129,13 +129,13 @@ fragment::Fragment deserialize_struct(const syntax::Ident* variant_ident, const 
                                       const attr::Container& cattrs,
                                       const syntax::TokenStream* deserializer, bool untagged);
 
-// The names of a struct without flattened fields: the `FIELDS` constant and the arms of its
-// `StructFields::key` (`"name" => Some(0u32),`), every accepted name once. `accepted_tag`,
+// The names of a struct without flattened fields: the `FIELDS` constant and the body of its
+// `StructFields::key` (a `name_lookup`), every accepted name once. `accepted_tag`,
 // when given, is a key the map may hold besides the fields and whose value is ignored: the tag
 // a struct declared `tag = "..."` writes, which `deny_unknown_fields` must not reject.
 struct StructKeys {
   syntax::TokenStream fields_const;
-  syntax::TokenStream key_arms;
+  syntax::TokenStream key_body;
 };
 StructKeys struct_keys(const std::vector<ast::Field>& fields,
                        const std::string* accepted_tag = nullptr);

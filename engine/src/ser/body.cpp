@@ -1,5 +1,6 @@
 #include "ser/body.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -150,6 +151,28 @@ TokenStream get_member(const Parameters& params, const ast::Field& field,
                {{"ty", *field.ty}, {"self_var", params.self_var}, {"member", member}});
 }
 
+namespace {
+
+// The statements of a body with many fields, as closures of 64 statements each, called in
+// turn: the compiler checks each closure as a body of its own, and one body with every
+// statement would cost it more than linear time in their number.
+std::vector<TokenStream> grouped(std::vector<TokenStream> stmts) {
+  constexpr size_t group = 64;
+  if (stmts.size() <= group) return stmts;
+  std::vector<TokenStream> out;
+  for (size_t first = 0; first < stmts.size(); first += group) {
+    TokenStream body;
+    for (size_t i = first; i < std::min(first + group, stmts.size()); ++i)
+      syntax::extend(body, std::move(stmts[i]));
+    out.push_back(quote(
+        "try!((|| -> _wexel::__private::Result<(), __S::Error> { #body _wexel::__private::Ok(()) })());",
+        {{"body", std::move(body)}}));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::Field>& fields,
                                                         const Parameters& params, bool is_enum,
                                                         TupleTrait tuple_trait) {
@@ -177,7 +200,7 @@ std::vector<TokenStream> serialize_tuple_struct_visitor(const std::vector<ast::F
                           {{"func", std::move(func)}, {"field_expr", std::move(field_expr)}}));
     }
   }
-  return out;
+  return grouped(std::move(out));
 }
 
 std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>& fields,
@@ -230,7 +253,7 @@ std::vector<TokenStream> serialize_struct_visitor(const std::vector<ast::Field>&
           quote("if !#skip { #stmt }", {{"skip", std::move(*skip)}, {"stmt", std::move(stmt)}}));
     }
   }
-  return out;
+  return grouped(std::move(out));
 }
 
 TokenStream serialize_struct_tag_field(const attr::Container& cattrs, StructTrait struct_trait) {
