@@ -14,7 +14,7 @@
 use alloc::vec::Vec;
 use core::marker::PhantomData;
 
-use super::content::Content;
+use super::content::{at_mark, Content};
 use crate::de::value::{ExpectedInMap, ExpectedInSeq};
 use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, Expected, MapAccess, SeqAccess,
@@ -116,6 +116,7 @@ macro_rules! content_deserializer {
             let mut map = $MapAccess::<E> {
                 iter: entries.into_iter(),
                 value: None,
+                mark: None,
                 count: 0,
                 human_readable,
                 err: PhantomData,
@@ -146,7 +147,10 @@ macro_rules! content_deserializer {
                     Content::String(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@string $mode visitor v)
                     }
-                    Content::Str(v) => visitor.visit_borrowed_str(v),
+                    Content::Str(v) | Content::MarkedStr(v, _) => visitor.visit_borrowed_str(v),
+                    Content::MarkedString(content_deserializer!(@bind $mode v), _) => {
+                        content_deserializer!(@marked_string $mode visitor v)
+                    }
                     Content::ByteBuf(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@byte_buf $mode visitor v)
                     }
@@ -292,7 +296,10 @@ macro_rules! content_deserializer {
                             }
                         }
                     }
-                    Content::String(_) | Content::Str(_) => (self.content, None),
+                    Content::String(_)
+                    | Content::Str(_)
+                    | Content::MarkedStr(..)
+                    | Content::MarkedString(..) => (self.content, None),
                     _ => {
                         return Err(self.invalid_type(&"string or map"));
                     }
@@ -305,7 +312,10 @@ macro_rules! content_deserializer {
                     Content::String(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@string $mode visitor v)
                     }
-                    Content::Str(v) => visitor.visit_borrowed_str(v),
+                    Content::Str(v) | Content::MarkedStr(v, _) => visitor.visit_borrowed_str(v),
+                    Content::MarkedString(content_deserializer!(@bind $mode v), _) => {
+                        content_deserializer!(@marked_string $mode visitor v)
+                    }
                     Content::ByteBuf(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@byte_buf $mode visitor v)
                     }
@@ -362,6 +372,8 @@ macro_rules! content_deserializer {
         struct $MapAccess<$($lt,)+ E> {
             iter: <$entries as IntoIterator>::IntoIter,
             value: Option<$held>,
+            /// Where the current value was in the input, from its key.
+            mark: Option<u64>,
             count: usize,
             human_readable: bool,
             err: PhantomData<E>,
@@ -377,6 +389,7 @@ macro_rules! content_deserializer {
                     Some((key, value)) => {
                         self.count += 1;
                         self.value = Some(value);
+                        self.mark = key.mark();
                         let key = $Deserializer::nested(key, self.human_readable);
                         seed.deserialize(key).map(Some)
                     }
@@ -385,9 +398,10 @@ macro_rules! content_deserializer {
             }
             fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
                 match self.value.take() {
-                    Some(value) => {
-                        seed.deserialize($Deserializer::nested(value, self.human_readable))
-                    }
+                    Some(value) => at_mark(
+                        seed.deserialize($Deserializer::nested(value, self.human_readable)),
+                        self.mark,
+                    ),
                     None => Err(Error::custom("value is missing")),
                 }
             }
@@ -515,6 +529,11 @@ macro_rules! content_deserializer {
     (@string owned $visitor:ident $v:ident) => { $visitor.visit_string($v) };
     (@string borrowed $visitor:ident $v:ident) => { $visitor.visit_str($v) };
     (@byte_buf owned $visitor:ident $v:ident) => { $visitor.visit_byte_buf($v) };
+    // A marked key the content owns (a boxed string): handed on, or lent.
+    (@marked_string owned $visitor:ident $v:ident) => {
+        $visitor.visit_string(alloc::string::String::from($v))
+    };
+    (@marked_string borrowed $visitor:ident $v:ident) => { $visitor.visit_str($v) };
     (@byte_buf borrowed $visitor:ident $v:ident) => { $visitor.visit_bytes($v) };
     // The content without its compact mark, and its readability.
     (@unmark owned $content:ident) => {
