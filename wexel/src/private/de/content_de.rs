@@ -58,6 +58,9 @@ macro_rules! content_deserializer {
         pub struct $Deserializer<$($lt,)+ E> {
             content: $held,
             human_readable: bool,
+            /// Where the content was in the input, when it is a map's value
+            /// whose key kept the place: given on to what buffers it again.
+            mark: Option<u64>,
             err: PhantomData<E>,
         }
 
@@ -76,8 +79,24 @@ macro_rules! content_deserializer {
                 $Deserializer {
                     content,
                     human_readable,
+                    mark: None,
                     err: PhantomData,
                 }
+            }
+
+            /// [`new`](Self::new) for content that was at `mark` in the input.
+            pub(super) fn new_at(content: $held, mark: Option<u64>) -> Self {
+                let mut deserializer = Self::new(content);
+                deserializer.mark = mark;
+                deserializer
+            }
+
+            /// [`nested`](Self::nested) for content that was at `mark` in the
+            /// input.
+            fn nested_at(content: $held, human_readable: bool, mark: Option<u64>) -> Self {
+                let mut deserializer = Self::nested(content, human_readable);
+                deserializer.mark = mark;
+                deserializer
             }
 
             fn invalid_type(&self, exp: &dyn Expected) -> E {
@@ -336,6 +355,11 @@ macro_rules! content_deserializer {
                 self.human_readable
             }
 
+            #[inline]
+            fn wexel_private_mark(&self) -> Option<u64> {
+                self.mark
+            }
+
             crate::forward_to_deserialize_any! {
                 bool i8 i16 i32 i64 i128 u8 u16 u32 u64 u128 f32 f64 char str string
                 bytes byte_buf
@@ -399,7 +423,11 @@ macro_rules! content_deserializer {
             fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
                 match self.value.take() {
                     Some(value) => at_mark(
-                        seed.deserialize($Deserializer::nested(value, self.human_readable)),
+                        seed.deserialize($Deserializer::nested_at(
+                            value,
+                            self.human_readable,
+                            self.mark,
+                        )),
                         self.mark,
                     ),
                     None => Err(Error::custom("value is missing")),

@@ -225,10 +225,13 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatNested<'a, 'de, E> {
             .take()
             .and_then(|index| self.entries.entries[index].entry.take());
         match entry {
-            Some((key, value)) => at_mark(
-                seed.deserialize(ContentDeserializer::new(value)),
-                key.mark(),
-            ),
+            Some((key, value)) => {
+                let mark = key.mark();
+                at_mark(
+                    seed.deserialize(ContentDeserializer::new_at(value, mark)),
+                    mark,
+                )
+            }
             None => Err(Error::custom("value is missing")),
         }
     }
@@ -311,7 +314,11 @@ impl<'de, E: Error> FieldSource<'de> for FlatValue<'de, E> {
         unwrap: U,
     ) -> Result<(), E> {
         fill_once(slot, name, || {
-            at_mark(W::deserialize(ContentDeserializer::new(self.0)), self.1).map(unwrap)
+            at_mark(
+                W::deserialize(ContentDeserializer::new_at(self.0, self.1)),
+                self.1,
+            )
+            .map(unwrap)
         })
     }
 }
@@ -528,9 +535,10 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
     }
     fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
         match self.pending_content.take() {
-            Some((value, mark)) => {
-                at_mark(seed.deserialize(ContentRefDeserializer::new(value)), mark)
-            }
+            Some((value, mark)) => at_mark(
+                seed.deserialize(ContentRefDeserializer::new_at(value, mark)),
+                mark,
+            ),
             None => Err(Error::custom("value is missing")),
         }
     }
@@ -567,7 +575,10 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatStructAccess<'a, 'de, E> {
     }
     fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
         match self.pending_content.take() {
-            Some((value, mark)) => at_mark(seed.deserialize(ContentDeserializer::new(value)), mark),
+            Some((value, mark)) => at_mark(
+                seed.deserialize(ContentDeserializer::new_at(value, mark)),
+                mark,
+            ),
             None => Err(Error::custom("value is missing")),
         }
     }
