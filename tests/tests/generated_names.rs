@@ -93,10 +93,7 @@ struct Locals {
     __keys: [u8; __KEYS],
     #[wexel(with = "__with")]
     __ser_with: __DeserializeWith,
-    #[wexel(
-        serialize_with = "__with::serialize",
-        deserialize_with = "__with::deserialize"
-    )]
+    #[wexel(serialize_with = "__with::serialize", deserialize_with = "__with::deserialize")]
     __de_with: __DeserializeWith,
     #[wexel(serialize_with = "ser_with", deserialize_with = "de_with")]
     __other_with: __SerializeWith,
@@ -338,7 +335,10 @@ enums! {
 }
 
 fn struct_fields(tokens: &mut Vec<Token>) {
-    let numbered: &[(&'static str, u8)] = &[("__serializer", 1), ("__wexel_state", 2)];
+    let numbered: &[(&'static str, u8)] = &[
+        ("__serializer", 1),
+        ("__wexel_state", 2),
+    ];
     for &(name, n) in numbered {
         tokens.extend([Token::Str(name), Token::U8(n)]);
     }
@@ -632,12 +632,7 @@ fn higher_ranked_deserialize_bounds() {
         &field(
             "WhereEnum",
             2,
-            &[
-                Token::Str("tag"),
-                Token::Str("A"),
-                Token::Str("t"),
-                Token::U8(10),
-            ],
+            &[Token::Str("tag"), Token::Str("A"), Token::Str("t"), Token::U8(10)],
         ),
     );
 }

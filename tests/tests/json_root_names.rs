@@ -20,10 +20,7 @@ fn text_functions_agree_with_each_other() {
 
     let pretty = wexel_json::to_string_pretty(&value).unwrap();
     assert!(pretty.starts_with("{\n  \"list\": [\n"), "{}", pretty);
-    assert_eq!(
-        wexel_json::to_vec_pretty(&value).unwrap(),
-        pretty.as_bytes()
-    );
+    assert_eq!(wexel_json::to_vec_pretty(&value).unwrap(), pretty.as_bytes());
     let mut written = Vec::new();
     wexel_json::to_writer_pretty(&mut written, &value).unwrap();
     assert_eq!(written, pretty.as_bytes());

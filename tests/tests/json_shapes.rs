@@ -129,7 +129,10 @@ fn named_struct_through_json_and_value() {
     assert_eq!(wexel_json::from_value::<Point>(value).unwrap(), point);
 
     json_fails::<Point>(r#"{"y":null}"#, "missing field `x` at line 1 column 1");
-    json_fails::<Point>(r#"{"x":1,"x":2}"#, "duplicate field `x` at line 1 column 8");
+    json_fails::<Point>(
+        r#"{"x":1,"x":2}"#,
+        "duplicate field `x` at line 1 column 8",
+    );
     json_fails::<Point>(
         r#"{"x":"1"}"#,
         "invalid type: string \"1\", expected i32 at x line 1 column 6",
@@ -586,5 +589,8 @@ fn borrowed_fields_lend_from_the_input() {
         r#"{"name":"\n","note":""}"#,
         "invalid type: string \"\\n\", expected a borrowed string at name line 1 column 9",
     );
-    json_fails::<Borrowed>(r#"{"name":"n"}"#, "missing field `note` at line 1 column 1");
+    json_fails::<Borrowed>(
+        r#"{"name":"n"}"#,
+        "missing field `note` at line 1 column 1",
+    );
 }
