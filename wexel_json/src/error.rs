@@ -20,10 +20,16 @@ use std::sync::OnceLock;
 /// of the token it is about (the value of the wrong type, the key of an
 /// unknown or repeated field, the `{` of an object that lacks a field, the
 /// `[` of an array of the wrong length). A data error that arises once its
-/// value was read whole (buffered for an internally tagged or untagged enum
-/// or a flattened field, or raised by a conversion after the reading) points
-/// at that value's first character. Errors inside arrays and objects also
-/// name the [`path`](Error::path) to the value.
+/// value was read whole points at that value's first character: for a value
+/// buffered (for an internally or adjacently tagged or untagged enum, or a
+/// flattened field) and read from the buffer afterwards, the first character
+/// of the innermost object member around the error (the offending member
+/// itself, or the object whose member lacks, or the array whose element is
+/// wrong), and otherwise of the buffered value; an untagged enum that matches
+/// no variant is an error about its whole value, and the reasons it lists
+/// carry no position. Errors inside arrays and objects also name the
+/// [`path`](Error::path) to the value: through buffered input, the path to
+/// the buffered value.
 ///
 /// ```
 /// let err = wexel_json::from_str::<bool>("\n  tru").unwrap_err();

@@ -153,7 +153,13 @@ impl<'de> Content<'de> {
         match mark {
             None => self,
             Some(mark) => match self {
-                Content::Str(text) => Content::MarkedStr(text, mark),
+                Content::Str(text) => {
+                    // Copying `text` leaves `self` whole: it owns nothing, and
+                    // is forgotten rather than dropped through the general
+                    // drop of `Content`, which would be called for each key.
+                    core::mem::forget(self);
+                    Content::MarkedStr(text, mark)
+                }
                 Content::String(text) => Content::MarkedString(text.into_boxed_str(), mark),
                 other => other,
             },
@@ -307,7 +313,6 @@ impl MarkedContentVisitor<'_> {
 
 impl<'de> DeserializeSeed<'de> for MarkedContentVisitor<'de> {
     type Value = (Content<'de>, Option<u64>);
-    #[inline]
     fn deserialize<D: Deserializer<'de>>(
         self,
         deserializer: D,

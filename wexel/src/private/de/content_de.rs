@@ -10,6 +10,13 @@
 //! buffered the content did: `new` takes that from the content's mark (see
 //! [`Content::Compact`]), and every deserializer made for a part of the
 //! content (an element, a key or value, a variant) gets the same answer.
+//!
+//! A map's value whose key kept its place in the input (see the module
+//! documentation of `content`) is read by a deserializer that gives that place
+//! on (so that buffering it again keeps it), and an error from reading it is
+//! handed the place through [`Error::wexel_private_at_mark`]. The innermost
+//! place is the one a format keeps: an error raised deep inside is handed
+//! every place around it on its way out.
 
 use alloc::vec::Vec;
 use core::marker::PhantomData;

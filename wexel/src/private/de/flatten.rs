@@ -26,7 +26,10 @@
 //!
 //! Each entry's value was buffered on its own, so it carries the compact mark
 //! of its deserializer (see [`Content::Compact`]); the key was read as an
-//! identifier and carries none, and is read with its value's readability.
+//! identifier and carries none, and is read with its value's readability. The
+//! key does carry the value's place in the input when the deserializer gave
+//! one ([`Content::MarkedStr`]): an error from reading the value, whichever
+//! flattened field takes it, is handed that place.
 
 use alloc::vec::Vec;
 use core::marker::PhantomData;
