@@ -42,6 +42,20 @@ struct Point {
 }
 
 #[derive(Deserialize, Debug)]
+#[wexel(tag = "type")]
+#[allow(dead_code)]
+enum Strict {
+    S { at: Closed },
+}
+
+#[derive(Deserialize, Debug)]
+#[wexel(deny_unknown_fields)]
+#[allow(dead_code)]
+struct Closed {
+    x: i32,
+}
+
+#[derive(Deserialize, Debug)]
 #[wexel(untagged)]
 #[allow(dead_code)]
 enum Choice {
@@ -215,6 +229,19 @@ fn buffered_values_point_at_their_own_start() {
         assert!(err.is_data(), "input {input}");
         expect_at(&err, input, token, message);
     }
+}
+
+#[test]
+fn an_unknown_member_of_a_buffered_object_points_at_the_object() {
+    // The buffer keeps the places of values, not of keys: unbuffered, the error would
+    // point at the key `"z"`.
+    let input = "{\"type\": \"S\",\n \"at\": {\"x\": 1, \"z\": 2}}";
+    expect_at(
+        &fails::<Strict>(input),
+        input,
+        "{\"x\"",
+        "unknown field `z`, expected `x` at",
+    );
 }
 
 #[test]

@@ -24,8 +24,8 @@ use std::sync::OnceLock;
 /// buffered (for an internally or adjacently tagged or untagged enum, or a
 /// flattened field) and read from the buffer afterwards, the first character
 /// of the innermost object member around the error (the offending member
-/// itself, or the object whose member lacks, or the array whose element is
-/// wrong), and otherwise of the buffered value; an untagged enum that matches
+/// itself, or the object whose member lacks or is unknown, or the array
+/// whose element is wrong), and otherwise of the buffered value; an untagged enum that matches
 /// no variant is an error about its whole value, and the reasons it lists
 /// carry no position. Errors inside arrays and objects also name the
 /// [`path`](Error::path) to the value: through buffered input, the path to
