@@ -239,10 +239,20 @@ impl<'de, R: Read<'de>> Deserializer<R> {
 
     #[cold]
     pub(crate) fn fix_position(&self, err: Error) -> Error {
-        err.fix_position(|| {
-            let position = self.read.position();
-            (position.line, position.column)
-        })
+        err.fix_position_or_mark(
+            |mark| self.mark_line_column(mark),
+            || {
+                let position = self.read.position();
+                (position.line, position.column)
+            },
+        )
+    }
+
+    /// The line and column of a value's mark from `wexel_private_mark`.
+    #[cold]
+    fn mark_line_column(&self, mark: u64) -> (usize, usize) {
+        let position = self.read.value_mark_position(mark);
+        (position.line, position.column)
     }
 
     /// Positions an error raised without a position (a data error from a
@@ -250,10 +260,13 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     #[cold]
     #[inline(never)]
     fn fix_position_at(&self, err: Error, mark: Mark) -> Error {
-        err.fix_position(|| {
-            let position = self.read.mark_position(mark);
-            (position.line, position.column)
-        })
+        err.fix_position_or_mark(
+            |mark| self.mark_line_column(mark),
+            || {
+                let position = self.read.mark_position(mark);
+                (position.line, position.column)
+            },
+        )
     }
 
     #[inline]
@@ -1251,6 +1264,15 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     fn deserialize_ignored_any<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value> {
         self.ignore_value()?;
         visitor.visit_unit()
+    }
+
+    /// Where the next value starts (the reader's mark of the next byte): the
+    /// whitespace before it was skipped wherever a value is handed on. Errors
+    /// raised once a buffered value is read come back with it, and are
+    /// positioned by it on their way out.
+    #[inline]
+    fn wexel_private_mark(&self) -> Option<u64> {
+        Some(self.read.value_mark())
     }
 
     wexel::forward_to_deserialize_any! {

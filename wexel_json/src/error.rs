@@ -20,10 +20,16 @@ use std::sync::OnceLock;
 /// of the token it is about (the value of the wrong type, the key of an
 /// unknown or repeated field, the `{` of an object that lacks a field, the
 /// `[` of an array of the wrong length). A data error that arises once its
-/// value was read whole (buffered for an internally tagged or untagged enum
-/// or a flattened field, or raised by a conversion after the reading) points
-/// at that value's first character. Errors inside arrays and objects also
-/// name the [`path`](Error::path) to the value.
+/// value was read whole points at that value's first character: for a value
+/// buffered (for an internally or adjacently tagged or untagged enum, or a
+/// flattened field) and read from the buffer afterwards, the first character
+/// of the innermost object member around the error (the offending member
+/// itself, or the object whose member lacks or is unknown, or the array
+/// whose element is wrong), and otherwise of the buffered value; an untagged enum that matches
+/// no variant is an error about its whole value, and the reasons it lists
+/// carry no position. Errors inside arrays and objects also name the
+/// [`path`](Error::path) to the value: through buffered input, the path to
+/// the buffered value.
 ///
 /// ```
 /// let err = wexel_json::from_str::<bool>("\n  tru").unwrap_err();
@@ -42,6 +48,11 @@ struct ErrorImpl {
     code: ErrorCode,
     line: usize,
     column: usize,
+    /// For an error raised without a position while replaying a buffered
+    /// value: the reader's mark of that value (see `Read::value_mark`), which
+    /// the deserializer turns into the line and column once the error comes
+    /// out of it.
+    mark: Option<u64>,
     /// Where the failing value lies, innermost step first: each container
     /// the error leaves adds its step as the error propagates, so nothing is
     /// recorded while the input is fine.
@@ -208,6 +219,7 @@ impl Error {
                 code,
                 line,
                 column,
+                mark: None,
                 path: Vec::new(),
                 rendered: OnceLock::new(),
             }),
@@ -251,6 +263,25 @@ impl Error {
     pub(crate) fn fix_position(mut self, position: impl FnOnce() -> (usize, usize)) -> Self {
         if self.inner.line == 0 {
             let (line, column) = position();
+            self.inner.line = line;
+            self.inner.column = column;
+        }
+        self
+    }
+
+    /// [`fix_position`](Error::fix_position), but an error that carries the
+    /// mark of the buffered value it is about is positioned there, by
+    /// `at_mark`.
+    pub(crate) fn fix_position_or_mark(
+        mut self,
+        at_mark: impl FnOnce(u64) -> (usize, usize),
+        position: impl FnOnce() -> (usize, usize),
+    ) -> Self {
+        if self.inner.line == 0 {
+            let (line, column) = match self.inner.mark.take() {
+                Some(mark) => at_mark(mark),
+                None => position(),
+            };
             self.inner.line = line;
             self.inner.column = column;
         }
@@ -450,5 +481,15 @@ impl wexel::ser::Error for Error {
 impl wexel::de::Error for Error {
     fn custom<T: Display>(msg: T) -> Self {
         Error::message(msg.to_string())
+    }
+
+    /// Keeps the mark of the buffered value the error is about, the innermost
+    /// one given, for an error that has no position yet.
+    #[cold]
+    fn wexel_private_at_mark(mut self, mark: u64) -> Self {
+        if self.inner.line == 0 && self.inner.mark.is_none() {
+            self.inner.mark = Some(mark);
+        }
+        self
     }
 }

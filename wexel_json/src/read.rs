@@ -101,6 +101,16 @@ pub trait Read<'de>: private::Sealed {
     #[doc(hidden)]
     fn byte_offset(&self) -> usize;
 
+    /// A mark of the current place as a number, kept with a buffered value
+    /// for an error raised when it is read later: cheap to take, and turned
+    /// into a position only by [`value_mark_position`](Read::value_mark_position).
+    #[doc(hidden)]
+    fn value_mark(&self) -> u64;
+
+    /// The position a [`value_mark`](Read::value_mark) was taken at.
+    #[doc(hidden)]
+    fn value_mark_position(&self, mark: u64) -> Position;
+
     /// What an object keeps of its current key, so that an error can
     /// name the key and point at it: where the key starts, and for readers
     /// that cannot look back a copy of it.
@@ -498,6 +508,16 @@ impl<'a> Read<'a> for SliceRead<'a> {
         self.index
     }
 
+    // The offset: the input is there to count lines in when it is needed.
+    #[inline]
+    fn value_mark(&self) -> u64 {
+        self.index as u64
+    }
+
+    fn value_mark_position(&self, mark: u64) -> Position {
+        self.position_of(usize::try_from(mark).unwrap_or(usize::MAX))
+    }
+
     // The offset of the key's opening quote; 0, where no key can start,
     // for none.
     type Key = usize;
@@ -638,6 +658,15 @@ impl<'a> Read<'a> for StrRead<'a> {
 
     fn byte_offset(&self) -> usize {
         self.delegate.byte_offset()
+    }
+
+    #[inline]
+    fn value_mark(&self) -> u64 {
+        self.delegate.value_mark()
+    }
+
+    fn value_mark_position(&self, mark: u64) -> Position {
+        self.delegate.value_mark_position(mark)
     }
 
     type Key = usize;
@@ -1021,6 +1050,23 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
 
     fn byte_offset(&self) -> usize {
         self.base + self.pos
+    }
+
+    // The input before the buffer is gone by the time an error needs the
+    // place: the mark is the line (high half) and column (low half) at once,
+    // each kept to 32 bits (a larger one reads as 2^32 - 1).
+    #[inline]
+    fn value_mark(&self) -> u64 {
+        let column = self.base + self.pos - self.line_start + 1;
+        let half = |n: usize| u32::try_from(n).unwrap_or(u32::MAX);
+        (u64::from(half(self.line)) << 32) | u64::from(half(column))
+    }
+
+    fn value_mark_position(&self, mark: u64) -> Position {
+        Position {
+            line: (mark >> 32) as usize,
+            column: (mark & u64::from(u32::MAX)) as usize,
+        }
     }
 
     // The input before the buffer is gone: each object keeps its current

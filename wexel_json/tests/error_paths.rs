@@ -310,8 +310,10 @@ fn data_errors_point_at_the_start_of_their_token() {
     // The same rule at the top level, for other value kinds, and through buffered
     // representations. An error that arises once a value was buffered (an internally
     // tagged, adjacently tagged with the content first, or untagged enum, a flattened field)
-    // cannot point inside it: it points at the buffered value's first character, the
-    // object's `{`, as a missing field does.
+    // points where the value it is about was: the buffer keeps the start of each object
+    // member's value. An error about the buffered value as a whole (an unknown field of
+    // the object, or one in an array's element, which keeps no place of its own) points at
+    // the first character of the nearest value that has one, the buffered object's `{`.
     type Read = fn(&str) -> wexel_json::Error;
     let cases: &[(Read, &str, &str, &str)] = &[
         // unknown field: the key's opening quote, escaped or not
@@ -443,11 +445,11 @@ fn data_errors_point_at_the_start_of_their_token() {
         ),
         (fails::<Tagged>, " {\"at\": 1}", "{", "missing field `kind` at"),
         (fails::<Flat>, " {\"k\": 1}", "{", "missing field `id` at"),
-        // buffered: the buffered value's `{`, at the top level and nested
+        // buffered: the value's own start, at the top level and nested
         (
             fails::<Tagged>,
             " {\"kind\": \"Dot\", \"at\": {\"x\": 1}}",
-            "{",
+            "{\"x\"",
             "missing field `y` at",
         ),
         (
@@ -459,25 +461,25 @@ fn data_errors_point_at_the_start_of_their_token() {
         (
             fails::<Tagged>,
             " {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}",
-            "{",
+            "\"a\"",
             "invalid type: string \"a\", expected i8 at",
         ),
         (
             fails::<Adjacent>,
             " {\"c\": {\"a\": \"x\"}, \"t\": \"Q\"}",
-            "{",
+            "\"x\"",
             "invalid type: string \"x\", expected u8 at",
         ),
         (
             fails::<Flat>,
             " {\"id\": 1, \"k\": \"x\"}",
-            "{",
+            "\"x\"",
             "invalid type: string \"x\", expected u8 at",
         ),
         (
             fails::<Holder>,
             "{\"tagged\":  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
-            "{\"kind",
+            "\"a\"",
             "invalid type: string \"a\", expected i8 at tagged",
         ),
         (
@@ -489,7 +491,7 @@ fn data_errors_point_at_the_start_of_their_token() {
         (
             fails::<Holder>,
             "{\"flat\":  {\"id\": 1, \"k\": \"x\"}}",
-            "{\"id",
+            "\"x\"",
             "invalid type: string \"x\", expected u8 at flat",
         ),
     ];

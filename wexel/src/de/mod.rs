@@ -94,6 +94,18 @@ pub trait Error: Sized + StdError {
     fn duplicate_field(field: &'static str) -> Self {
         Error::custom(format_args!("duplicate field `{}`", field))
     }
+
+    /// Not public API: the runtime calls it on an error raised while reading
+    /// a value that was buffered, with the place its format gave for that
+    /// value from [`Deserializer::wexel_private_mark`]. An error that has no
+    /// place in the input yet may take this one; the default leaves the error
+    /// as it is, which is right for every format that gives no places.
+    #[doc(hidden)]
+    #[inline]
+    fn wexel_private_at_mark(self, mark: u64) -> Self {
+        let _ = mark;
+        self
+    }
 }
 
 /// A list of names printed as "`a`", "`a` or `b`" or "one of `a`, `b`, `c`".
@@ -418,6 +430,18 @@ pub trait Deserializer<'de>: Sized {
     /// [`Serializer::is_human_readable`](crate::Serializer::is_human_readable).
     fn is_human_readable(&self) -> bool {
         true
+    }
+
+    /// Not public API: a cheap, opaque note of where the value this
+    /// deserializer is about to read starts in the input, or `None` (the
+    /// default) when the format keeps no such place. The runtime takes it for
+    /// values it buffers, and hands it back to
+    /// [`Error::wexel_private_at_mark`] for an error raised once the value is
+    /// read from the buffer; only the format that gave it can make sense of it.
+    #[doc(hidden)]
+    #[inline]
+    fn wexel_private_mark(&self) -> Option<u64> {
+        None
     }
 }
 

@@ -3,10 +3,12 @@
 use core::fmt;
 
 #[cfg(feature = "alloc")]
-use crate::de::{IgnoredAny, MapAccess};
+use super::content::{at_mark, MarkedContentVisitor};
 use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, Error, Expected, SeqAccess, Unexpected, Visitor,
 };
+#[cfg(feature = "alloc")]
+use crate::de::{IgnoredAny, MapAccess};
 
 /// A key of an adjacently tagged enum that denies unknown fields.
 #[derive(Debug, Clone, Copy, PartialEq, Eq)]
@@ -193,7 +195,7 @@ where
             }
         }
         Some(TagOrContentField::Content) => {
-            let buffered = map.next_value::<super::Content<'de>>()?;
+            let (buffered, mark) = map.next_value_seed(MarkedContentVisitor::whole())?;
             match next_relevant_key(&mut map, tag, content, deny)? {
                 Some(TagOrContentField::Tag) => {
                     let field = map.next_value::<F>()?;
@@ -201,8 +203,10 @@ where
                     // a format that positions an error by the key it read last
                     // puts an error in the content at the map, not at the tag.
                     no_more_keys(&mut map, tag, content, deny, ())?;
+                    // Marked, as a content map's values are: an error inside
+                    // points into the content, not at the map.
                     let deserializer = super::ContentDeserializer::<A::Error>::new(buffered);
-                    seed(field).deserialize(deserializer)
+                    at_mark(seed(field).deserialize(deserializer), mark)
                 }
                 Some(TagOrContentField::Content) => {
                     Err(<A::Error as Error>::duplicate_field(content))

@@ -7,6 +7,17 @@
 //! the deserializers that replay it answer `is_human_readable() == false` for
 //! it and for everything inside. Content read from a human-readable one is
 //! left as it is, so the common case costs nothing more.
+//!
+//! Buffering also keeps, when the deserializer gives one, the place in the
+//! input of each map value (see [`Deserializer::wexel_private_mark`]): an
+//! error raised once the value is replayed is handed that place, so that the
+//! format can report where the offending value was rather than where its
+//! reading stood when the buffer was replayed. The place rides on the entry's
+//! key ([`Content::MarkedStr`], [`Content::MarkedString`]), which a
+//! self-describing format reads as a string: the content keeps its size, and
+//! content from a format that gives no places holds no marks at all. The
+//! elements of a sequence carry none: an error inside one takes the place of
+//! the nearest map value around it.
 
 use alloc::borrow::ToOwned;
 use alloc::boxed::Box;
@@ -76,14 +87,22 @@ pub enum Content<'de> {
     /// Content read from a deserializer that is not human-readable: replaying
     /// it answers `is_human_readable() == false`, for it and everything inside.
     Compact(Box<Content<'de>>),
+    /// A map key borrowed from the input, read as [`Content::Str`], with the
+    /// place its entry's value had in the input (see the module
+    /// documentation).
+    MarkedStr(&'de str, u64),
+    /// An owned map key, read as [`Content::String`], with the place its
+    /// entry's value had in the input.
+    MarkedString(Box<str>, u64),
 }
 
 impl<'de> Content<'de> {
     /// The content as text, when it is a string (owned or borrowed).
     pub fn as_str(&self) -> Option<&str> {
         match self {
-            Content::Str(text) => Some(text),
+            Content::Str(text) | Content::MarkedStr(text, _) => Some(text),
             Content::String(text) => Some(text),
+            Content::MarkedString(text, _) => Some(text),
             Content::Bytes(bytes) => core::str::from_utf8(bytes).ok(),
             Content::ByteBuf(bytes) => core::str::from_utf8(bytes).ok(),
             Content::Compact(content) => content.as_str(),
@@ -127,6 +146,36 @@ impl<'de> Content<'de> {
         }
     }
 
+    /// The key `self` of a map entry whose value was at `mark` in the input:
+    /// marked when it is a string and there is a mark, as it is otherwise.
+    #[inline]
+    pub(super) fn with_mark(self, mark: Option<u64>) -> Self {
+        match mark {
+            None => self,
+            Some(mark) => match self {
+                Content::Str(text) => {
+                    // Copying `text` leaves `self` whole: it owns nothing, and
+                    // is forgotten rather than dropped through the general
+                    // drop of `Content`, which would be called for each key.
+                    core::mem::forget(self);
+                    Content::MarkedStr(text, mark)
+                }
+                Content::String(text) => Content::MarkedString(text.into_boxed_str(), mark),
+                other => other,
+            },
+        }
+    }
+
+    /// The place of the value of the map entry whose key is `self`, if the
+    /// key is marked.
+    #[inline]
+    pub(super) fn mark(&self) -> Option<u64> {
+        match *self {
+            Content::MarkedStr(_, mark) | Content::MarkedString(_, mark) => Some(mark),
+            _ => None,
+        }
+    }
+
     /// Whether the content was read from a human-readable deserializer.
     #[inline]
     pub(super) fn is_human_readable(&self) -> bool {
@@ -151,7 +200,8 @@ impl<'de> Content<'de> {
             Content::F64(f) => Unexpected::Float(f),
             Content::Char(c) => Unexpected::Char(c),
             Content::String(ref s) => Unexpected::Str(s),
-            Content::Str(s) => Unexpected::Str(s),
+            Content::Str(s) | Content::MarkedStr(s, _) => Unexpected::Str(s),
+            Content::MarkedString(ref s, _) => Unexpected::Str(s),
             Content::ByteBuf(ref b) => Unexpected::Bytes(b),
             Content::Bytes(b) => Unexpected::Bytes(b),
             Content::None | Content::Some(_) => Unexpected::Option,
@@ -191,7 +241,8 @@ impl crate::Serialize for Content<'_> {
             Content::F64(v) => serializer.serialize_f64(*v),
             Content::Char(v) => serializer.serialize_char(*v),
             Content::String(v) => serializer.serialize_str(v),
-            Content::Str(v) => serializer.serialize_str(v),
+            Content::Str(v) | Content::MarkedStr(v, _) => serializer.serialize_str(v),
+            Content::MarkedString(v, _) => serializer.serialize_str(v),
             Content::ByteBuf(v) => serializer.serialize_bytes(v),
             Content::Bytes(v) => serializer.serialize_bytes(v),
             Content::None => serializer.serialize_none(),
@@ -228,6 +279,68 @@ impl<'de> DeserializeSeed<'de> for ContentVisitor<'de> {
     type Value = Content<'de>;
     fn deserialize<D: Deserializer<'de>>(self, deserializer: D) -> Result<Content<'de>, D::Error> {
         deserializer.deserialize_any(self)
+    }
+}
+
+/// Reads a map value into [`Content`], with the place its deserializer gives
+/// for it, if any: as a part of buffered content, unmarked as
+/// [`ContentVisitor`] reads it, or as a whole, marked as
+/// `Content::deserialize` reads it.
+pub(super) struct MarkedContentVisitor<'de> {
+    whole: bool,
+    value: PhantomData<Content<'de>>,
+}
+
+impl MarkedContentVisitor<'_> {
+    /// For a value inside buffered content.
+    #[inline]
+    pub(super) fn new() -> Self {
+        MarkedContentVisitor {
+            whole: false,
+            value: PhantomData,
+        }
+    }
+
+    /// For a value buffered on its own.
+    #[inline]
+    pub(super) fn whole() -> Self {
+        MarkedContentVisitor {
+            whole: true,
+            value: PhantomData,
+        }
+    }
+}
+
+impl<'de> DeserializeSeed<'de> for MarkedContentVisitor<'de> {
+    type Value = (Content<'de>, Option<u64>);
+    fn deserialize<D: Deserializer<'de>>(
+        self,
+        deserializer: D,
+    ) -> Result<(Content<'de>, Option<u64>), D::Error> {
+        let mark = deserializer.wexel_private_mark();
+        let human_readable = !self.whole || deserializer.is_human_readable();
+        let content = deserializer.deserialize_any(ContentVisitor::new())?;
+        Ok((content.read_with(human_readable), mark))
+    }
+}
+
+/// Hands `mark`, the place in the input of the buffered value whose reading
+/// raised `error`, to the error; nothing when there is none.
+#[cold]
+#[inline(never)]
+pub(super) fn error_at<E: Error>(error: E, mark: Option<u64>) -> E {
+    match mark {
+        Some(mark) => error.wexel_private_at_mark(mark),
+        None => error,
+    }
+}
+
+/// `result` with `mark` handed to its error; see [`error_at`].
+#[inline]
+pub(super) fn at_mark<T, E: Error>(result: Result<T, E>, mark: Option<u64>) -> Result<T, E> {
+    match result {
+        Ok(value) => Ok(value),
+        Err(error) => Err(error_at(error, mark)),
     }
 }
 
@@ -325,8 +438,9 @@ impl<'de> Visitor<'de> for ContentVisitor<'de> {
         let mut entries = Vec::with_capacity(de::cautious_size_hint::<(Content, Content)>(
             map.size_hint(),
         ));
-        while let Some(entry) = map.next_entry_seed(ContentVisitor::new(), ContentVisitor::new())? {
-            entries.push(entry);
+        while let Some(key) = map.next_key_seed(ContentVisitor::new())? {
+            let (value, mark) = map.next_value_seed(MarkedContentVisitor::new())?;
+            entries.push((key.with_mark(mark), value));
         }
         Ok(Content::Map(entries))
     }

@@ -10,11 +10,18 @@
 //! buffered the content did: `new` takes that from the content's mark (see
 //! [`Content::Compact`]), and every deserializer made for a part of the
 //! content (an element, a key or value, a variant) gets the same answer.
+//!
+//! A map's value whose key kept its place in the input (see the module
+//! documentation of `content`) is read by a deserializer that gives that place
+//! on (so that buffering it again keeps it), and an error from reading it is
+//! handed the place through [`Error::wexel_private_at_mark`]. The innermost
+//! place is the one a format keeps: an error raised deep inside is handed
+//! every place around it on its way out.
 
 use alloc::vec::Vec;
 use core::marker::PhantomData;
 
-use super::content::Content;
+use super::content::{at_mark, Content};
 use crate::de::value::{ExpectedInMap, ExpectedInSeq};
 use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, Expected, MapAccess, SeqAccess,
@@ -58,6 +65,9 @@ macro_rules! content_deserializer {
         pub struct $Deserializer<$($lt,)+ E> {
             content: $held,
             human_readable: bool,
+            /// Where the content was in the input, when it is a map's value
+            /// whose key kept the place: given on to what buffers it again.
+            mark: Option<u64>,
             err: PhantomData<E>,
         }
 
@@ -76,8 +86,24 @@ macro_rules! content_deserializer {
                 $Deserializer {
                     content,
                     human_readable,
+                    mark: None,
                     err: PhantomData,
                 }
+            }
+
+            /// [`new`](Self::new) for content that was at `mark` in the input.
+            pub(super) fn new_at(content: $held, mark: Option<u64>) -> Self {
+                let mut deserializer = Self::new(content);
+                deserializer.mark = mark;
+                deserializer
+            }
+
+            /// [`nested`](Self::nested) for content that was at `mark` in the
+            /// input.
+            fn nested_at(content: $held, human_readable: bool, mark: Option<u64>) -> Self {
+                let mut deserializer = Self::nested(content, human_readable);
+                deserializer.mark = mark;
+                deserializer
             }
 
             fn invalid_type(&self, exp: &dyn Expected) -> E {
@@ -116,6 +142,7 @@ macro_rules! content_deserializer {
             let mut map = $MapAccess::<E> {
                 iter: entries.into_iter(),
                 value: None,
+                mark: None,
                 count: 0,
                 human_readable,
                 err: PhantomData,
@@ -146,7 +173,10 @@ macro_rules! content_deserializer {
                     Content::String(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@string $mode visitor v)
                     }
-                    Content::Str(v) => visitor.visit_borrowed_str(v),
+                    Content::Str(v) | Content::MarkedStr(v, _) => visitor.visit_borrowed_str(v),
+                    Content::MarkedString(content_deserializer!(@bind $mode v), _) => {
+                        content_deserializer!(@marked_string $mode visitor v)
+                    }
                     Content::ByteBuf(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@byte_buf $mode visitor v)
                     }
@@ -292,7 +322,10 @@ macro_rules! content_deserializer {
                             }
                         }
                     }
-                    Content::String(_) | Content::Str(_) => (self.content, None),
+                    Content::String(_)
+                    | Content::Str(_)
+                    | Content::MarkedStr(..)
+                    | Content::MarkedString(..) => (self.content, None),
                     _ => {
                         return Err(self.invalid_type(&"string or map"));
                     }
@@ -305,7 +338,10 @@ macro_rules! content_deserializer {
                     Content::String(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@string $mode visitor v)
                     }
-                    Content::Str(v) => visitor.visit_borrowed_str(v),
+                    Content::Str(v) | Content::MarkedStr(v, _) => visitor.visit_borrowed_str(v),
+                    Content::MarkedString(content_deserializer!(@bind $mode v), _) => {
+                        content_deserializer!(@marked_string $mode visitor v)
+                    }
                     Content::ByteBuf(content_deserializer!(@bind $mode v)) => {
                         content_deserializer!(@byte_buf $mode visitor v)
                     }
@@ -324,6 +360,11 @@ macro_rules! content_deserializer {
 
             fn is_human_readable(&self) -> bool {
                 self.human_readable
+            }
+
+            #[inline]
+            fn wexel_private_mark(&self) -> Option<u64> {
+                self.mark
             }
 
             crate::forward_to_deserialize_any! {
@@ -362,6 +403,8 @@ macro_rules! content_deserializer {
         struct $MapAccess<$($lt,)+ E> {
             iter: <$entries as IntoIterator>::IntoIter,
             value: Option<$held>,
+            /// Where the current value was in the input, from its key.
+            mark: Option<u64>,
             count: usize,
             human_readable: bool,
             err: PhantomData<E>,
@@ -377,6 +420,7 @@ macro_rules! content_deserializer {
                     Some((key, value)) => {
                         self.count += 1;
                         self.value = Some(value);
+                        self.mark = key.mark();
                         let key = $Deserializer::nested(key, self.human_readable);
                         seed.deserialize(key).map(Some)
                     }
@@ -385,9 +429,14 @@ macro_rules! content_deserializer {
             }
             fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
                 match self.value.take() {
-                    Some(value) => {
-                        seed.deserialize($Deserializer::nested(value, self.human_readable))
-                    }
+                    Some(value) => at_mark(
+                        seed.deserialize($Deserializer::nested_at(
+                            value,
+                            self.human_readable,
+                            self.mark,
+                        )),
+                        self.mark,
+                    ),
                     None => Err(Error::custom("value is missing")),
                 }
             }
@@ -515,6 +564,11 @@ macro_rules! content_deserializer {
     (@string owned $visitor:ident $v:ident) => { $visitor.visit_string($v) };
     (@string borrowed $visitor:ident $v:ident) => { $visitor.visit_str($v) };
     (@byte_buf owned $visitor:ident $v:ident) => { $visitor.visit_byte_buf($v) };
+    // A marked key the content owns (a boxed string): handed on, or lent.
+    (@marked_string owned $visitor:ident $v:ident) => {
+        $visitor.visit_string(alloc::string::String::from($v))
+    };
+    (@marked_string borrowed $visitor:ident $v:ident) => { $visitor.visit_str($v) };
     (@byte_buf borrowed $visitor:ident $v:ident) => { $visitor.visit_bytes($v) };
     // The content without its compact mark, and its readability.
     (@unmark owned $content:ident) => {

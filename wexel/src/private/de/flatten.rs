@@ -26,12 +26,15 @@
 //!
 //! Each entry's value was buffered on its own, so it carries the compact mark
 //! of its deserializer (see [`Content::Compact`]); the key was read as an
-//! identifier and carries none, and is read with its value's readability.
+//! identifier and carries none, and is read with its value's readability. The
+//! key does carry the value's place in the input when the deserializer gave
+//! one ([`Content::MarkedStr`]): an error from reading the value, whichever
+//! flattened field takes it, is handed that place.
 
 use alloc::vec::Vec;
 use core::marker::PhantomData;
 
-use super::content::Content;
+use super::content::{at_mark, Content, MarkedContentVisitor};
 use super::content_de::{ContentDeserializer, ContentEnumAccess, ContentRefDeserializer};
 use super::field::{fill_once, visit_struct_map, FieldSource, StructFields, IGNORED_KEY};
 use crate::de::{Deserialize, DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
@@ -159,8 +162,8 @@ impl<'de, A: MapAccess<'de>> MapAccess<'de> for FlatCollect<'de, A> {
 impl<'de, A: MapAccess<'de>> FlatAccess<'de> for FlatCollect<'de, A> {
     #[inline]
     fn other(&mut self, key: Content<'de>) -> Result<(), A::Error> {
-        let value = self.map.next_value::<Content<'de>>()?;
-        self.entries.push(key, value);
+        let (value, mark) = self.map.next_value_seed(MarkedContentVisitor::whole())?;
+        self.entries.push(key.with_mark(mark), value);
         Ok(())
     }
 
@@ -225,7 +228,13 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatNested<'a, 'de, E> {
             .take()
             .and_then(|index| self.entries.entries[index].entry.take());
         match entry {
-            Some((_, value)) => seed.deserialize(ContentDeserializer::new(value)),
+            Some((key, value)) => {
+                let mark = key.mark();
+                at_mark(
+                    seed.deserialize(ContentDeserializer::new_at(value, mark)),
+                    mark,
+                )
+            }
             None => Err(Error::custom("value is missing")),
         }
     }
@@ -278,11 +287,11 @@ impl<'a, 'de, E: Error> FlatAccess<'de> for FlatNested<'a, 'de, E> {
                 None => None,
             };
             let Some(index) = index else { continue };
-            let Some((_, value)) = entry.entry.take() else {
+            let Some((key, value)) = entry.entry.take() else {
                 continue;
             };
             if index != IGNORED_KEY {
-                V::read(&mut slots, index, FlatValue(value, PhantomData))?;
+                V::read(&mut slots, index, FlatValue(value, key.mark(), PhantomData))?;
             }
         }
         for index in 0..V::COUNT {
@@ -292,9 +301,9 @@ impl<'a, 'de, E: Error> FlatAccess<'de> for FlatNested<'a, 'de, E> {
     }
 }
 
-/// The value of an entry a flattened struct took; a field taken twice is
-/// refused with "duplicate field `name`".
-struct FlatValue<'de, E>(Content<'de>, PhantomData<E>);
+/// The value of an entry a flattened struct took, and where it was in the
+/// input; a field taken twice is refused with "duplicate field `name`".
+struct FlatValue<'de, E>(Content<'de>, Option<u64>, PhantomData<E>);
 
 impl<'de, E: Error> FieldSource<'de> for FlatValue<'de, E> {
     type Error = E;
@@ -308,7 +317,11 @@ impl<'de, E: Error> FieldSource<'de> for FlatValue<'de, E> {
         unwrap: U,
     ) -> Result<(), E> {
         fill_once(slot, name, || {
-            W::deserialize(ContentDeserializer::new(self.0)).map(unwrap)
+            at_mark(
+                W::deserialize(ContentDeserializer::new_at(self.0, self.1)),
+                self.1,
+            )
+            .map(unwrap)
         })
     }
 }
@@ -398,11 +411,10 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
                 };
                 if claimed {
                     if let Some((key, value)) = entry.entry.take() {
-                        return visitor.visit_enum(ContentEnumAccess::<E>::new(
-                            key,
-                            Some(value),
-                            true,
-                        ));
+                        let mark = key.mark();
+                        let result =
+                            visitor.visit_enum(ContentEnumAccess::<E>::new(key, Some(value), true));
+                        return at_mark(result, mark);
                     }
                 }
             }
@@ -502,7 +514,8 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
 /// marked claimed as it is read.
 struct FlatMapAccess<'a, 'de: 'a, E> {
     iter: core::slice::IterMut<'a, FlatEntry<'de>>,
-    pending_content: Option<&'a Content<'de>>,
+    /// The value of the entry whose key was given last, and its place.
+    pending_content: Option<(&'a Content<'de>, Option<u64>)>,
     err: PhantomData<E>,
 }
 
@@ -516,7 +529,7 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
             entry.claimed = true;
             let entry: &'a FlatEntry<'de> = entry;
             if let Some((key, content)) = &entry.entry {
-                self.pending_content = Some(content);
+                self.pending_content = Some((content, key.mark()));
                 let key = ContentRefDeserializer::nested(key, content.is_human_readable());
                 return seed.deserialize(key).map(Some);
             }
@@ -525,7 +538,10 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
     }
     fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
         match self.pending_content.take() {
-            Some(value) => seed.deserialize(ContentRefDeserializer::new(value)),
+            Some((value, mark)) => at_mark(
+                seed.deserialize(ContentRefDeserializer::new_at(value, mark)),
+                mark,
+            ),
             None => Err(Error::custom("value is missing")),
         }
     }
@@ -535,7 +551,8 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatMapAccess<'a, 'de, E> {
 /// the entries named by its fields, each taken as it is read.
 struct FlatStructAccess<'a, 'de: 'a, E> {
     iter: core::slice::IterMut<'a, FlatEntry<'de>>,
-    pending_content: Option<Content<'de>>,
+    /// The value of the entry whose key was given last, and its place.
+    pending_content: Option<(Content<'de>, Option<u64>)>,
     fields: &'static [&'static str],
     err: PhantomData<E>,
 }
@@ -550,8 +567,9 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatStructAccess<'a, 'de, E> {
             };
             if claimed {
                 if let Some((key, content)) = entry.entry.take() {
+                    let mark = key.mark();
                     let key = ContentDeserializer::nested(key, content.is_human_readable());
-                    self.pending_content = Some(content);
+                    self.pending_content = Some((content, mark));
                     return seed.deserialize(key).map(Some);
                 }
             }
@@ -560,7 +578,10 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatStructAccess<'a, 'de, E> {
     }
     fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
         match self.pending_content.take() {
-            Some(value) => seed.deserialize(ContentDeserializer::new(value)),
+            Some((value, mark)) => at_mark(
+                seed.deserialize(ContentDeserializer::new_at(value, mark)),
+                mark,
+            ),
             None => Err(Error::custom("value is missing")),
         }
     }

@@ -8,7 +8,7 @@ use alloc::vec::Vec;
 use core::fmt;
 use core::marker::PhantomData;
 
-use super::content::{Content, ContentVisitor};
+use super::content::{Content, ContentVisitor, MarkedContentVisitor};
 use crate::de::{
     self, Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, IgnoredAny, MapAccess,
     SeqAccess, Visitor,
@@ -218,8 +218,8 @@ impl<'de, T: Deserialize<'de>> Visitor<'de> for TaggedContentVisitor<T> {
                     tag = Some(map.next_value_seed(WithReadability(PhantomData))?);
                 }
                 TagOrContent::Content(key) => {
-                    let value = map.next_value_seed(ContentVisitor::new())?;
-                    entries.push((key, value));
+                    let (value, mark) = map.next_value_seed(MarkedContentVisitor::new())?;
+                    entries.push((key.with_mark(mark), value));
                 }
             }
         }

@@ -30,12 +30,12 @@ use core::fmt;
 mod adjacently;
 mod field;
 mod variant;
-pub use self::variant::{unknown_variant_index, Variant, VariantTable};
 pub use self::field::{
     read, read_with, unfilled_slot, visit_struct_map, visit_struct_seq, FieldSeed, FieldSource,
     MapValue, Missing, SeqElement, StructFields, StructVisitor, ABSENT_ERROR, ABSENT_READ,
     FROM_MAP, FROM_SEQ, IGNORED_KEY, REQUIRED,
 };
+pub use self::variant::{unknown_variant_index, Variant, VariantTable};
 #[cfg(feature = "alloc")]
 mod content;
 #[cfg(feature = "alloc")]
@@ -60,12 +60,12 @@ pub use self::content_de::{ContentDeserializer, ContentRefDeserializer};
 #[cfg(feature = "alloc")]
 pub use self::flatten::{FlatAccess, FlatCollect, FlatEntries, FlatMapDeserializer};
 #[cfg(feature = "alloc")]
-pub use self::untagged::UntaggedReasons;
-#[cfg(feature = "alloc")]
 pub use self::internally::{
-    read_unit_variant,
-    InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor, UntaggedUnitVisitor,
+    read_unit_variant, InternallyTaggedUnitVisitor, TaggedContent, TaggedContentVisitor,
+    UntaggedUnitVisitor,
 };
+#[cfg(feature = "alloc")]
+pub use self::untagged::UntaggedReasons;
 
 /// Wraps the body of a derived `deserialize` that buffers its input (an
 /// internally or adjacently tagged enum, an untagged one, one with untagged
