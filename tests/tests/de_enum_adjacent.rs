@@ -281,6 +281,16 @@ fn deny_unknown_fields_rejects_other_keys() {
     ] {
         json_error::<Strict>(text, "invalid value: string \"x\", expected \"t\" or \"c\"");
     }
+    // Content before the tag is read as soon as the tag is known: an error in it comes before
+    // one in the keys after the tag.
+    json_error::<Strict>(
+        r#"{"c": "no", "t": "A", "x": 1}"#,
+        "invalid type: string \"no\", expected u8",
+    );
+    json_error::<Strict>(
+        r#"{"c": 1, "t": "A", "x": 1}"#,
+        "invalid value: string \"x\", expected \"t\" or \"c\"",
+    );
 }
 
 #[derive(Serialize, Deserialize, Debug, PartialEq)]

@@ -199,14 +199,13 @@ where
             match next_relevant_key(&mut map, tag, content, deny)? {
                 Some(TagOrContentField::Tag) => {
                     let field = map.next_value::<F>()?;
-                    // The map is read to its end before the buffered content:
-                    // a format that positions an error by the key it read last
-                    // puts an error in the content at the map, not at the tag.
-                    no_more_keys(&mut map, tag, content, deny, ())?;
-                    // Marked, as a content map's values are: an error inside
-                    // points into the content, not at the map.
+                    // The content is read as soon as the tag is known, before
+                    // the rest of the map, so that an error in it comes first;
+                    // marked, as a content map's values are, it points into the
+                    // content rather than at the key read last.
                     let deserializer = super::ContentDeserializer::<A::Error>::new(buffered);
-                    at_mark(seed(field).deserialize(deserializer), mark)
+                    let value = at_mark(seed(field).deserialize(deserializer), mark)?;
+                    no_more_keys(&mut map, tag, content, deny, value)
                 }
                 Some(TagOrContentField::Content) => {
                     Err(<A::Error as Error>::duplicate_field(content))
