@@ -80,30 +80,28 @@ Option<std::string> buffered_representation(const ast::Container& cont) {
   if (cont.data.is_enum()) {
     switch (attrs.tag().kind) {
       case attr::TagType::Kind::Internal:
-        what = "the internally tagged representation buffers";
+        what = "internally_tagged";
         break;
       case attr::TagType::Kind::Adjacent:
-        what = "the adjacently tagged representation buffers";
+        what = "adjacently_tagged";
         break;
       case attr::TagType::Kind::None:
-        what = "the untagged representation buffers";
+        what = "untagged";
         break;
       case attr::TagType::Kind::External:
         if (std::any_of(cont.data.variants.begin(), cont.data.variants.end(),
                         [](const ast::Variant& variant) { return variant.attrs.untagged(); })) {
-          what = "its untagged variants buffer";
+          what = "untagged_variants";
         } else if (attrs.has_flatten()) {
-          what = "a flattened field buffers";
+          what = "flattened";
         }
         break;
     }
   } else if (attrs.has_flatten()) {
-    what = "a flattened field buffers";
+    what = "flattened";
   }
   if (what == nullptr) return std::nullopt;
-  const syntax::Ident& ident = cont.ident;
-  return "deserializing `" + (ident.raw ? "r#" + ident.text : ident.text) +
-         "` needs the `alloc` feature of `wexel`: " + what + " the input";
+  return std::string(what);
 }
 
 TokenStream expand_impl(const ast::Container& cont) {
@@ -112,11 +110,16 @@ TokenStream expand_impl(const ast::Container& cont) {
   TokenStream body = fragment::into_stmts(deserialize_body(cont, params));
   // A body that buffers its input calls runtime items that exist only with `alloc`: the
   // runtime's `buffered!` gives it back as it is there, and without `alloc` replaces it by one
-  // error saying so, at the derive (the call-site span of the invocation).
-  if (Option<std::string> message = buffered_representation(cont)) {
-    body = quote(
-        "_wexel::__private::de::buffered!(#message, { #body })",
-        {{"message", TokenStream{syntax::string_literal(*message)}}, {"body", std::move(body)}});
+  // error saying so, at the derive (the call-site span of the invocation). The message is put
+  // together there from the name and the reason, so that the call's first line stays short
+  // enough for a formatter to lay out the body.
+  if (Option<std::string> reason = buffered_representation(cont)) {
+    const syntax::Ident& ident = cont.ident;
+    body = quote("_wexel::__private::de::buffered!(#name, #reason, { #body })",
+                 {{"name", TokenStream{syntax::string_literal(ident.raw ? "r#" + ident.text
+                                                                         : ident.text)}},
+                  {"reason", syntax::Ident{*reason, false, syntax::Span{}}},
+                  {"body", std::move(body)}});
   }
   const syntax::Path wexel = cont.attrs.wexel_path();
 

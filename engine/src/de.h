@@ -28,8 +28,11 @@ namespace attr = internals::attr;
 syntax::TokenStream expand_impl(const ast::Container& cont);
 
 // For a container whose `deserialize` buffers its input (internally or adjacently tagged,
-// untagged, with untagged variants or a flattened field), the error that the runtime without
-// its `alloc` feature reports at the derive in place of the body; nothing for the others.
+// untagged, with untagged variants or a flattened field), why it does, as the word the
+// runtime's `buffered!` takes: `internally_tagged`, `adjacently_tagged`, `untagged`,
+// `untagged_variants` or `flattened`. Without its `alloc` feature the runtime reports, at the
+// derive and in place of the body, "deserializing `Name` needs the `alloc` feature of `wexel`: "
+// and the reason. Nothing for the others.
 Option<std::string> buffered_representation(const ast::Container& cont);
 
 // The lifetimes the input must outlive for the fields that borrow from it.

@@ -2,7 +2,7 @@
 // the runtime's `alloc` feature; those bodies, and only those, are handed to the runtime's
 // `buffered!`, which without `alloc` puts one error in their place. Each case is an item; the
 // expansion calls an allocating item exactly when it wraps its body, and a wrapped body is
-// the one call `buffered!("message", { ... })` with the body's statements inside.
+// the one call `buffered!("Name", reason, { ... })` with the body's statements inside.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,7 +96,7 @@ TEST_P(DeBuffered, WrapsExactlyTheBodiesThatNeedAlloc) {
   const std::string end = "} ) } }";
   ASSERT_GE(code.size(), end.size());
   EXPECT_EQ(code.substr(code.size() - end.size()), end) << code;
-  EXPECT_EQ(code.compare(at + call.size(), 16, " \"deserializing "), 0) << code;
+  EXPECT_EQ(code.compare(at + call.size(), 2, " \""), 0) << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeBuffered, ::testing::ValuesIn(kCases),
@@ -104,33 +104,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeBuffered, ::testing::ValuesIn(kCases),
                            return test_name(info.param.name);
                          });
 
-// The message names the type, the feature and why.
-TEST(DeBufferedMessage, NamesTheTypeTheFeatureAndTheReason) {
+// The call names the type and why it buffers; the runtime makes the message of the two.
+TEST(DeBufferedMessage, NamesTheTypeAndTheReason) {
   const struct {
     const char* input;
-    const char* message;
+    const char* call;
   } cases[] = {
-      {"#[wexel(tag = \"t\")] enum Shape { A }",
-       "deserializing `Shape` needs the `alloc` feature of `wexel`: the internally tagged "
-       "representation buffers the input"},
+      {"#[wexel(tag = \"t\")] enum Shape { A }", "(\"Shape\", internally_tagged, {"},
       {"#[wexel(tag = \"t\", content = \"c\")] enum r#type { A }",
-       "deserializing `r#type` needs the `alloc` feature of `wexel`: the adjacently tagged "
-       "representation buffers the input"},
-      {"#[wexel(untagged)] enum Loose { A(u8) }",
-       "deserializing `Loose` needs the `alloc` feature of `wexel`: the untagged representation "
-       "buffers the input"},
-      {"enum Token { A(u8), #[wexel(untagged)] B(u8) }",
-       "deserializing `Token` needs the `alloc` feature of `wexel`: its untagged variants buffer "
-       "the input"},
-      {"struct Located { #[wexel(flatten)] rest: M }",
-       "deserializing `Located` needs the `alloc` feature of `wexel`: a flattened field buffers "
-       "the input"},
+       "(\"r#type\", adjacently_tagged, {"},
+      {"#[wexel(untagged)] enum Loose { A(u8) }", "(\"Loose\", untagged, {"},
+      {"enum Token { A(u8), #[wexel(untagged)] B(u8) }", "(\"Token\", untagged_variants, {"},
+      {"struct Located { #[wexel(flatten)] rest: M }", "(\"Located\", flattened, {"},
   };
   for (const auto& c : cases) {
     const std::string code = shape(const_block(expand_deserialize(c.input)));
-    const std::string call =
-        "_wexel::__private::de::buffered!(" +
-        std::string(wexel::syntax::to_string({wexel::syntax::string_literal(c.message)})) + ", {";
+    const std::string call = std::string("_wexel::__private::de::buffered!") + c.call;
     EXPECT_NE(code.find(piece_shape(call)), std::string::npos) << c.input << "\n" << code;
   }
 }

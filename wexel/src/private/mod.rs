@@ -12,6 +12,7 @@ pub mod ser;
 
 pub use core::clone::Clone;
 pub use core::compile_error;
+pub use core::concat;
 pub use core::convert::{From, Into, TryFrom};
 pub use core::default::Default;
 pub use core::fmt::{self, Formatter};

@@ -69,13 +69,14 @@ pub use self::untagged::UntaggedReasons;
 
 /// Wraps the body of a derived `deserialize` that buffers its input (an
 /// internally or adjacently tagged enum, an untagged one, one with untagged
-/// variants, a flattened field): `buffered!("message", { body })`. With
-/// `alloc` it is the body itself.
+/// variants, a flattened field): `buffered!("Name", reason, { body })`, the
+/// reason one of `internally_tagged`, `adjacently_tagged`, `untagged`,
+/// `untagged_variants` and `flattened`. With `alloc` it is the body itself.
 #[cfg(feature = "alloc")]
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __wexel_private_de_buffered {
-    ($message:literal, $body:tt) => {
+    ($name:literal, $reason:ident, $body:tt) => {
         $body
     };
 }
@@ -87,8 +88,29 @@ macro_rules! __wexel_private_de_buffered {
 #[doc(hidden)]
 #[macro_export]
 macro_rules! __wexel_private_de_buffered {
-    ($message:literal, $body:tt) => {
-        $crate::__private::compile_error!($message)
+    ($name:literal, internally_tagged, $body:tt) => {
+        $crate::__private::de::buffered!(@error $name, "the internally tagged representation buffers")
+    };
+    ($name:literal, adjacently_tagged, $body:tt) => {
+        $crate::__private::de::buffered!(@error $name, "the adjacently tagged representation buffers")
+    };
+    ($name:literal, untagged, $body:tt) => {
+        $crate::__private::de::buffered!(@error $name, "the untagged representation buffers")
+    };
+    ($name:literal, untagged_variants, $body:tt) => {
+        $crate::__private::de::buffered!(@error $name, "its untagged variants buffer")
+    };
+    ($name:literal, flattened, $body:tt) => {
+        $crate::__private::de::buffered!(@error $name, "a flattened field buffers")
+    };
+    (@error $name:literal, $why:literal) => {
+        $crate::__private::compile_error!($crate::__private::concat!(
+            "deserializing `",
+            $name,
+            "` needs the `alloc` feature of `wexel`: ",
+            $why,
+            " the input"
+        ))
     };
 }
 
