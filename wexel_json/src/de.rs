@@ -256,6 +256,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         })
     }
 
+    /// Positions an error raised without a position at the first character
+    /// of the value whose [`value_mark`](Read::value_mark) is `mark`.
+    #[cold]
+    #[inline(never)]
+    fn fix_position_at_value(&self, err: Error, mark: Mark) -> Error {
+        err.fix_position(|| {
+            let position = self.read.value_position(mark);
+            (position.line, position.column)
+        })
+    }
+
     #[inline]
     fn peek(&mut self) -> Result<Option<u8>> {
         self.read.peek()
@@ -1364,14 +1375,13 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
         self.de.parse_object_colon()?;
         // As for an element: an error left without a position points at the
         // value's first character, not at its key.
-        self.de.parse_whitespace()?;
-        let start = self.de.read.mark();
+        let start = self.de.read.value_mark()?;
         match seed.deserialize(&mut *self.de) {
             Ok(value) => Ok(value),
             Err(err) => Err(within_key(
                 &self.de.read,
                 self.key,
-                self.de.fix_position_at(err, start),
+                self.de.fix_position_at_value(err, start),
             )),
         }
     }

@@ -97,6 +97,19 @@ pub trait Read<'de>: private::Sealed {
     #[doc(hidden)]
     fn mark_position(&self, mark: Mark) -> Position;
 
+    /// A note of where the value that follows starts, taken right after an
+    /// object's colon, before the whitespace that may come next. Readers
+    /// that keep the input skip that whitespace only when asked for the
+    /// position ([`value_position`](Read::value_position)), so that the
+    /// value's reading skips it once; the others skip it here.
+    #[doc(hidden)]
+    fn value_mark(&mut self) -> Result<Mark>;
+
+    /// The position of the first character of the value whose
+    /// [`value_mark`](Read::value_mark) this is.
+    #[doc(hidden)]
+    fn value_position(&self, mark: Mark) -> Position;
+
     /// How many bytes have been consumed.
     #[doc(hidden)]
     fn byte_offset(&self) -> usize;
@@ -494,6 +507,20 @@ impl<'a> Read<'a> for SliceRead<'a> {
         self.position_of(mark.index)
     }
 
+    #[inline]
+    fn value_mark(&mut self) -> Result<Mark> {
+        Ok(self.mark())
+    }
+
+    #[cold]
+    fn value_position(&self, mark: Mark) -> Position {
+        let mut index = mark.index;
+        while let Some(b' ' | b'\n' | b'\t' | b'\r') = self.slice.get(index) {
+            index += 1;
+        }
+        self.position_of(index)
+    }
+
     fn byte_offset(&self) -> usize {
         self.index
     }
@@ -634,6 +661,15 @@ impl<'a> Read<'a> for StrRead<'a> {
 
     fn mark_position(&self, mark: Mark) -> Position {
         self.delegate.mark_position(mark)
+    }
+
+    #[inline]
+    fn value_mark(&mut self) -> Result<Mark> {
+        self.delegate.value_mark()
+    }
+
+    fn value_position(&self, mark: Mark) -> Position {
+        self.delegate.value_position(mark)
     }
 
     fn byte_offset(&self) -> usize {
@@ -807,6 +843,12 @@ impl<R: io::Read> IoRead<R> {
     fn error(&self, code: ErrorCode) -> Error {
         let position = self.position();
         Error::syntax(code, position.line, position.column)
+    }
+
+    #[inline(never)]
+    fn value_mark_slowly(&mut self) -> Result<Mark> {
+        self.skip_whitespace()?;
+        Ok(self.mark())
     }
 
     fn next_in_string(&mut self) -> Result<u8> {
@@ -1017,6 +1059,26 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
             line: mark.line,
             column: mark.index - mark.line_start + 1,
         }
+    }
+
+    // The input behind the buffer is gone by the time of an error, so the
+    // whitespace is skipped now: a single space, the usual `": "`, inline,
+    // anything else the general way.
+    #[inline]
+    fn value_mark(&mut self) -> Result<Mark> {
+        let mut pos = self.pos;
+        if pos < self.end && self.buf[pos] == b' ' {
+            pos += 1;
+        }
+        if pos < self.end && !matches!(self.buf[pos], b' ' | b'\n' | b'\t' | b'\r') {
+            self.pos = pos;
+            return Ok(self.mark());
+        }
+        self.value_mark_slowly()
+    }
+
+    fn value_position(&self, mark: Mark) -> Position {
+        self.mark_position(mark)
     }
 
     fn byte_offset(&self) -> usize {
