@@ -687,8 +687,28 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         })
     }
 
-    // Skips one value, checking its syntax, without building anything.
+    // Skips one value, checking its syntax, without building anything: in
+    // place when the reader holds the input, step by step otherwise.
+    #[inline]
     fn ignore_value(&mut self) -> Result<()> {
+        if let Some(result) = self.read.skip_value(self.nesting_left()) {
+            return result;
+        }
+        self.ignore_value_stepwise()
+    }
+
+    /// How many more levels of nesting may open, plus one: `enter` fails
+    /// when that many have.
+    #[inline]
+    fn nesting_left(&self) -> usize {
+        #[cfg(feature = "unbounded_depth")]
+        if self.unbounded {
+            return usize::MAX;
+        }
+        usize::from(self.remaining_depth)
+    }
+
+    fn ignore_value_stepwise(&mut self) -> Result<()> {
         match self.parse_whitespace()? {
             None => Err(self.error(ErrorCode::EofWhileParsingValue)),
             Some(b'n') => self.parse_ident(b"null"),
@@ -712,7 +732,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                     Some(_) => {}
                 }
                 loop {
-                    self.ignore_value()?;
+                    self.ignore_value_stepwise()?;
                     match self.parse_whitespace()? {
                         Some(b',') => {
                             self.discard();
@@ -752,7 +772,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                     self.discard();
                     self.read.ignore_str(&mut self.scratch)?;
                     self.parse_object_colon()?;
-                    self.ignore_value()?;
+                    self.ignore_value_stepwise()?;
                     match self.parse_whitespace()? {
                         Some(b',') => {
                             self.discard();
@@ -969,7 +989,7 @@ fn scan_digit_run(bytes: &[u8], mut index: usize, mantissa: &mut u64) -> usize {
 /// Marks (with a non-zero byte) each byte of a little-endian chunk that is
 /// not an ASCII digit; bytes after the first such one may be marked wrongly.
 #[inline]
-fn non_digits(chunk: u64) -> u64 {
+pub(crate) fn non_digits(chunk: u64) -> u64 {
     // A digit is 0x30..=0x39: its high nibble is 3, and adding 6 keeps it 3.
     let high = chunk & 0xf0f0_f0f0_f0f0_f0f0;
     let carried = chunk.wrapping_add(0x0606_0606_0606_0606) & 0xf0f0_f0f0_f0f0_f0f0;
@@ -1841,6 +1861,135 @@ mod tests {
                 let expected = format!("3{digits}").parse::<u128>().unwrap() as u64;
                 if length <= 18 {
                     assert_eq!(mantissa, expected, "{text}");
+                }
+            }
+        }
+    }
+
+    /// Skips the value in `input` with the in-place scan and step by step,
+    /// over the same reader; gives what each gave (the error, or where it
+    /// stopped).
+    fn both_skips(input: &[u8], unbounded: bool) -> [std::result::Result<usize, String>; 2] {
+        let run = |in_place: bool| {
+            let mut de = Deserializer::from_slice(input);
+            #[cfg(feature = "unbounded_depth")]
+            if unbounded {
+                de.disable_recursion_limit();
+            }
+            let _ = unbounded;
+            let result = if in_place {
+                de.ignore_value()
+            } else {
+                de.ignore_value_stepwise()
+            };
+            result
+                .map(|()| de.read.byte_offset())
+                .map_err(|e| e.to_string())
+        };
+        [run(true), run(false)]
+    }
+
+    /// A random document of the grammar's pieces, `depth` levels at most.
+    fn random_value(rng: &mut crate::number::test_rng::Rng, depth: u32, out: &mut Vec<u8>) {
+        const SCALARS: &[&str] = &[
+            "null",
+            "true",
+            "false",
+            "0",
+            "-0",
+            "7",
+            "-12.5e-3",
+            "1E+400",
+            "0.000123",
+            "123456789012345678901234567890",
+            "-9.87654321e99",
+            "\"\"",
+            "\"plain text\"",
+            "\"esc\\\"aped\\\\ \\/ \\b\\f\\n\\r\\t\"",
+            "\"\\u00e9\\uD83D\\uDE00\"",
+            "\"\u{e9}t\u{e9} \u{1f600}\"",
+            "\"a longer string, of more than sixteen bytes\"",
+        ];
+        const SPACE: &[&str] = &["", "", "", " ", "\n", "  \t", "\r\n    "];
+        let pick = |rng: &mut crate::number::test_rng::Rng, list: &[&'static str]| {
+            list[(rng.next() % list.len() as u64) as usize]
+        };
+        out.extend_from_slice(pick(rng, SPACE).as_bytes());
+        match rng.next() % 4 {
+            0 if depth > 0 => {
+                out.push(b'[');
+                for i in 0..rng.next() % 4 {
+                    if i > 0 {
+                        out.push(b',');
+                    }
+                    random_value(rng, depth - 1, out);
+                }
+                out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                out.push(b']');
+            }
+            1 if depth > 0 => {
+                out.push(b'{');
+                for i in 0..rng.next() % 4 {
+                    if i > 0 {
+                        out.push(b',');
+                    }
+                    out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                    out.extend_from_slice(
+                        pick(rng, &["\"k\"", "\"key \\n\"", "\"\u{e9}\""]).as_bytes(),
+                    );
+                    out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                    out.push(b':');
+                    random_value(rng, depth - 1, out);
+                }
+                out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                out.push(b'}');
+            }
+            _ => out.extend_from_slice(pick(rng, SCALARS).as_bytes()),
+        }
+        out.extend_from_slice(pick(rng, SPACE).as_bytes());
+    }
+
+    #[test]
+    fn skipping_in_place_matches_skipping_step_by_step() {
+        let mut rng = crate::number::test_rng::Rng(0x5eed_0f5c_1f70_9e37);
+        // Bytes that matter to the grammar, and some that do not belong.
+        const NOISE: &[u8] = b"[]{}\",:\\ \n\t0123456789-+.eEnultrfasx\x00\x1f\x7f\xc3\xa9\xff";
+        for round in 0..4000 {
+            let mut doc = Vec::new();
+            random_value(&mut rng, 1 + (round % 6) as u32, &mut doc);
+            let [in_place, stepwise] = both_skips(&doc, false);
+            assert_eq!(in_place, stepwise, "{:?}", String::from_utf8_lossy(&doc));
+            // Damaged copies: bytes replaced, removed, inserted, or the end cut off.
+            for _ in 0..8 {
+                let mut bad = doc.clone();
+                for _ in 0..1 + rng.next() % 3 {
+                    let at = (rng.next() % (bad.len() as u64 + 1)) as usize;
+                    let byte = NOISE[(rng.next() % NOISE.len() as u64) as usize];
+                    match rng.next() % 4 {
+                        0 if at < bad.len() => bad[at] = byte,
+                        1 if at < bad.len() => {
+                            bad.remove(at);
+                        }
+                        2 => bad.truncate(at),
+                        _ => bad.insert(at, byte),
+                    }
+                }
+                let [in_place, stepwise] = both_skips(&bad, false);
+                assert_eq!(in_place, stepwise, "{:?}", String::from_utf8_lossy(&bad));
+            }
+        }
+    }
+
+    #[test]
+    fn skipping_in_place_keeps_the_nesting_limit() {
+        for depth in [1, 2, 63, 64, 65, 126, 127, 128, 129, 200, 1000] {
+            for (open, close) in [("[", "]"), ("{\"a\":", "}"), ("[{\"k\":", "}]")] {
+                for inner in ["1", "[]", "{}", "[1,]", "x"] {
+                    let doc = format!("{}{inner}{}", open.repeat(depth), close.repeat(depth));
+                    for unbounded in [false, cfg!(feature = "unbounded_depth")] {
+                        let [in_place, stepwise] = both_skips(doc.as_bytes(), unbounded);
+                        assert_eq!(in_place, stepwise, "{doc}");
+                    }
                 }
             }
         }

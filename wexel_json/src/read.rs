@@ -74,6 +74,18 @@ pub trait Read<'de>: private::Sealed {
         }
     }
 
+    /// Skips the next value (after any whitespace) where it lies in the
+    /// input, checking it exactly as the parser's stepwise reading does (the
+    /// same errors at the same places) but decoding nothing; containers may
+    /// nest `nesting_left - 1` deep. `None` from readers that do not hold
+    /// the whole input, for which the parser skips step by step.
+    #[doc(hidden)]
+    #[inline]
+    fn skip_value(&mut self, nesting_left: usize) -> Option<Result<()>> {
+        let _ = nesting_left;
+        None
+    }
+
     /// Skips whitespace and peeks at the byte after it.
     #[doc(hidden)]
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
@@ -291,7 +303,9 @@ impl<'a> SliceRead<'a> {
                 Some(b'\\') => {
                     if !escaped {
                         escaped = true;
-                        scratch.clear();
+                        if decode {
+                            scratch.clear();
+                        }
                     }
                     if decode {
                         scratch.extend_from_slice(&self.slice[run_start..self.index]);
@@ -381,6 +395,218 @@ impl<'a> SliceRead<'a> {
         }
     }
 
+    /// Skips whitespace and peeks at the byte after it.
+    #[inline]
+    fn skip_ws(&mut self) -> Option<u8> {
+        loop {
+            match self.slice.get(self.index) {
+                Some(b' ' | b'\n' | b'\t' | b'\r') => {
+                    self.index += 1;
+                    // Indentation comes in long runs of spaces: the spaces at
+                    // the start of sixteen bytes are their low zero bytes
+                    // once xored with spaces.
+                    while let Some(bytes) = self.slice.get(self.index..self.index + 16) {
+                        let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
+                        let others = chunk ^ u128::from_le_bytes([b' '; 16]);
+                        let spaces = (others.trailing_zeros() / 8) as usize;
+                        self.index += spaces;
+                        if spaces < 16 {
+                            break;
+                        }
+                    }
+                }
+                other => return other.copied(),
+            }
+        }
+    }
+
+    /// Skips the value at the next non-whitespace byte without decoding it:
+    /// strings run from special byte to special byte, numbers are checked
+    /// against their grammar without their digits being added up, and
+    /// containers are followed with a stack of their kinds instead of by
+    /// recursion. Every error is the one the stepwise reading gives, at the
+    /// same byte. `check_utf8`: the raw text of strings is checked too.
+    fn skip_in_place(&mut self, nesting_left: usize, check_utf8: bool) -> Result<()> {
+        let mut open = Nesting::default();
+        // Strings are not decoded, so nothing is ever written to it.
+        let mut unused = Vec::new();
+        'value: loop {
+            match self.skip_ws() {
+                Some(b'"') => {
+                    self.index += 1;
+                    self.skip_str(&mut unused, check_utf8)?;
+                }
+                Some(b'-' | b'0'..=b'9') => self.skip_number()?,
+                Some(b'[') => {
+                    if open.depth + 1 >= nesting_left {
+                        return Err(self.error(ErrorCode::RecursionLimitExceeded));
+                    }
+                    self.index += 1;
+                    match self.skip_ws() {
+                        Some(b']') => self.index += 1,
+                        Some(_) => {
+                            open.push(false);
+                            continue 'value;
+                        }
+                        None => return Err(self.error(ErrorCode::EofWhileParsingList)),
+                    }
+                }
+                Some(b'{') => {
+                    if open.depth + 1 >= nesting_left {
+                        return Err(self.error(ErrorCode::RecursionLimitExceeded));
+                    }
+                    self.index += 1;
+                    match self.skip_ws() {
+                        Some(b'}') => self.index += 1,
+                        Some(_) => {
+                            open.push(true);
+                            self.skip_key(&mut unused, check_utf8)?;
+                            continue 'value;
+                        }
+                        None => return Err(self.error(ErrorCode::EofWhileParsingObject)),
+                    }
+                }
+                Some(b'n') => self.skip_ident(b"null")?,
+                Some(b't') => self.skip_ident(b"true")?,
+                Some(b'f') => self.skip_ident(b"false")?,
+                Some(_) => return Err(self.error(ErrorCode::ExpectedSomeValue)),
+                None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
+            }
+            // A value has ended: its container goes on with a comma or ends.
+            while open.depth > 0 {
+                let in_object = open.top_is_object();
+                match self.skip_ws() {
+                    Some(b',') => {
+                        self.index += 1;
+                        let next = self.skip_ws();
+                        if in_object {
+                            if next == Some(b'}') {
+                                return Err(self.error(ErrorCode::TrailingComma));
+                            }
+                            self.skip_key(&mut unused, check_utf8)?;
+                        } else if next == Some(b']') {
+                            return Err(self.error(ErrorCode::TrailingComma));
+                        }
+                        continue 'value;
+                    }
+                    Some(b']') if !in_object => {
+                        self.index += 1;
+                        open.pop();
+                    }
+                    Some(b'}') if in_object => {
+                        self.index += 1;
+                        open.pop();
+                    }
+                    Some(_) if in_object => {
+                        return Err(self.error(ErrorCode::ExpectedObjectCommaOrEnd));
+                    }
+                    Some(_) => return Err(self.error(ErrorCode::ExpectedListCommaOrEnd)),
+                    None if in_object => return Err(self.error(ErrorCode::EofWhileParsingObject)),
+                    None => return Err(self.error(ErrorCode::EofWhileParsingList)),
+                }
+            }
+            return Ok(());
+        }
+    }
+
+    /// Skips an object's key and the colon after it.
+    #[inline]
+    fn skip_key(&mut self, unused: &mut Vec<u8>, check_utf8: bool) -> Result<()> {
+        match self.skip_ws() {
+            Some(b'"') => self.index += 1,
+            Some(_) => return Err(self.error(ErrorCode::KeyMustBeAString)),
+            None => return Err(self.error(ErrorCode::EofWhileParsingObject)),
+        }
+        self.skip_str(unused, check_utf8)?;
+        match self.skip_ws() {
+            Some(b':') => {
+                self.index += 1;
+                Ok(())
+            }
+            Some(_) => Err(self.error(ErrorCode::ExpectedColon)),
+            None => Err(self.error(ErrorCode::EofWhileParsingObject)),
+        }
+    }
+
+    /// Skips a string whose opening quote has been consumed.
+    #[inline]
+    fn skip_str(&mut self, unused: &mut Vec<u8>, check_utf8: bool) -> Result<()> {
+        let start = self.index;
+        self.scan_str(unused, false)?;
+        if check_utf8 {
+            self.utf8(&self.slice[start..self.index - 1], start)?;
+        }
+        Ok(())
+    }
+
+    /// Skips `ident` (its first byte is known to be there), failing where
+    /// the input leaves it.
+    #[inline]
+    fn skip_ident(&mut self, ident: &[u8]) -> Result<()> {
+        if self.slice.get(self.index..self.index + ident.len()) == Some(ident) {
+            self.index += ident.len();
+            return Ok(());
+        }
+        for &expected in ident {
+            match self.slice.get(self.index) {
+                Some(&byte) if byte == expected => self.index += 1,
+                Some(_) => return Err(self.error(ErrorCode::ExpectedSomeIdent)),
+                None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
+            }
+        }
+        Ok(())
+    }
+
+    /// Skips a number that starts at the current byte (`-` or a digit),
+    /// checking its grammar as the number scanner does.
+    #[inline]
+    fn skip_number(&mut self) -> Result<()> {
+        let slice = self.slice;
+        let mut index = self.index;
+        if slice.get(index) == Some(&b'-') {
+            index += 1;
+        }
+        match slice.get(index) {
+            Some(b'0') => {
+                index += 1;
+                if slice.get(index).is_some_and(u8::is_ascii_digit) {
+                    return Err(self.error_at_index(ErrorCode::InvalidNumber, index));
+                }
+            }
+            Some(b'1'..=b'9') => index = skip_digits(slice, index + 1),
+            Some(_) => return Err(self.error_at_index(ErrorCode::InvalidNumber, index)),
+            None => return Err(self.error_at_index(ErrorCode::EofWhileParsingValue, index)),
+        }
+        if slice.get(index) == Some(&b'.') {
+            index = self.skip_required_digits(index + 1)?;
+        }
+        if let Some(b'e' | b'E') = slice.get(index) {
+            index += 1;
+            if let Some(b'-' | b'+') = slice.get(index) {
+                index += 1;
+            }
+            index = self.skip_required_digits(index)?;
+        }
+        self.index = index;
+        Ok(())
+    }
+
+    /// Skips the digits at `index`, of which there must be one at least.
+    #[inline]
+    fn skip_required_digits(&mut self, index: usize) -> Result<usize> {
+        match self.slice.get(index) {
+            Some(b'0'..=b'9') => Ok(skip_digits(self.slice, index + 1)),
+            Some(_) => Err(self.error_at_index(ErrorCode::InvalidNumber, index)),
+            None => Err(self.error_at_index(ErrorCode::EofWhileParsingValue, index)),
+        }
+    }
+
+    #[cold]
+    fn error_at_index(&mut self, code: ErrorCode, index: usize) -> Error {
+        self.index = index;
+        self.error(code)
+    }
+
     fn utf8<'s>(&self, bytes: &'s [u8], start: usize) -> Result<&'s str> {
         std::str::from_utf8(bytes).map_err(|e| {
             let position = self.position_of(start + e.valid_up_to());
@@ -391,6 +617,68 @@ impl<'a> SliceRead<'a> {
             )
         })
     }
+}
+
+/// The kinds of the containers a skipped value has open, innermost last:
+/// bits for the first 128 levels, beyond them (with no nesting limit) a
+/// list.
+#[derive(Default)]
+struct Nesting {
+    depth: usize,
+    objects: u128,
+    deeper: Vec<bool>,
+}
+
+impl Nesting {
+    #[inline]
+    fn push(&mut self, object: bool) {
+        if self.depth < 128 {
+            let bit = 1u128 << self.depth;
+            self.objects = if object {
+                self.objects | bit
+            } else {
+                self.objects & !bit
+            };
+        } else {
+            self.deeper.push(object);
+        }
+        self.depth += 1;
+    }
+
+    #[inline]
+    fn pop(&mut self) {
+        self.depth -= 1;
+        if self.depth >= 128 {
+            self.deeper.pop();
+        }
+    }
+
+    #[inline]
+    fn top_is_object(&self) -> bool {
+        let level = self.depth - 1;
+        if level < 128 {
+            self.objects >> level & 1 != 0
+        } else {
+            self.deeper[level - 128]
+        }
+    }
+}
+
+/// The index after the run of ASCII digits at `index`, eight bytes tested
+/// at a time.
+#[inline]
+fn skip_digits(slice: &[u8], mut index: usize) -> usize {
+    while let Some(bytes) = slice.get(index..index + 8) {
+        let others = crate::de::non_digits(u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8])));
+        if others != 0 {
+            return index + (others.trailing_zeros() / 8) as usize;
+        }
+        index += 8;
+    }
+    while slice.get(index).is_some_and(u8::is_ascii_digit) {
+        index += 1;
+    }
+    index
 }
 
 const ONES: u64 = 0x0101_0101_0101_0101;
@@ -468,26 +756,12 @@ impl<'a> Read<'a> for SliceRead<'a> {
 
     #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
-        loop {
-            match self.slice.get(self.index) {
-                Some(b' ' | b'\n' | b'\t' | b'\r') => {
-                    self.index += 1;
-                    // Indentation comes in long runs of spaces: the spaces at
-                    // the start of sixteen bytes are their low zero bytes
-                    // once xored with spaces.
-                    while let Some(bytes) = self.slice.get(self.index..self.index + 16) {
-                        let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
-                        let others = chunk ^ u128::from_le_bytes([b' '; 16]);
-                        let spaces = (others.trailing_zeros() / 8) as usize;
-                        self.index += spaces;
-                        if spaces < 16 {
-                            break;
-                        }
-                    }
-                }
-                other => return Ok(other.copied()),
-            }
-        }
+        Ok(self.skip_ws())
+    }
+
+    #[inline]
+    fn skip_value(&mut self, nesting_left: usize) -> Option<Result<()>> {
+        Some(self.skip_in_place(nesting_left, true))
     }
 
     fn position(&self) -> Position {
@@ -648,6 +922,12 @@ impl<'a> Read<'a> for StrRead<'a> {
     #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
         self.delegate.skip_whitespace()
+    }
+
+    // Text is UTF-8 throughout: strings need no check.
+    #[inline]
+    fn skip_value(&mut self, nesting_left: usize) -> Option<Result<()>> {
+        Some(self.delegate.skip_in_place(nesting_left, false))
     }
 
     fn position(&self) -> Position {
