@@ -427,142 +427,179 @@ impl<'a> SliceRead<'a> {
     /// recursion. Every error is the one the stepwise reading gives, at the
     /// same byte. `check_utf8`: the raw text of strings is checked too.
     fn skip_in_place(&mut self, nesting_left: usize, check_utf8: bool) -> Result<()> {
-        let mut open = Nesting::default();
-        // Strings are not decoded, so nothing is ever written to it.
-        let mut unused = Vec::new();
+        let slice = self.slice;
+        let mut i = self.index;
+        // Open containers: how many, whether the innermost is an object, and
+        // the kinds of the others (bit k for level k + 1, set for an object;
+        // past 64 levels, which only an unlimited nesting reaches, a list).
+        let mut depth = 0usize;
+        let mut in_object = false;
+        let mut outer: u64 = 0;
+        let mut deeper: Vec<bool> = Vec::new();
+        // The byte at `i`, where a value starts after any whitespace.
+        let mut next = skip_ws(slice, &mut i);
         'value: loop {
-            match self.skip_ws() {
-                Some(b'"') => {
-                    self.index += 1;
-                    self.skip_str(&mut unused, check_utf8)?;
-                }
-                Some(b'-' | b'0'..=b'9') => self.skip_number()?,
-                Some(b'[') => {
-                    if open.depth + 1 >= nesting_left {
-                        return Err(self.error(ErrorCode::RecursionLimitExceeded));
+            match next {
+                Some(b'"') => i = self.skip_string(i + 1, check_utf8)?,
+                Some(b'-' | b'0'..=b'9') => i = self.skip_number(i)?,
+                Some(open @ (b'[' | b'{')) => {
+                    if depth + 1 >= nesting_left {
+                        return Err(self.fail(ErrorCode::RecursionLimitExceeded, i));
                     }
-                    self.index += 1;
-                    match self.skip_ws() {
-                        Some(b']') => self.index += 1,
-                        Some(_) => {
-                            open.push(false);
-                            continue 'value;
-                        }
-                        None => return Err(self.error(ErrorCode::EofWhileParsingList)),
-                    }
-                }
-                Some(b'{') => {
-                    if open.depth + 1 >= nesting_left {
-                        return Err(self.error(ErrorCode::RecursionLimitExceeded));
-                    }
-                    self.index += 1;
-                    match self.skip_ws() {
-                        Some(b'}') => self.index += 1,
-                        Some(_) => {
-                            open.push(true);
-                            self.skip_key(&mut unused, check_utf8)?;
-                            continue 'value;
-                        }
-                        None => return Err(self.error(ErrorCode::EofWhileParsingObject)),
-                    }
-                }
-                Some(b'n') => self.skip_ident(b"null")?,
-                Some(b't') => self.skip_ident(b"true")?,
-                Some(b'f') => self.skip_ident(b"false")?,
-                Some(_) => return Err(self.error(ErrorCode::ExpectedSomeValue)),
-                None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
-            }
-            // A value has ended: its container goes on with a comma or ends.
-            while open.depth > 0 {
-                let in_object = open.top_is_object();
-                match self.skip_ws() {
-                    Some(b',') => {
-                        self.index += 1;
-                        let next = self.skip_ws();
-                        if in_object {
-                            if next == Some(b'}') {
-                                return Err(self.error(ErrorCode::TrailingComma));
+                    let object = open == b'{';
+                    i += 1;
+                    next = skip_ws(slice, &mut i);
+                    if next == Some(open + 2) {
+                        // `[]` or `{}`: the closing bracket is two codes on.
+                        i += 1;
+                    } else {
+                        if depth > 0 {
+                            let level = depth - 1;
+                            if level < 64 {
+                                outer = outer & !(1 << level) | u64::from(in_object) << level;
+                            } else {
+                                deeper.push(in_object);
                             }
-                            self.skip_key(&mut unused, check_utf8)?;
-                        } else if next == Some(b']') {
-                            return Err(self.error(ErrorCode::TrailingComma));
+                        }
+                        depth += 1;
+                        in_object = object;
+                        if object {
+                            i = self.skip_key(next, i, check_utf8)?;
+                            next = skip_ws(slice, &mut i);
+                        } else if next.is_none() {
+                            return Err(self.fail(ErrorCode::EofWhileParsingList, i));
                         }
                         continue 'value;
                     }
-                    Some(b']') if !in_object => {
-                        self.index += 1;
-                        open.pop();
+                }
+                Some(b'n') => i = self.skip_ident(b"null", i)?,
+                Some(b't') => i = self.skip_ident(b"true", i)?,
+                Some(b'f') => i = self.skip_ident(b"false", i)?,
+                Some(_) => return Err(self.fail(ErrorCode::ExpectedSomeValue, i)),
+                None => return Err(self.fail(ErrorCode::EofWhileParsingValue, i)),
+            }
+            // A value has ended: its container goes on with a comma or ends.
+            while depth > 0 {
+                match skip_ws(slice, &mut i) {
+                    Some(b',') => {
+                        i += 1;
+                        next = skip_ws(slice, &mut i);
+                        if in_object {
+                            if next == Some(b'}') {
+                                return Err(self.fail(ErrorCode::TrailingComma, i));
+                            }
+                            i = self.skip_key(next, i, check_utf8)?;
+                            next = skip_ws(slice, &mut i);
+                        } else if next == Some(b']') {
+                            return Err(self.fail(ErrorCode::TrailingComma, i));
+                        }
+                        continue 'value;
                     }
-                    Some(b'}') if in_object => {
-                        self.index += 1;
-                        open.pop();
+                    Some(close @ (b']' | b'}')) if (close == b'}') == in_object => {
+                        i += 1;
+                        depth -= 1;
+                        if depth > 0 {
+                            let level = depth - 1;
+                            in_object = if level < 64 {
+                                outer >> level & 1 != 0
+                            } else {
+                                deeper.pop().unwrap_or(false)
+                            };
+                        }
                     }
                     Some(_) if in_object => {
-                        return Err(self.error(ErrorCode::ExpectedObjectCommaOrEnd));
+                        return Err(self.fail(ErrorCode::ExpectedObjectCommaOrEnd, i));
                     }
-                    Some(_) => return Err(self.error(ErrorCode::ExpectedListCommaOrEnd)),
-                    None if in_object => return Err(self.error(ErrorCode::EofWhileParsingObject)),
-                    None => return Err(self.error(ErrorCode::EofWhileParsingList)),
+                    Some(_) => return Err(self.fail(ErrorCode::ExpectedListCommaOrEnd, i)),
+                    None if in_object => return Err(self.fail(ErrorCode::EofWhileParsingObject, i)),
+                    None => return Err(self.fail(ErrorCode::EofWhileParsingList, i)),
                 }
             }
+            self.index = i;
             return Ok(());
         }
     }
 
-    /// Skips an object's key and the colon after it.
-    #[inline]
-    fn skip_key(&mut self, unused: &mut Vec<u8>, check_utf8: bool) -> Result<()> {
-        match self.skip_ws() {
-            Some(b'"') => self.index += 1,
-            Some(_) => return Err(self.error(ErrorCode::KeyMustBeAString)),
-            None => return Err(self.error(ErrorCode::EofWhileParsingObject)),
+    /// Skips an object's key, which `next` (the byte at `i`) starts, and
+    /// the colon after it.
+    #[inline(always)]
+    fn skip_key(&mut self, next: Option<u8>, i: usize, check_utf8: bool) -> Result<usize> {
+        match next {
+            Some(b'"') => {}
+            Some(_) => return Err(self.fail(ErrorCode::KeyMustBeAString, i)),
+            None => return Err(self.fail(ErrorCode::EofWhileParsingObject, i)),
         }
-        self.skip_str(unused, check_utf8)?;
-        match self.skip_ws() {
-            Some(b':') => {
-                self.index += 1;
-                Ok(())
-            }
-            Some(_) => Err(self.error(ErrorCode::ExpectedColon)),
-            None => Err(self.error(ErrorCode::EofWhileParsingObject)),
+        let mut i = self.skip_string(i + 1, check_utf8)?;
+        match skip_ws(self.slice, &mut i) {
+            Some(b':') => Ok(i + 1),
+            Some(_) => Err(self.fail(ErrorCode::ExpectedColon, i)),
+            None => Err(self.fail(ErrorCode::EofWhileParsingObject, i)),
         }
     }
 
-    /// Skips a string whose opening quote has been consumed.
-    #[inline]
-    fn skip_str(&mut self, unused: &mut Vec<u8>, check_utf8: bool) -> Result<()> {
-        let start = self.index;
-        self.scan_str(unused, false)?;
+    /// Skips the string whose content starts at `start`; gives the index
+    /// after its closing quote.
+    #[inline(always)]
+    fn skip_string(&mut self, start: usize, check_utf8: bool) -> Result<usize> {
+        let mut end = find_special(self.slice, start);
+        if self.slice.get(end) != Some(&b'"') {
+            end = self.skip_string_slowly(end)?;
+        }
         if check_utf8 {
-            self.utf8(&self.slice[start..self.index - 1], start)?;
+            self.check_utf8(start, end)?;
         }
-        Ok(())
+        Ok(end + 1)
     }
 
-    /// Skips `ident` (its first byte is known to be there), failing where
-    /// the input leaves it.
+    /// The rest of a string from `at`, a backslash, a control character or
+    /// the end of the input: checked by the string scanner; gives the index
+    /// of the closing quote.
+    #[inline(never)]
+    fn skip_string_slowly(&mut self, at: usize) -> Result<usize> {
+        self.index = at;
+        // Strings are not decoded, so nothing is ever written to it.
+        let mut unused = Vec::new();
+        self.scan_str(&mut unused, false)?;
+        Ok(self.index - 1)
+    }
+
+    /// Checks that the raw text of a string is UTF-8.
     #[inline]
-    fn skip_ident(&mut self, ident: &[u8]) -> Result<()> {
-        if self.slice.get(self.index..self.index + ident.len()) == Some(ident) {
-            self.index += ident.len();
+    fn check_utf8(&self, start: usize, end: usize) -> Result<()> {
+        let text = &self.slice[start..end];
+        if text.is_ascii() {
             return Ok(());
         }
-        for &expected in ident {
-            match self.slice.get(self.index) {
-                Some(&byte) if byte == expected => self.index += 1,
-                Some(_) => return Err(self.error(ErrorCode::ExpectedSomeIdent)),
-                None => return Err(self.error(ErrorCode::EofWhileParsingValue)),
-            }
-        }
-        Ok(())
+        self.utf8(text, start).map(|_| ())
     }
 
-    /// Skips a number that starts at the current byte (`-` or a digit),
-    /// checking its grammar as the number scanner does.
-    #[inline]
-    fn skip_number(&mut self) -> Result<()> {
+    /// Skips `ident` at `i` (its first byte is known to be there), failing
+    /// where the input leaves it; gives the index after it.
+    #[inline(always)]
+    fn skip_ident(&mut self, ident: &[u8], i: usize) -> Result<usize> {
+        if self.slice.get(i..i + ident.len()) == Some(ident) {
+            return Ok(i + ident.len());
+        }
+        self.skip_ident_slowly(ident, i)
+    }
+
+    #[cold]
+    fn skip_ident_slowly(&mut self, ident: &[u8], mut i: usize) -> Result<usize> {
+        for &expected in ident {
+            match self.slice.get(i) {
+                Some(&byte) if byte == expected => i += 1,
+                Some(_) => return Err(self.fail(ErrorCode::ExpectedSomeIdent, i)),
+                None => return Err(self.fail(ErrorCode::EofWhileParsingValue, i)),
+            }
+        }
+        Ok(i)
+    }
+
+    /// Skips the number at `index` (`-` or a digit), checking its grammar
+    /// as the number scanner does; gives the index after it.
+    #[inline(always)]
+    fn skip_number(&mut self, mut index: usize) -> Result<usize> {
         let slice = self.slice;
-        let mut index = self.index;
         if slice.get(index) == Some(&b'-') {
             index += 1;
         }
@@ -570,12 +607,12 @@ impl<'a> SliceRead<'a> {
             Some(b'0') => {
                 index += 1;
                 if slice.get(index).is_some_and(u8::is_ascii_digit) {
-                    return Err(self.error_at_index(ErrorCode::InvalidNumber, index));
+                    return Err(self.fail(ErrorCode::InvalidNumber, index));
                 }
             }
             Some(b'1'..=b'9') => index = skip_digits(slice, index + 1),
-            Some(_) => return Err(self.error_at_index(ErrorCode::InvalidNumber, index)),
-            None => return Err(self.error_at_index(ErrorCode::EofWhileParsingValue, index)),
+            Some(_) => return Err(self.fail(ErrorCode::InvalidNumber, index)),
+            None => return Err(self.fail(ErrorCode::EofWhileParsingValue, index)),
         }
         if slice.get(index) == Some(&b'.') {
             index = self.skip_required_digits(index + 1)?;
@@ -587,22 +624,23 @@ impl<'a> SliceRead<'a> {
             }
             index = self.skip_required_digits(index)?;
         }
-        self.index = index;
-        Ok(())
+        Ok(index)
     }
 
     /// Skips the digits at `index`, of which there must be one at least.
-    #[inline]
+    #[inline(always)]
     fn skip_required_digits(&mut self, index: usize) -> Result<usize> {
         match self.slice.get(index) {
             Some(b'0'..=b'9') => Ok(skip_digits(self.slice, index + 1)),
-            Some(_) => Err(self.error_at_index(ErrorCode::InvalidNumber, index)),
-            None => Err(self.error_at_index(ErrorCode::EofWhileParsingValue, index)),
+            Some(_) => Err(self.fail(ErrorCode::InvalidNumber, index)),
+            None => Err(self.fail(ErrorCode::EofWhileParsingValue, index)),
         }
     }
 
+    /// The error `code` at `index`, where the reader is left.
     #[cold]
-    fn error_at_index(&mut self, code: ErrorCode, index: usize) -> Error {
+    #[inline(never)]
+    fn fail(&mut self, code: ErrorCode, index: usize) -> Error {
         self.index = index;
         self.error(code)
     }
@@ -619,47 +657,25 @@ impl<'a> SliceRead<'a> {
     }
 }
 
-/// The kinds of the containers a skipped value has open, innermost last:
-/// bits for the first 128 levels, beyond them (with no nesting limit) a
-/// list.
-#[derive(Default)]
-struct Nesting {
-    depth: usize,
-    objects: u128,
-    deeper: Vec<bool>,
-}
-
-impl Nesting {
-    #[inline]
-    fn push(&mut self, object: bool) {
-        if self.depth < 128 {
-            let bit = 1u128 << self.depth;
-            self.objects = if object {
-                self.objects | bit
-            } else {
-                self.objects & !bit
-            };
-        } else {
-            self.deeper.push(object);
-        }
-        self.depth += 1;
-    }
-
-    #[inline]
-    fn pop(&mut self) {
-        self.depth -= 1;
-        if self.depth >= 128 {
-            self.deeper.pop();
-        }
-    }
-
-    #[inline]
-    fn top_is_object(&self) -> bool {
-        let level = self.depth - 1;
-        if level < 128 {
-            self.objects >> level & 1 != 0
-        } else {
-            self.deeper[level - 128]
+/// Skips whitespace from `*index` and gives the byte after it. Runs of
+/// spaces (indentation) go sixteen bytes at a time.
+#[inline(always)]
+fn skip_ws(slice: &[u8], index: &mut usize) -> Option<u8> {
+    loop {
+        match slice.get(*index) {
+            Some(b' ' | b'\n' | b'\t' | b'\r') => {
+                *index += 1;
+                while let Some(bytes) = slice.get(*index..*index + 16) {
+                    let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
+                    let spaces =
+                        ((chunk ^ u128::from_le_bytes([b' '; 16])).trailing_zeros() / 8) as usize;
+                    *index += spaces;
+                    if spaces < 16 {
+                        break;
+                    }
+                }
+            }
+            other => return other.copied(),
         }
     }
 }
