@@ -426,7 +426,26 @@ impl<'a> SliceRead<'a> {
     /// containers are followed with a stack of their kinds instead of by
     /// recursion. Every error is the one the stepwise reading gives, at the
     /// same byte. `check_utf8`: the raw text of strings is checked too.
+    #[inline]
     fn skip_in_place(&mut self, nesting_left: usize, check_utf8: bool) -> Result<()> {
+        // Most skipped values are strings, numbers and literals: those are
+        // skipped here, the rest by the loop below.
+        let mut i = self.index;
+        let end = match skip_ws(self.slice, &mut i) {
+            Some(b'"') => self.skip_string(i + 1, check_utf8)?,
+            Some(b'-' | b'0'..=b'9') => self.skip_number(i)?,
+            Some(b'n') => self.skip_ident(b"null", i)?,
+            Some(b't') => self.skip_ident(b"true", i)?,
+            Some(b'f') => self.skip_ident(b"false", i)?,
+            _ => return self.skip_containers(nesting_left, check_utf8),
+        };
+        self.index = end;
+        Ok(())
+    }
+
+    /// The general case of `skip_in_place`, for any value.
+    #[inline(never)]
+    fn skip_containers(&mut self, nesting_left: usize, check_utf8: bool) -> Result<()> {
         let slice = self.slice;
         let mut i = self.index;
         // Open containers: how many, whether the innermost is an object, and
