@@ -989,11 +989,13 @@ fn scan_digit_run(bytes: &[u8], mut index: usize, mantissa: &mut u64) -> usize {
 /// Marks (with a non-zero byte) each byte of a little-endian chunk that is
 /// not an ASCII digit; bytes after the first such one may be marked wrongly.
 #[inline]
-pub(crate) fn non_digits(chunk: u64) -> u64 {
-    // A digit is 0x30..=0x39: its high nibble is 3, and adding 6 keeps it 3.
-    let high = chunk & 0xf0f0_f0f0_f0f0_f0f0;
-    let carried = chunk.wrapping_add(0x0606_0606_0606_0606) & 0xf0f0_f0f0_f0f0_f0f0;
-    (high | carried >> 4) ^ 0x3333_3333_3333_3333
+fn non_digits(chunk: u64) -> u64 {
+    // The high bit of a byte is set by adding 0x46 from ':' (0x3a) up, by
+    // subtracting 0x30 below '0', and by one or the other above 0x7f. The
+    // digits before the first other byte carry and borrow nothing, so that
+    // byte is marked exactly.
+    (chunk.wrapping_add(0x4646_4646_4646_4646) | chunk.wrapping_sub(0x3030_3030_3030_3030))
+        & 0x8080_8080_8080_8080
 }
 
 /// Whether all eight bytes of a little-endian chunk are ASCII digits.
@@ -1845,6 +1847,24 @@ mod tests {
                 assert_eq!(eight_digits(value), expected);
             }
         }
+    }
+
+    #[test]
+    fn the_first_other_byte_is_marked_exactly() {
+        for position in 0..8 {
+            for other in (0..=255u8).filter(|b| !b.is_ascii_digit()) {
+                for after in [b'0', b'9', other, 0x00, 0xff, b'/', b':'] {
+                    let mut chunk = *b"70914263";
+                    chunk[position] = other;
+                    for byte in &mut chunk[position + 1..] {
+                        *byte = after;
+                    }
+                    let marks = non_digits(u64::from_le_bytes(chunk));
+                    assert_eq!(marks.trailing_zeros() / 8, position as u32, "{chunk:?}");
+                }
+            }
+        }
+        assert_eq!(non_digits(u64::from_le_bytes(*b"70914263")), 0);
     }
 
     #[test]

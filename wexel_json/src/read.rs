@@ -704,7 +704,13 @@ fn skip_ws(slice: &[u8], index: &mut usize) -> Option<u8> {
 #[inline]
 fn skip_digits(slice: &[u8], mut index: usize) -> usize {
     while let Some(bytes) = slice.get(index..index + 8) {
-        let others = crate::de::non_digits(u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8])));
+        let chunk = u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8]));
+        // The high bit of a byte is set by adding 0x46 from ':' (0x3a) up, by
+        // subtracting 0x30 below '0', and by one or the other above 0x7f. The
+        // digits before the first other byte carry and borrow nothing, so
+        // that byte is marked exactly (the ones after may not be).
+        let others =
+            (chunk.wrapping_add(ONES * 0x46) | chunk.wrapping_sub(ONES * 0x30)) & HIGH_BITS;
         if others != 0 {
             return index + (others.trailing_zeros() / 8) as usize;
         }
@@ -1535,6 +1541,25 @@ mod tests {
                         assert_eq!(read.index, length);
                     }
                 }
+            }
+        }
+    }
+
+    #[test]
+    fn digit_runs_end_at_the_first_other_byte() {
+        for length in 0..20 {
+            for other in 0..=255u8 {
+                if other.is_ascii_digit() {
+                    continue;
+                }
+                let mut bytes: Vec<u8> = (0..length).map(|i| b'0' + (i * 3 % 10) as u8).collect();
+                bytes.push(other);
+                // Whatever follows the first other byte must not matter.
+                bytes.extend_from_slice(&[b'9', 0xff, b'0', other, b'/', b':', 0x00, b'5']);
+                for from in 0..=length {
+                    assert_eq!(skip_digits(&bytes, from), length, "{bytes:?} from {from}");
+                }
+                assert_eq!(skip_digits(&bytes[..length], 0), length);
             }
         }
     }
