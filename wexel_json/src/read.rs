@@ -398,26 +398,7 @@ impl<'a> SliceRead<'a> {
     /// Skips whitespace and peeks at the byte after it.
     #[inline]
     fn skip_ws(&mut self) -> Option<u8> {
-        loop {
-            match self.slice.get(self.index) {
-                Some(b' ' | b'\n' | b'\t' | b'\r') => {
-                    self.index += 1;
-                    // Indentation comes in long runs of spaces: the spaces at
-                    // the start of sixteen bytes are their low zero bytes
-                    // once xored with spaces.
-                    while let Some(bytes) = self.slice.get(self.index..self.index + 16) {
-                        let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
-                        let others = chunk ^ u128::from_le_bytes([b' '; 16]);
-                        let spaces = (others.trailing_zeros() / 8) as usize;
-                        self.index += spaces;
-                        if spaces < 16 {
-                            break;
-                        }
-                    }
-                }
-                other => return other.copied(),
-            }
-        }
+        skip_ws(self.slice, &mut self.index)
     }
 
     /// Skips the value at the next non-whitespace byte without decoding it:
@@ -684,6 +665,13 @@ fn skip_ws(slice: &[u8], index: &mut usize) -> Option<u8> {
         match slice.get(*index) {
             Some(b' ' | b'\n' | b'\t' | b'\r') => {
                 *index += 1;
+                // Indentation comes in long runs of spaces: the spaces at the
+                // start of sixteen bytes are their low zero bytes once xored
+                // with spaces. A lone space (after a colon or a comma) stops
+                // at the first test.
+                if slice.get(*index) != Some(&b' ') {
+                    continue;
+                }
                 while let Some(bytes) = slice.get(*index..*index + 16) {
                     let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
                     let spaces =
