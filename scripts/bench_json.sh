@@ -132,8 +132,8 @@ awk -v rounds="$rounds" -v baseline="${baseline_bin:+1}" '
     # The partial reads; a baseline built before them has no figures for them.
     printf "\npartial reads, MB/s of input\n\n"
     if (baseline) {
-      printf "| document | wexel_json partial | baseline | simdjson partial | ratio |\n"
-      printf "|---|---:|---:|---:|---:|\n"
+      printf "| document | wexel_json partial | baseline | simdjson partial | ratio | ratio to baseline |\n"
+      printf "|---|---:|---:|---:|---:|---:|\n"
     } else {
       printf "| document | wexel_json partial | simdjson partial | ratio |\n"
       printf "|---|---:|---:|---:|\n"
@@ -142,13 +142,13 @@ awk -v rounds="$rounds" -v baseline="${baseline_bin:+1}" '
       doc = docs[d]
       for (r = 1; r <= rounds; r++) {
         a[r] = v["rust partial " doc, r]; b[r] = v["cpp partial " doc, r]; q[r] = a[r] / b[r]
-        pa[r] = v["base partial " doc, r]
+        pa[r] = v["base partial " doc, r]; pq[r] = pa[r] > 0 ? a[r] / pa[r] : 0
       }
       ma = median(a, rounds); mb = median(b, rounds); mq = median(q, rounds)
       if (baseline) {
-        mp = median(pa, rounds); shown = "-"
-        if (mp > 0) shown = sprintf("%.0f", mp)
-        printf "| %s.json | %.0f | %s | %.0f | %.2f |\n", doc, ma, shown, mb, mq
+        mp = median(pa, rounds); shown = "-"; shown_ratio = "-"
+        if (mp > 0) { shown = sprintf("%.0f", mp); shown_ratio = sprintf("%.2f", median(pq, rounds)) }
+        printf "| %s.json | %.0f | %s | %.0f | %.2f | %s |\n", doc, ma, shown, mb, mq, shown_ratio
       } else {
         printf "| %s.json | %.0f | %.0f | %.2f |\n", doc, ma, mb, mq
       }

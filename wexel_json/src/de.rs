@@ -7,6 +7,12 @@
 //! accumulate while their digits are scanned, floats are rounded correctly
 //! from the same digits. Arrays and objects nest at most 127 deep: the
 //! 128th level is an error, so hostile input cannot exhaust the stack.
+//! Values that the target type does not read (unknown fields, `IgnoredAny`)
+//! are checked but not decoded: over slices and text by one loop over the
+//! bytes in place (strings to their next special byte, numbers by their
+//! grammar, containers by a stack of bits), over a reader step by step;
+//! either way with the errors, and at the places, that reading them would
+//! give.
 //!
 //! ```
 //! use wexel_json::Deserializer;
