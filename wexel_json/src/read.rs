@@ -441,7 +441,19 @@ impl<'a> SliceRead<'a> {
         'value: loop {
             match next {
                 Some(b'"') => i = self.skip_string(i + 1, check_utf8)?,
-                Some(b'-' | b'0'..=b'9') => i = self.skip_number(i)?,
+                Some(b'-' | b'0'..=b'9') => {
+                    i = self.skip_number(i)?;
+                    // Numbers one after the other in an array, as coordinates
+                    // come, without the general step between them.
+                    if depth > 0 && !in_object {
+                        while slice.get(i) == Some(&b',') {
+                            match slice.get(i + 1) {
+                                Some(b'-' | b'0'..=b'9') => i = self.skip_number(i + 1)?,
+                                _ => break,
+                            }
+                        }
+                    }
+                }
                 Some(open @ (b'[' | b'{')) => {
                     if depth + 1 >= nesting_left {
                         return Err(self.fail(ErrorCode::RecursionLimitExceeded, i));
