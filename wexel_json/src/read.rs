@@ -657,6 +657,25 @@ impl<'a> SliceRead<'a> {
         self.error(code)
     }
 
+    /// `parse_str` for a string with an escape (or an error): decoded into
+    /// `scratch`.
+    #[inline(never)]
+    fn parse_str_slowly<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'a, 's, str>> {
+        let start = self.index;
+        match self.scan_str(scratch, true)? {
+            Some(end) => self
+                .utf8(&self.slice[start..end], start)
+                .map(Reference::Borrowed),
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
+        }
+    }
+
     fn utf8<'s>(&self, bytes: &'s [u8], start: usize) -> Result<&'s str> {
         std::str::from_utf8(bytes).map_err(|e| {
             let position = self.position_of(start + e.valid_up_to());
@@ -880,16 +899,16 @@ impl<'a> Read<'a> for SliceRead<'a> {
 
     #[inline]
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        // Most strings have no escape: lent once their closing quote is found.
         let start = self.index;
-        match self.scan_str(scratch, true)? {
-            Some(end) => self
+        let end = find_special(self.slice, start);
+        if self.slice.get(end) == Some(&b'"') {
+            self.index = end + 1;
+            return self
                 .utf8(&self.slice[start..end], start)
-                .map(Reference::Borrowed),
-            None => match std::str::from_utf8(scratch) {
-                Ok(text) => Ok(Reference::Copied(text)),
-                Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
-            },
+                .map(Reference::Borrowed);
         }
+        self.parse_str_slowly(scratch)
     }
 
     fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
@@ -923,6 +942,28 @@ impl<'a> StrRead<'a> {
         StrRead {
             delegate: SliceRead::new(text.as_bytes()),
             text,
+        }
+    }
+}
+
+impl<'a> StrRead<'a> {
+    /// `parse_str` for a string with an escape (or an error): decoded into
+    /// `scratch`.
+    #[inline(never)]
+    fn parse_str_slowly<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'a, 's, str>> {
+        let start = self.delegate.index;
+        match self.delegate.scan_str(scratch, true)? {
+            // Both ends are at ASCII quotes, so on character boundaries.
+            Some(end) => Ok(Reference::Borrowed(&self.text[start..end])),
+            // Runs copied from text between ASCII escapes, and decoded
+            // escapes, are UTF-8.
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.delegate.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
         }
     }
 }
@@ -1023,17 +1064,15 @@ impl<'a> Read<'a> for StrRead<'a> {
 
     #[inline]
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        // Most strings have no escape: lent once their closing quote is found.
         let start = self.delegate.index;
-        match self.delegate.scan_str(scratch, true)? {
+        let end = find_special(self.delegate.slice, start);
+        if self.delegate.slice.get(end) == Some(&b'"') {
+            self.delegate.index = end + 1;
             // Both ends are at ASCII quotes, so on character boundaries.
-            Some(end) => Ok(Reference::Borrowed(&self.text[start..end])),
-            // Runs copied from text between ASCII escapes, and decoded
-            // escapes, are UTF-8.
-            None => match std::str::from_utf8(scratch) {
-                Ok(text) => Ok(Reference::Copied(text)),
-                Err(_) => Err(self.delegate.error(ErrorCode::InvalidUnicodeCodePoint)),
-            },
+            return Ok(Reference::Borrowed(&self.text[start..end]));
         }
+        self.parse_str_slowly(scratch)
     }
 
     fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
