@@ -4,7 +4,10 @@
 # Reads the three standard documents (twitter.json, citm_catalog.json, canada.json) into typed
 # values with wexel_json's derived types (wexel_json/examples/bench_json.rs) and with the
 # simdjson on-demand API into C++ structs of the same shape (wexel_json/bench/simdjson_typed.cpp),
-# and writes them back with wexel_json. The two programs run alternated in one run: a warm-up
+# and writes them back with wexel_json; then reads each into types that take a small part of it
+# (the partial reads: each status's id, text and user's screen name; each performance's id and
+# start; the types of the features and their geometries), skipping the rest unread, on both
+# sides. The two programs run alternated in one run: a warm-up
 # round that is not counted, then BENCH_ROUNDS rounds of C++, Rust. Each figure is the median
 # over the rounds (each round's figure is itself the median of the repetitions within about
 # BENCH_SECONDS); the ratio is the median of the per-round ratios. Both sides print a digest of
@@ -81,6 +84,9 @@ for doc in "${documents[@]}"; do
   cpp=$(awk -v d="$doc" '$2 == "cpp" && $3 == "digest" && $4 == d { print $5; exit }' "$results")
   rust=$(awk -v d="$doc" '$2 == "rust" && $3 == "digest" && $4 == d { print $5; exit }' "$results")
   [ "$cpp" = "$rust" ] || die "$doc: digests differ (C++ $cpp, Rust $rust)"
+  cpp=$(awk -v d="$doc" '$2 == "cpp" && $3 == "partial_digest" && $4 == d { print $5; exit }' "$results")
+  rust=$(awk -v d="$doc" '$2 == "rust" && $3 == "partial_digest" && $4 == d { print $5; exit }' "$results")
+  [ "$cpp" = "$rust" ] || die "$doc: partial digests differ (C++ $cpp, Rust $rust)"
 done
 
 echo
@@ -121,6 +127,30 @@ awk -v rounds="$rounds" -v baseline="${baseline_bin:+1}" '
           median(pa, rounds), mb, mq, median(pq, rounds), mw, median(pw, rounds), median(wq, rounds)
       } else {
         printf "| %s.json | %.0f | %.0f | %.2f | %.0f |\n", doc, ma, mb, mq, mw
+      }
+    }
+    # The partial reads; a baseline built before them has no figures for them.
+    printf "\npartial reads, MB/s of input\n\n"
+    if (baseline) {
+      printf "| document | wexel_json partial | baseline | simdjson partial | ratio | ratio to baseline |\n"
+      printf "|---|---:|---:|---:|---:|---:|\n"
+    } else {
+      printf "| document | wexel_json partial | simdjson partial | ratio |\n"
+      printf "|---|---:|---:|---:|\n"
+    }
+    for (d = 1; d <= 3; d++) {
+      doc = docs[d]
+      for (r = 1; r <= rounds; r++) {
+        a[r] = v["rust partial " doc, r]; b[r] = v["cpp partial " doc, r]; q[r] = a[r] / b[r]
+        pa[r] = v["base partial " doc, r]; pq[r] = pa[r] > 0 ? a[r] / pa[r] : 0
+      }
+      ma = median(a, rounds); mb = median(b, rounds); mq = median(q, rounds)
+      if (baseline) {
+        mp = median(pa, rounds); shown = "-"; shown_ratio = "-"
+        if (mp > 0) { shown = sprintf("%.0f", mp); shown_ratio = sprintf("%.2f", median(pq, rounds)) }
+        printf "| %s.json | %.0f | %s | %.0f | %.2f | %s |\n", doc, ma, shown, mb, mq, shown_ratio
+      } else {
+        printf "| %s.json | %.0f | %.0f | %.2f |\n", doc, ma, mb, mq
       }
     }
   }' "$results"

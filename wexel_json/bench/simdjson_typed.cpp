@@ -4,7 +4,9 @@
 //
 // Usage: simdjson_typed CORPUS_DIR [SECONDS]
 // Prints `digest DOCUMENT N` (the same digests as the Rust side, so both read the same data)
-// and `from_str DOCUMENT MB/s`, the median of timed repetitions over about SECONDS each.
+// and `from_str DOCUMENT MB/s`, the median of timed repetitions over about SECONDS each; then
+// the same for the partial reads, which take a few fields of each document and leave the
+// rest unread (`partial_digest DOCUMENT N`, `partial DOCUMENT MB/s`).
 
 #include <simdjson.h>
 
@@ -611,11 +613,102 @@ uint64_t digest(const FeatureCollection &c) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Partial reads, as the Rust side's `partial` types: each status's id and text and its
+// user's screen name; each performance's id and start; the type of the collection, of each
+// feature and of its geometry.
+
+struct PartialStatus {
+  uint64_t id;
+  std::string text, screen_name;
+};
+
+struct PartialTwitter {
+  std::vector<PartialStatus> statuses;
+};
+
+PartialTwitter read_partial_twitter(od::document &doc) {
+  od::object o = doc.get_object();
+  PartialTwitter t;
+  t.statuses = vec(o["statuses"], [](od::value v) {
+    od::object s = v.get_object();
+    PartialStatus p;
+    p.id = uint<uint64_t>(s["id"]);
+    p.text = str(s["text"]);
+    p.screen_name = str(s["user"].get_object()["screen_name"]);
+    return p;
+  });
+  return t;
+}
+
+uint64_t digest(const PartialTwitter &t) {
+  uint64_t sum = 0;
+  for (const PartialStatus &s : t.statuses) sum += s.id + s.text.size() + s.screen_name.size();
+  return sum;
+}
+
+struct PartialPerformance {
+  uint64_t id, start;
+};
+
+struct PartialCitm {
+  std::vector<PartialPerformance> performances;
+};
+
+PartialCitm read_partial_citm(od::document &doc) {
+  od::object o = doc.get_object();
+  PartialCitm c;
+  c.performances = vec(o["performances"], [](od::value v) {
+    od::object p = v.get_object();
+    PartialPerformance out;
+    out.id = uint<uint64_t>(p["id"]);
+    out.start = uint<uint64_t>(p["start"]);
+    return out;
+  });
+  return c;
+}
+
+uint64_t digest(const PartialCitm &c) {
+  uint64_t sum = 0;
+  for (const PartialPerformance &p : c.performances) sum += p.id + p.start;
+  return sum;
+}
+
+struct PartialFeature {
+  std::string type, geometry_type;
+};
+
+struct PartialCanada {
+  std::string type;
+  std::vector<PartialFeature> features;
+};
+
+PartialCanada read_partial_canada(od::document &doc) {
+  od::object o = doc.get_object();
+  PartialCanada c;
+  c.type = str(o["type"]);
+  c.features = vec(o["features"], [](od::value v) {
+    od::object f = v.get_object();
+    PartialFeature out;
+    out.type = str(f["type"]);
+    out.geometry_type = str(f["geometry"].get_object()["type"]);
+    return out;
+  });
+  return c;
+}
+
+uint64_t digest(const PartialCanada &c) {
+  uint64_t sum = c.type.size() + c.features.size();
+  for (const PartialFeature &f : c.features) sum += f.type.size() + f.geometry_type.size();
+  return sum;
+}
+
+// ---------------------------------------------------------------------------------------
 
 volatile uint64_t sink;
 
 template <class Read>
-bool run(const std::string &dir, const char *name, double seconds, Read read) {
+bool run(const std::string &dir, const char *name, double seconds, Read read,
+         const char *measure = "from_str") {
   std::string path = dir + "/" + name + ".json";
   simdjson::padded_string json;
   if (auto error = simdjson::padded_string::load(path).get(json)) {
@@ -626,7 +719,8 @@ bool run(const std::string &dir, const char *name, double seconds, Read read) {
   od::parser parser;
   try {
     od::document doc = parser.iterate(json);
-    std::printf("digest %s %llu\n", name, static_cast<unsigned long long>(digest(read(doc))));
+    std::printf("%s %s %llu\n", std::strcmp(measure, "from_str") == 0 ? "digest" : "partial_digest",
+                name, static_cast<unsigned long long>(digest(read(doc))));
   } catch (const simdjson::simdjson_error &e) {
     std::fprintf(stderr, "simdjson_typed: %s: %s\n", path.c_str(), e.what());
     return false;
@@ -648,7 +742,7 @@ bool run(const std::string &dir, const char *name, double seconds, Read read) {
   }
   std::sort(runs.begin(), runs.end());
   double median = runs[runs.size() / 2];
-  std::printf("from_str %s %.1f\n", name, double(json.size()) / median / 1e6);
+  std::printf("%s %s %.1f\n", measure, name, double(json.size()) / median / 1e6);
   return true;
 }
 
@@ -665,6 +759,9 @@ int main(int argc, char **argv) {
   double seconds = argc == 3 ? std::atof(argv[2]) : 0.5;
   bool ok = run(dir, "twitter", seconds, read_twitter) &&
             run(dir, "citm_catalog", seconds, read_citm) &&
-            run(dir, "canada", seconds, read_canada);
+            run(dir, "canada", seconds, read_canada) &&
+            run(dir, "twitter", seconds, read_partial_twitter, "partial") &&
+            run(dir, "citm_catalog", seconds, read_partial_citm, "partial") &&
+            run(dir, "canada", seconds, read_partial_canada, "partial");
   return ok ? 0 : 1;
 }

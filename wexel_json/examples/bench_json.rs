@@ -7,6 +7,9 @@
 //!   (the same bytes as an `io::Read`) in MB/s of input and `to_string` in MB/s of output,
 //!   each the median of timed repetitions; then `Value/from_str` and `Value/from_reader`,
 //!   the same documents read into a `Value`.
+//!   With `partial` (or no `--only` asking otherwise), each document is also read into types
+//!   that take a small part of it and skip the rest (`partial` in MB/s of input), with a
+//!   `partial_digest` line per document under `--machine`.
 //! - `--synthetic`: a generated twitter-like document read and written through
 //!   hand-written impls and through derived impls of the same types, to show what the
 //!   derive costs.
@@ -361,6 +364,92 @@ fn canada_digest(doc: &FeatureCollection) -> u64 {
         }
     }
     sum
+}
+
+// ---------------------------------------------------------------------------------------
+// Partial reads: a few fields of each document, everything else skipped unread.
+
+mod partial {
+    use super::*;
+
+    /// Each status's id and text and its user's screen name; the rest of each status
+    /// (a retweeted status among it) and the search metadata are skipped.
+    #[derive(Deserialize)]
+    pub struct Twitter {
+        statuses: Vec<Status>,
+    }
+
+    #[derive(Deserialize)]
+    struct Status {
+        id: u64,
+        text: String,
+        user: User,
+    }
+
+    #[derive(Deserialize)]
+    struct User {
+        screen_name: String,
+    }
+
+    pub fn twitter_digest(doc: &Twitter) -> u64 {
+        doc.statuses.iter().fold(0u64, |sum, status| {
+            sum.wrapping_add(status.id)
+                .wrapping_add(status.text.len() as u64)
+                .wrapping_add(status.user.screen_name.len() as u64)
+        })
+    }
+
+    /// The id and start time of each performance; the name tables, the events and the
+    /// rest of each performance (prices, seat categories) are skipped.
+    #[derive(Deserialize)]
+    pub struct CitmCatalog {
+        performances: Vec<Performance>,
+    }
+
+    #[derive(Deserialize)]
+    struct Performance {
+        id: u64,
+        start: u64,
+    }
+
+    pub fn citm_digest(doc: &CitmCatalog) -> u64 {
+        doc.performances.iter().fold(0u64, |sum, performance| {
+            sum.wrapping_add(performance.id)
+                .wrapping_add(performance.start)
+        })
+    }
+
+    /// The `type` of the collection, of each feature and of its geometry; the properties
+    /// and the coordinates are skipped.
+    #[derive(Deserialize)]
+    pub struct FeatureCollection {
+        #[wexel(rename = "type")]
+        kind: String,
+        features: Vec<Feature>,
+    }
+
+    #[derive(Deserialize)]
+    struct Feature {
+        #[wexel(rename = "type")]
+        kind: String,
+        geometry: Geometry,
+    }
+
+    #[derive(Deserialize)]
+    struct Geometry {
+        #[wexel(rename = "type")]
+        kind: String,
+    }
+
+    pub fn canada_digest(doc: &FeatureCollection) -> u64 {
+        doc.features.iter().fold(
+            (doc.kind.len() + doc.features.len()) as u64,
+            |sum, feature| {
+                sum.wrapping_add(feature.kind.len() as u64)
+                    .wrapping_add(feature.geometry.kind.len() as u64)
+            },
+        )
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -735,10 +824,40 @@ where
     Ok(())
 }
 
+/// Reads the document `name` into `P`, types that take a small part of it.
+fn partial_document<P>(
+    options: &Options,
+    dir: &str,
+    name: &str,
+    digest: fn(&P) -> u64,
+) -> Result<(), String>
+where
+    P: for<'de> Deserialize<'de>,
+{
+    if !options.wants("partial", name) {
+        return Ok(());
+    }
+    let path = format!("{}/{}.json", dir, name);
+    let text = std::fs::read_to_string(&path).map_err(|e| format!("{}: {}", path, e))?;
+    let doc: P = wexel_json::from_str(&text).map_err(|e| format!("{}: {}", path, e))?;
+    if options.machine {
+        println!("partial_digest {} {}", name, digest(&doc));
+    }
+    let parse = throughput(options, text.len(), || {
+        let doc: P = wexel_json::from_str(black_box(&text)).unwrap();
+        black_box(doc);
+    });
+    report(options, "partial", name, parse);
+    Ok(())
+}
+
 fn corpus(options: &Options, dir: &str) -> Result<(), String> {
     corpus_document::<Twitter>(options, dir, "twitter", twitter_digest)?;
     corpus_document::<CitmCatalog>(options, dir, "citm_catalog", citm_digest)?;
-    corpus_document::<FeatureCollection>(options, dir, "canada", canada_digest)
+    corpus_document::<FeatureCollection>(options, dir, "canada", canada_digest)?;
+    partial_document(options, dir, "twitter", partial::twitter_digest)?;
+    partial_document(options, dir, "citm_catalog", partial::citm_digest)?;
+    partial_document(options, dir, "canada", partial::canada_digest)
 }
 
 fn synthetic(options: &Options) {

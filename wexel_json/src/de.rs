@@ -7,6 +7,12 @@
 //! accumulate while their digits are scanned, floats are rounded correctly
 //! from the same digits. Arrays and objects nest at most 127 deep: the
 //! 128th level is an error, so hostile input cannot exhaust the stack.
+//! Values that the target type does not read (unknown fields, `IgnoredAny`)
+//! are checked but not decoded: over slices and text by one loop over the
+//! bytes in place (strings to their next special byte, numbers by their
+//! grammar, containers by a stack of bits), over a reader step by step;
+//! either way with the errors, and at the places, that reading them would
+//! give.
 //!
 //! ```
 //! use wexel_json::Deserializer;
@@ -267,6 +273,17 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                 (position.line, position.column)
             },
         )
+    }
+
+    /// Positions an error raised without a position at the first character
+    /// of the value whose [`value_mark`](Read::value_mark) is `mark`.
+    #[cold]
+    #[inline(never)]
+    fn fix_position_at_value(&self, err: Error, mark: Mark) -> Error {
+        err.fix_position(|| {
+            let position = self.read.value_position(mark);
+            (position.line, position.column)
+        })
     }
 
     #[inline]
@@ -689,8 +706,28 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         })
     }
 
-    // Skips one value, checking its syntax, without building anything.
+    // Skips one value, checking its syntax, without building anything: in
+    // place when the reader holds the input, step by step otherwise.
+    #[inline]
     fn ignore_value(&mut self) -> Result<()> {
+        if let Some(result) = self.read.skip_value(self.nesting_left()) {
+            return result;
+        }
+        self.ignore_value_stepwise()
+    }
+
+    /// How many more levels of nesting may open, plus one: `enter` fails
+    /// when that many have.
+    #[inline]
+    fn nesting_left(&self) -> usize {
+        #[cfg(feature = "unbounded_depth")]
+        if self.unbounded {
+            return usize::MAX;
+        }
+        usize::from(self.remaining_depth)
+    }
+
+    fn ignore_value_stepwise(&mut self) -> Result<()> {
         match self.parse_whitespace()? {
             None => Err(self.error(ErrorCode::EofWhileParsingValue)),
             Some(b'n') => self.parse_ident(b"null"),
@@ -714,7 +751,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                     Some(_) => {}
                 }
                 loop {
-                    self.ignore_value()?;
+                    self.ignore_value_stepwise()?;
                     match self.parse_whitespace()? {
                         Some(b',') => {
                             self.discard();
@@ -754,7 +791,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
                     self.discard();
                     self.read.ignore_str(&mut self.scratch)?;
                     self.parse_object_colon()?;
-                    self.ignore_value()?;
+                    self.ignore_value_stepwise()?;
                     match self.parse_whitespace()? {
                         Some(b',') => {
                             self.discard();
@@ -972,10 +1009,12 @@ fn scan_digit_run(bytes: &[u8], mut index: usize, mantissa: &mut u64) -> usize {
 /// not an ASCII digit; bytes after the first such one may be marked wrongly.
 #[inline]
 fn non_digits(chunk: u64) -> u64 {
-    // A digit is 0x30..=0x39: its high nibble is 3, and adding 6 keeps it 3.
-    let high = chunk & 0xf0f0_f0f0_f0f0_f0f0;
-    let carried = chunk.wrapping_add(0x0606_0606_0606_0606) & 0xf0f0_f0f0_f0f0_f0f0;
-    (high | carried >> 4) ^ 0x3333_3333_3333_3333
+    // The high bit of a byte is set by adding 0x46 from ':' (0x3a) up, by
+    // subtracting 0x30 below '0', and by one or the other above 0x7f. The
+    // digits before the first other byte carry and borrow nothing, so that
+    // byte is marked exactly.
+    (chunk.wrapping_add(0x4646_4646_4646_4646) | chunk.wrapping_sub(0x3030_3030_3030_3030))
+        & 0x8080_8080_8080_8080
 }
 
 /// Whether all eight bytes of a little-endian chunk are ASCII digits.
@@ -1386,14 +1425,13 @@ impl<'de, R: Read<'de>> de::MapAccess<'de> for MapAccess<'_, 'de, R> {
         self.de.parse_object_colon()?;
         // As for an element: an error left without a position points at the
         // value's first character, not at its key.
-        self.de.parse_whitespace()?;
-        let start = self.de.read.mark();
+        let start = self.de.read.value_mark()?;
         match seed.deserialize(&mut *self.de) {
             Ok(value) => Ok(value),
             Err(err) => Err(within_key(
                 &self.de.read,
                 self.key,
-                self.de.fix_position_at(err, start),
+                self.de.fix_position_at_value(err, start),
             )),
         }
     }
@@ -1840,6 +1878,24 @@ mod tests {
     }
 
     #[test]
+    fn the_first_other_byte_is_marked_exactly() {
+        for position in 0..8 {
+            for other in (0..=255u8).filter(|b| !b.is_ascii_digit()) {
+                for after in [b'0', b'9', other, 0x00, 0xff, b'/', b':'] {
+                    let mut chunk = *b"70914263";
+                    chunk[position] = other;
+                    for byte in &mut chunk[position + 1..] {
+                        *byte = after;
+                    }
+                    let marks = non_digits(u64::from_le_bytes(chunk));
+                    assert_eq!(marks.trailing_zeros() / 8, position as u32, "{chunk:?}");
+                }
+            }
+        }
+        assert_eq!(non_digits(u64::from_le_bytes(*b"70914263")), 0);
+    }
+
+    #[test]
     fn digit_runs_of_any_length_and_alignment() {
         for length in 0..30usize {
             for tail in ["", "]", ".5", "e", ",1", "\u{ff}"] {
@@ -1853,6 +1909,135 @@ mod tests {
                 let expected = format!("3{digits}").parse::<u128>().unwrap() as u64;
                 if length <= 18 {
                     assert_eq!(mantissa, expected, "{text}");
+                }
+            }
+        }
+    }
+
+    /// Skips the value in `input` with the in-place scan and step by step,
+    /// over the same reader; gives what each gave (the error, or where it
+    /// stopped).
+    fn both_skips(input: &[u8], unbounded: bool) -> [std::result::Result<usize, String>; 2] {
+        let run = |in_place: bool| {
+            let mut de = Deserializer::from_slice(input);
+            #[cfg(feature = "unbounded_depth")]
+            if unbounded {
+                de.disable_recursion_limit();
+            }
+            let _ = unbounded;
+            let result = if in_place {
+                de.ignore_value()
+            } else {
+                de.ignore_value_stepwise()
+            };
+            result
+                .map(|()| de.read.byte_offset())
+                .map_err(|e| e.to_string())
+        };
+        [run(true), run(false)]
+    }
+
+    /// A random document of the grammar's pieces, `depth` levels at most.
+    fn random_value(rng: &mut crate::number::test_rng::Rng, depth: u32, out: &mut Vec<u8>) {
+        const SCALARS: &[&str] = &[
+            "null",
+            "true",
+            "false",
+            "0",
+            "-0",
+            "7",
+            "-12.5e-3",
+            "1E+400",
+            "0.000123",
+            "123456789012345678901234567890",
+            "-9.87654321e99",
+            "\"\"",
+            "\"plain text\"",
+            "\"esc\\\"aped\\\\ \\/ \\b\\f\\n\\r\\t\"",
+            "\"\\u00e9\\uD83D\\uDE00\"",
+            "\"\u{e9}t\u{e9} \u{1f600}\"",
+            "\"a longer string, of more than sixteen bytes\"",
+        ];
+        const SPACE: &[&str] = &["", "", "", " ", "\n", "  \t", "\r\n    "];
+        let pick = |rng: &mut crate::number::test_rng::Rng, list: &[&'static str]| {
+            list[(rng.next() % list.len() as u64) as usize]
+        };
+        out.extend_from_slice(pick(rng, SPACE).as_bytes());
+        match rng.next() % 4 {
+            0 if depth > 0 => {
+                out.push(b'[');
+                for i in 0..rng.next() % 4 {
+                    if i > 0 {
+                        out.push(b',');
+                    }
+                    random_value(rng, depth - 1, out);
+                }
+                out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                out.push(b']');
+            }
+            1 if depth > 0 => {
+                out.push(b'{');
+                for i in 0..rng.next() % 4 {
+                    if i > 0 {
+                        out.push(b',');
+                    }
+                    out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                    out.extend_from_slice(
+                        pick(rng, &["\"k\"", "\"key \\n\"", "\"\u{e9}\""]).as_bytes(),
+                    );
+                    out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                    out.push(b':');
+                    random_value(rng, depth - 1, out);
+                }
+                out.extend_from_slice(pick(rng, SPACE).as_bytes());
+                out.push(b'}');
+            }
+            _ => out.extend_from_slice(pick(rng, SCALARS).as_bytes()),
+        }
+        out.extend_from_slice(pick(rng, SPACE).as_bytes());
+    }
+
+    #[test]
+    fn skipping_in_place_matches_skipping_step_by_step() {
+        let mut rng = crate::number::test_rng::Rng(0x5eed_0f5c_1f70_9e37);
+        // Bytes that matter to the grammar, and some that do not belong.
+        const NOISE: &[u8] = b"[]{}\",:\\ \n\t0123456789-+.eEnultrfasx\x00\x1f\x7f\xc3\xa9\xff";
+        for round in 0..4000 {
+            let mut doc = Vec::new();
+            random_value(&mut rng, 1 + (round % 6) as u32, &mut doc);
+            let [in_place, stepwise] = both_skips(&doc, false);
+            assert_eq!(in_place, stepwise, "{:?}", String::from_utf8_lossy(&doc));
+            // Damaged copies: bytes replaced, removed, inserted, or the end cut off.
+            for _ in 0..8 {
+                let mut bad = doc.clone();
+                for _ in 0..1 + rng.next() % 3 {
+                    let at = (rng.next() % (bad.len() as u64 + 1)) as usize;
+                    let byte = NOISE[(rng.next() % NOISE.len() as u64) as usize];
+                    match rng.next() % 4 {
+                        0 if at < bad.len() => bad[at] = byte,
+                        1 if at < bad.len() => {
+                            bad.remove(at);
+                        }
+                        2 => bad.truncate(at),
+                        _ => bad.insert(at, byte),
+                    }
+                }
+                let [in_place, stepwise] = both_skips(&bad, false);
+                assert_eq!(in_place, stepwise, "{:?}", String::from_utf8_lossy(&bad));
+            }
+        }
+    }
+
+    #[test]
+    fn skipping_in_place_keeps_the_nesting_limit() {
+        for depth in [1, 2, 63, 64, 65, 126, 127, 128, 129, 200, 1000] {
+            for (open, close) in [("[", "]"), ("{\"a\":", "}"), ("[{\"k\":", "}]")] {
+                for inner in ["1", "[]", "{}", "[1,]", "x"] {
+                    let doc = format!("{}{inner}{}", open.repeat(depth), close.repeat(depth));
+                    for unbounded in [false, cfg!(feature = "unbounded_depth")] {
+                        let [in_place, stepwise] = both_skips(doc.as_bytes(), unbounded);
+                        assert_eq!(in_place, stepwise, "{doc}");
+                    }
                 }
             }
         }

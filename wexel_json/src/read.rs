@@ -74,6 +74,18 @@ pub trait Read<'de>: private::Sealed {
         }
     }
 
+    /// Skips the next value (after any whitespace) where it lies in the
+    /// input, checking it exactly as the parser's stepwise reading does (the
+    /// same errors at the same places) but decoding nothing; containers may
+    /// nest `nesting_left - 1` deep. `None` from readers that do not hold
+    /// the whole input, for which the parser skips step by step.
+    #[doc(hidden)]
+    #[inline]
+    fn skip_value(&mut self, nesting_left: usize) -> Option<Result<()>> {
+        let _ = nesting_left;
+        None
+    }
+
     /// Skips whitespace and peeks at the byte after it.
     #[doc(hidden)]
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
@@ -96,6 +108,19 @@ pub trait Read<'de>: private::Sealed {
     /// The position a mark was taken at.
     #[doc(hidden)]
     fn mark_position(&self, mark: Mark) -> Position;
+
+    /// A note of where the value that follows starts, taken right after an
+    /// object's colon, before the whitespace that may come next. Readers
+    /// that keep the input skip that whitespace only when asked for the
+    /// position ([`value_position`](Read::value_position)), so that the
+    /// value's reading skips it once; the others skip it here.
+    #[doc(hidden)]
+    fn value_mark(&mut self) -> Result<Mark>;
+
+    /// The position of the first character of the value whose
+    /// [`value_mark`](Read::value_mark) this is.
+    #[doc(hidden)]
+    fn value_position(&self, mark: Mark) -> Position;
 
     /// How many bytes have been consumed.
     #[doc(hidden)]
@@ -288,7 +313,9 @@ impl<'a> SliceRead<'a> {
                 Some(b'\\') => {
                     if !escaped {
                         escaped = true;
-                        scratch.clear();
+                        if decode {
+                            scratch.clear();
+                        }
                     }
                     if decode {
                         scratch.extend_from_slice(&self.slice[run_start..self.index]);
@@ -378,6 +405,287 @@ impl<'a> SliceRead<'a> {
         }
     }
 
+    /// Skips whitespace and peeks at the byte after it.
+    #[inline]
+    fn skip_ws(&mut self) -> Option<u8> {
+        skip_ws(self.slice, &mut self.index)
+    }
+
+    /// Skips the value at the next non-whitespace byte without decoding it:
+    /// strings run from special byte to special byte, numbers are checked
+    /// against their grammar without their digits being added up, and
+    /// containers are followed with a stack of their kinds instead of by
+    /// recursion. Every error is the one the stepwise reading gives, at the
+    /// same byte. `check_utf8`: the raw text of strings is checked too.
+    #[inline]
+    fn skip_in_place(&mut self, nesting_left: usize, check_utf8: bool) -> Result<()> {
+        // Most skipped values are strings, numbers and literals: those are
+        // skipped here, the rest by the loop below.
+        let mut i = self.index;
+        let end = match skip_ws(self.slice, &mut i) {
+            Some(b'"') => self.skip_string(i + 1, check_utf8)?,
+            Some(b'-' | b'0'..=b'9') => self.skip_number(i)?,
+            Some(b'n') => self.skip_ident(b"null", i)?,
+            Some(b't') => self.skip_ident(b"true", i)?,
+            Some(b'f') => self.skip_ident(b"false", i)?,
+            _ => return self.skip_containers(nesting_left, check_utf8),
+        };
+        self.index = end;
+        Ok(())
+    }
+
+    /// The general case of `skip_in_place`, for any value.
+    #[inline(never)]
+    fn skip_containers(&mut self, nesting_left: usize, check_utf8: bool) -> Result<()> {
+        let slice = self.slice;
+        let mut i = self.index;
+        // Open containers: how many, whether the innermost is an object, and
+        // the kinds of the others (bit k for level k + 1, set for an object;
+        // past 64 levels, which only an unlimited nesting reaches, a list).
+        let mut depth = 0usize;
+        let mut in_object = false;
+        let mut outer: u64 = 0;
+        let mut deeper: Vec<bool> = Vec::new();
+        // The byte at `i`, where a value starts after any whitespace.
+        let mut next = skip_ws(slice, &mut i);
+        'value: loop {
+            match next {
+                Some(b'"') => i = self.skip_string(i + 1, check_utf8)?,
+                Some(b'-' | b'0'..=b'9') => {
+                    i = self.skip_number(i)?;
+                    // Numbers one after the other in an array, as coordinates
+                    // come, without the general step between them.
+                    if depth > 0 && !in_object {
+                        while slice.get(i) == Some(&b',') {
+                            match slice.get(i + 1) {
+                                Some(b'-' | b'0'..=b'9') => i = self.skip_number(i + 1)?,
+                                _ => break,
+                            }
+                        }
+                    }
+                }
+                Some(open @ (b'[' | b'{')) => {
+                    if depth + 1 >= nesting_left {
+                        return Err(self.fail(ErrorCode::RecursionLimitExceeded, i));
+                    }
+                    let object = open == b'{';
+                    i += 1;
+                    next = skip_ws(slice, &mut i);
+                    if next == Some(open + 2) {
+                        // `[]` or `{}`: the closing bracket is two codes on.
+                        i += 1;
+                    } else {
+                        if depth > 0 {
+                            let level = depth - 1;
+                            if level < 64 {
+                                outer = outer & !(1 << level) | u64::from(in_object) << level;
+                            } else {
+                                deeper.push(in_object);
+                            }
+                        }
+                        depth += 1;
+                        in_object = object;
+                        if object {
+                            i = self.skip_key(next, i, check_utf8)?;
+                            next = skip_ws(slice, &mut i);
+                        } else if next.is_none() {
+                            return Err(self.fail(ErrorCode::EofWhileParsingList, i));
+                        }
+                        continue 'value;
+                    }
+                }
+                Some(b'n') => i = self.skip_ident(b"null", i)?,
+                Some(b't') => i = self.skip_ident(b"true", i)?,
+                Some(b'f') => i = self.skip_ident(b"false", i)?,
+                Some(_) => return Err(self.fail(ErrorCode::ExpectedSomeValue, i)),
+                None => return Err(self.fail(ErrorCode::EofWhileParsingValue, i)),
+            }
+            // A value has ended: its container goes on with a comma or ends.
+            while depth > 0 {
+                match skip_ws(slice, &mut i) {
+                    Some(b',') => {
+                        i += 1;
+                        next = skip_ws(slice, &mut i);
+                        if in_object {
+                            if next == Some(b'}') {
+                                return Err(self.fail(ErrorCode::TrailingComma, i));
+                            }
+                            i = self.skip_key(next, i, check_utf8)?;
+                            next = skip_ws(slice, &mut i);
+                        } else if next == Some(b']') {
+                            return Err(self.fail(ErrorCode::TrailingComma, i));
+                        }
+                        continue 'value;
+                    }
+                    Some(close @ (b']' | b'}')) if (close == b'}') == in_object => {
+                        i += 1;
+                        depth -= 1;
+                        if depth > 0 {
+                            let level = depth - 1;
+                            in_object = if level < 64 {
+                                outer >> level & 1 != 0
+                            } else {
+                                deeper.pop().unwrap_or(false)
+                            };
+                        }
+                    }
+                    Some(_) if in_object => {
+                        return Err(self.fail(ErrorCode::ExpectedObjectCommaOrEnd, i));
+                    }
+                    Some(_) => return Err(self.fail(ErrorCode::ExpectedListCommaOrEnd, i)),
+                    None if in_object => return Err(self.fail(ErrorCode::EofWhileParsingObject, i)),
+                    None => return Err(self.fail(ErrorCode::EofWhileParsingList, i)),
+                }
+            }
+            self.index = i;
+            return Ok(());
+        }
+    }
+
+    /// Skips an object's key, which `next` (the byte at `i`) starts, and
+    /// the colon after it.
+    #[inline(always)]
+    fn skip_key(&mut self, next: Option<u8>, i: usize, check_utf8: bool) -> Result<usize> {
+        match next {
+            Some(b'"') => {}
+            Some(_) => return Err(self.fail(ErrorCode::KeyMustBeAString, i)),
+            None => return Err(self.fail(ErrorCode::EofWhileParsingObject, i)),
+        }
+        let mut i = self.skip_string(i + 1, check_utf8)?;
+        match skip_ws(self.slice, &mut i) {
+            Some(b':') => Ok(i + 1),
+            Some(_) => Err(self.fail(ErrorCode::ExpectedColon, i)),
+            None => Err(self.fail(ErrorCode::EofWhileParsingObject, i)),
+        }
+    }
+
+    /// Skips the string whose content starts at `start`; gives the index
+    /// after its closing quote.
+    #[inline(always)]
+    fn skip_string(&mut self, start: usize, check_utf8: bool) -> Result<usize> {
+        let mut end = find_special(self.slice, start);
+        if self.slice.get(end) != Some(&b'"') {
+            end = self.skip_string_slowly(end)?;
+        }
+        if check_utf8 {
+            self.check_utf8(start, end)?;
+        }
+        Ok(end + 1)
+    }
+
+    /// The rest of a string from `at`, a backslash, a control character or
+    /// the end of the input: checked by the string scanner; gives the index
+    /// of the closing quote.
+    #[inline(never)]
+    fn skip_string_slowly(&mut self, at: usize) -> Result<usize> {
+        self.index = at;
+        // Strings are not decoded, so nothing is ever written to it.
+        let mut unused = Vec::new();
+        self.scan_str(&mut unused, false)?;
+        Ok(self.index - 1)
+    }
+
+    /// Checks that the raw text of a string is UTF-8.
+    #[inline]
+    fn check_utf8(&self, start: usize, end: usize) -> Result<()> {
+        let text = &self.slice[start..end];
+        if text.is_ascii() {
+            return Ok(());
+        }
+        self.utf8(text, start).map(|_| ())
+    }
+
+    /// Skips `ident` at `i` (its first byte is known to be there), failing
+    /// where the input leaves it; gives the index after it.
+    #[inline(always)]
+    fn skip_ident(&mut self, ident: &[u8], i: usize) -> Result<usize> {
+        if self.slice.get(i..i + ident.len()) == Some(ident) {
+            return Ok(i + ident.len());
+        }
+        self.skip_ident_slowly(ident, i)
+    }
+
+    #[cold]
+    fn skip_ident_slowly(&mut self, ident: &[u8], mut i: usize) -> Result<usize> {
+        for &expected in ident {
+            match self.slice.get(i) {
+                Some(&byte) if byte == expected => i += 1,
+                Some(_) => return Err(self.fail(ErrorCode::ExpectedSomeIdent, i)),
+                None => return Err(self.fail(ErrorCode::EofWhileParsingValue, i)),
+            }
+        }
+        Ok(i)
+    }
+
+    /// Skips the number at `index` (`-` or a digit), checking its grammar
+    /// as the number scanner does; gives the index after it.
+    #[inline(always)]
+    fn skip_number(&mut self, mut index: usize) -> Result<usize> {
+        let slice = self.slice;
+        if slice.get(index) == Some(&b'-') {
+            index += 1;
+        }
+        match slice.get(index) {
+            Some(b'0') => {
+                index += 1;
+                if slice.get(index).is_some_and(u8::is_ascii_digit) {
+                    return Err(self.fail(ErrorCode::InvalidNumber, index));
+                }
+            }
+            Some(b'1'..=b'9') => index = skip_digits(slice, index + 1),
+            Some(_) => return Err(self.fail(ErrorCode::InvalidNumber, index)),
+            None => return Err(self.fail(ErrorCode::EofWhileParsingValue, index)),
+        }
+        if slice.get(index) == Some(&b'.') {
+            index = self.skip_required_digits(index + 1)?;
+        }
+        if let Some(b'e' | b'E') = slice.get(index) {
+            index += 1;
+            if let Some(b'-' | b'+') = slice.get(index) {
+                index += 1;
+            }
+            index = self.skip_required_digits(index)?;
+        }
+        Ok(index)
+    }
+
+    /// Skips the digits at `index`, of which there must be one at least.
+    #[inline(always)]
+    fn skip_required_digits(&mut self, index: usize) -> Result<usize> {
+        match self.slice.get(index) {
+            Some(b'0'..=b'9') => Ok(skip_digits(self.slice, index + 1)),
+            Some(_) => Err(self.fail(ErrorCode::InvalidNumber, index)),
+            None => Err(self.fail(ErrorCode::EofWhileParsingValue, index)),
+        }
+    }
+
+    /// The error `code` at `index`, where the reader is left.
+    #[cold]
+    #[inline(never)]
+    fn fail(&mut self, code: ErrorCode, index: usize) -> Error {
+        self.index = index;
+        self.error(code)
+    }
+
+    /// `parse_str` for a string with an escape (or an error): decoded into
+    /// `scratch`.
+    #[inline(never)]
+    fn parse_str_slowly<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'a, 's, str>> {
+        let start = self.index;
+        match self.scan_str(scratch, true)? {
+            Some(end) => self
+                .utf8(&self.slice[start..end], start)
+                .map(Reference::Borrowed),
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
+        }
+    }
+
     fn utf8<'s>(&self, bytes: &'s [u8], start: usize) -> Result<&'s str> {
         std::str::from_utf8(bytes).map_err(|e| {
             let position = self.position_of(start + e.valid_up_to());
@@ -388,6 +696,59 @@ impl<'a> SliceRead<'a> {
             )
         })
     }
+}
+
+/// Skips whitespace from `*index` and gives the byte after it. Runs of
+/// spaces (indentation) go sixteen bytes at a time.
+#[inline(always)]
+fn skip_ws(slice: &[u8], index: &mut usize) -> Option<u8> {
+    loop {
+        match slice.get(*index) {
+            Some(b' ' | b'\n' | b'\t' | b'\r') => {
+                *index += 1;
+                // Indentation comes in long runs of spaces: the spaces at the
+                // start of sixteen bytes are their low zero bytes once xored
+                // with spaces. A lone space (after a colon or a comma) stops
+                // at the first test.
+                if slice.get(*index) != Some(&b' ') {
+                    continue;
+                }
+                while let Some(bytes) = slice.get(*index..*index + 16) {
+                    let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
+                    let spaces =
+                        ((chunk ^ u128::from_le_bytes([b' '; 16])).trailing_zeros() / 8) as usize;
+                    *index += spaces;
+                    if spaces < 16 {
+                        break;
+                    }
+                }
+            }
+            other => return other.copied(),
+        }
+    }
+}
+
+/// The index after the run of ASCII digits at `index`, eight bytes tested
+/// at a time.
+#[inline]
+fn skip_digits(slice: &[u8], mut index: usize) -> usize {
+    while let Some(bytes) = slice.get(index..index + 8) {
+        let chunk = u64::from_le_bytes(bytes.try_into().unwrap_or([0; 8]));
+        // The high bit of a byte is set by adding 0x46 from ':' (0x3a) up, by
+        // subtracting 0x30 below '0', and by one or the other above 0x7f. The
+        // digits before the first other byte carry and borrow nothing, so
+        // that byte is marked exactly (the ones after may not be).
+        let others =
+            (chunk.wrapping_add(ONES * 0x46) | chunk.wrapping_sub(ONES * 0x30)) & HIGH_BITS;
+        if others != 0 {
+            return index + (others.trailing_zeros() / 8) as usize;
+        }
+        index += 8;
+    }
+    while slice.get(index).is_some_and(u8::is_ascii_digit) {
+        index += 1;
+    }
+    index
 }
 
 const ONES: u64 = 0x0101_0101_0101_0101;
@@ -465,26 +826,12 @@ impl<'a> Read<'a> for SliceRead<'a> {
 
     #[inline]
     fn skip_whitespace(&mut self) -> Result<Option<u8>> {
-        loop {
-            match self.slice.get(self.index) {
-                Some(b' ' | b'\n' | b'\t' | b'\r') => {
-                    self.index += 1;
-                    // Indentation comes in long runs of spaces: the spaces at
-                    // the start of sixteen bytes are their low zero bytes
-                    // once xored with spaces.
-                    while let Some(bytes) = self.slice.get(self.index..self.index + 16) {
-                        let chunk = u128::from_le_bytes(bytes.try_into().unwrap_or([0; 16]));
-                        let others = chunk ^ u128::from_le_bytes([b' '; 16]);
-                        let spaces = (others.trailing_zeros() / 8) as usize;
-                        self.index += spaces;
-                        if spaces < 16 {
-                            break;
-                        }
-                    }
-                }
-                other => return Ok(other.copied()),
-            }
-        }
+        Ok(self.skip_ws())
+    }
+
+    #[inline]
+    fn skip_value(&mut self, nesting_left: usize) -> Option<Result<()>> {
+        Some(self.skip_in_place(nesting_left, true))
     }
 
     fn position(&self) -> Position {
@@ -502,6 +849,20 @@ impl<'a> Read<'a> for SliceRead<'a> {
 
     fn mark_position(&self, mark: Mark) -> Position {
         self.position_of(mark.index)
+    }
+
+    #[inline]
+    fn value_mark(&mut self) -> Result<Mark> {
+        Ok(self.mark())
+    }
+
+    #[cold]
+    fn value_position(&self, mark: Mark) -> Position {
+        let mut index = mark.index;
+        while let Some(b' ' | b'\n' | b'\t' | b'\r') = self.slice.get(index) {
+            index += 1;
+        }
+        self.position_of(index)
     }
 
     fn byte_offset(&self) -> usize {
@@ -558,16 +919,16 @@ impl<'a> Read<'a> for SliceRead<'a> {
 
     #[inline]
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        // Most strings have no escape: lent once their closing quote is found.
         let start = self.index;
-        match self.scan_str(scratch, true)? {
-            Some(end) => self
+        let end = find_special(self.slice, start);
+        if self.slice.get(end) == Some(&b'"') {
+            self.index = end + 1;
+            return self
                 .utf8(&self.slice[start..end], start)
-                .map(Reference::Borrowed),
-            None => match std::str::from_utf8(scratch) {
-                Ok(text) => Ok(Reference::Copied(text)),
-                Err(_) => Err(self.error(ErrorCode::InvalidUnicodeCodePoint)),
-            },
+                .map(Reference::Borrowed);
         }
+        self.parse_str_slowly(scratch)
     }
 
     fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
@@ -601,6 +962,28 @@ impl<'a> StrRead<'a> {
         StrRead {
             delegate: SliceRead::new(text.as_bytes()),
             text,
+        }
+    }
+}
+
+impl<'a> StrRead<'a> {
+    /// `parse_str` for a string with an escape (or an error): decoded into
+    /// `scratch`.
+    #[inline(never)]
+    fn parse_str_slowly<'s>(
+        &'s mut self,
+        scratch: &'s mut Vec<u8>,
+    ) -> Result<Reference<'a, 's, str>> {
+        let start = self.delegate.index;
+        match self.delegate.scan_str(scratch, true)? {
+            // Both ends are at ASCII quotes, so on character boundaries.
+            Some(end) => Ok(Reference::Borrowed(&self.text[start..end])),
+            // Runs copied from text between ASCII escapes, and decoded
+            // escapes, are UTF-8.
+            None => match std::str::from_utf8(scratch) {
+                Ok(text) => Ok(Reference::Copied(text)),
+                Err(_) => Err(self.delegate.error(ErrorCode::InvalidUnicodeCodePoint)),
+            },
         }
     }
 }
@@ -643,6 +1026,12 @@ impl<'a> Read<'a> for StrRead<'a> {
         self.delegate.skip_whitespace()
     }
 
+    // Text is UTF-8 throughout: strings need no check.
+    #[inline]
+    fn skip_value(&mut self, nesting_left: usize) -> Option<Result<()>> {
+        Some(self.delegate.skip_in_place(nesting_left, false))
+    }
+
     fn position(&self) -> Position {
         self.delegate.position()
     }
@@ -654,6 +1043,15 @@ impl<'a> Read<'a> for StrRead<'a> {
 
     fn mark_position(&self, mark: Mark) -> Position {
         self.delegate.mark_position(mark)
+    }
+
+    #[inline]
+    fn value_mark(&mut self) -> Result<Mark> {
+        self.delegate.value_mark()
+    }
+
+    fn value_position(&self, mark: Mark) -> Position {
+        self.delegate.value_position(mark)
     }
 
     fn byte_offset(&self) -> usize {
@@ -695,17 +1093,15 @@ impl<'a> Read<'a> for StrRead<'a> {
 
     #[inline]
     fn parse_str<'s>(&'s mut self, scratch: &'s mut Vec<u8>) -> Result<Reference<'a, 's, str>> {
+        // Most strings have no escape: lent once their closing quote is found.
         let start = self.delegate.index;
-        match self.delegate.scan_str(scratch, true)? {
+        let end = find_special(self.delegate.slice, start);
+        if self.delegate.slice.get(end) == Some(&b'"') {
+            self.delegate.index = end + 1;
             // Both ends are at ASCII quotes, so on character boundaries.
-            Some(end) => Ok(Reference::Borrowed(&self.text[start..end])),
-            // Runs copied from text between ASCII escapes, and decoded
-            // escapes, are UTF-8.
-            None => match std::str::from_utf8(scratch) {
-                Ok(text) => Ok(Reference::Copied(text)),
-                Err(_) => Err(self.delegate.error(ErrorCode::InvalidUnicodeCodePoint)),
-            },
+            return Ok(Reference::Borrowed(&self.text[start..end]));
         }
+        self.parse_str_slowly(scratch)
     }
 
     fn ignore_str(&mut self, scratch: &mut Vec<u8>) -> Result<()> {
@@ -836,6 +1232,12 @@ impl<R: io::Read> IoRead<R> {
     fn error(&self, code: ErrorCode) -> Error {
         let position = self.position();
         Error::syntax(code, position.line, position.column)
+    }
+
+    #[inline(never)]
+    fn value_mark_slowly(&mut self) -> Result<Mark> {
+        self.skip_whitespace()?;
+        Ok(self.mark())
     }
 
     fn next_in_string(&mut self) -> Result<u8> {
@@ -1048,6 +1450,26 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
         }
     }
 
+    // The input behind the buffer is gone by the time of an error, so the
+    // whitespace is skipped now: a single space, the usual `": "`, inline,
+    // anything else the general way.
+    #[inline]
+    fn value_mark(&mut self) -> Result<Mark> {
+        let mut pos = self.pos;
+        if pos < self.end && self.buf[pos] == b' ' {
+            pos += 1;
+        }
+        if pos < self.end && !matches!(self.buf[pos], b' ' | b'\n' | b'\t' | b'\r') {
+            self.pos = pos;
+            return Ok(self.mark());
+        }
+        self.value_mark_slowly()
+    }
+
+    fn value_position(&self, mark: Mark) -> Position {
+        self.mark_position(mark)
+    }
+
     fn byte_offset(&self) -> usize {
         self.base + self.pos
     }
@@ -1204,6 +1626,25 @@ mod tests {
                         assert_eq!(read.index, length);
                     }
                 }
+            }
+        }
+    }
+
+    #[test]
+    fn digit_runs_end_at_the_first_other_byte() {
+        for length in 0..20 {
+            for other in 0..=255u8 {
+                if other.is_ascii_digit() {
+                    continue;
+                }
+                let mut bytes: Vec<u8> = (0..length).map(|i| b'0' + (i * 3 % 10) as u8).collect();
+                bytes.push(other);
+                // Whatever follows the first other byte must not matter.
+                bytes.extend_from_slice(&[b'9', 0xff, b'0', other, b'/', b':', 0x00, b'5']);
+                for from in 0..=length {
+                    assert_eq!(skip_digits(&bytes, from), length, "{bytes:?} from {from}");
+                }
+                assert_eq!(skip_digits(&bytes[..length], 0), length);
             }
         }
     }

@@ -494,6 +494,32 @@ fn data_errors_point_at_the_start_of_their_token() {
             "\"x\"",
             "invalid type: string \"x\", expected u8 at flat",
         ),
+        // any whitespace between the colon and the buffered value, read at once or a byte
+        // at a time
+        (
+            fails::<Holder>,
+            "{\"tagged\":\n\t \r\n  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
+            "{\"kind",
+            "invalid type: string \"a\", expected i8 at tagged",
+        ),
+        (
+            fails_trickling::<Holder>,
+            "{\"tagged\":\n\t \r\n  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
+            "{\"kind",
+            "invalid type: string \"a\", expected i8 at tagged",
+        ),
+        (
+            fails_trickling::<Holder>,
+            "{\"flat\": {\"id\": 1, \"k\": \"x\"}}",
+            "{\"id",
+            "invalid type: string \"x\", expected u8 at flat",
+        ),
+        (
+            fails::<Holder>,
+            "{\"flat\":{\"id\": 1, \"k\": \"x\"}}",
+            "{\"id",
+            "invalid type: string \"x\", expected u8 at flat",
+        ),
     ];
     for (read, input, token, message) in cases {
         expect_at(read(input), input, token, message);
@@ -505,6 +531,28 @@ fn data_errors_point_at_the_start_of_their_token() {
     assert!(stream.next().unwrap().is_ok());
     let err = stream.next().unwrap().unwrap_err();
     expect_at(err, input, "{\"kind\": ", "missing field `at` at");
+}
+
+/// Reads `input` as a `T` from a reader that hands out one byte per read, which must
+/// fail as reading the text does; gives the error.
+fn fails_trickling<T: DeserializeOwned + std::fmt::Debug>(input: &str) -> wexel_json::Error {
+    struct OneByte<'a>(&'a [u8]);
+    impl std::io::Read for OneByte<'_> {
+        fn read(&mut self, buf: &mut [u8]) -> std::io::Result<usize> {
+            match (self.0.split_first(), buf.first_mut()) {
+                (Some((&byte, rest)), Some(slot)) => {
+                    *slot = byte;
+                    self.0 = rest;
+                    Ok(1)
+                }
+                _ => Ok(0),
+            }
+        }
+    }
+    let err = from_reader::<_, T>(OneByte(input.as_bytes())).unwrap_err();
+    let text = from_str::<T>(input).unwrap_err();
+    assert_eq!(err.to_string(), text.to_string(), "input {input}");
+    err
 }
 
 /// `err` reads `message` and then the line and column of the first `token` in `input`.
