@@ -257,7 +257,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     /// The line and column of a value's mark from `wexel_private_mark`.
     #[cold]
     fn mark_line_column(&self, mark: u64) -> (usize, usize) {
-        let position = self.read.value_mark_position(mark);
+        let position = self.read.content_mark_position(mark);
         (position.line, position.column)
     }
 
@@ -280,10 +280,13 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     #[cold]
     #[inline(never)]
     fn fix_position_at_value(&self, err: Error, mark: Mark) -> Error {
-        err.fix_position(|| {
-            let position = self.read.value_position(mark);
-            (position.line, position.column)
-        })
+        err.fix_position_or_mark(
+            |mark| self.mark_line_column(mark),
+            || {
+                let position = self.read.value_position(mark);
+                (position.line, position.column)
+            },
+        )
     }
 
     #[inline]
@@ -1311,7 +1314,7 @@ impl<'de, R: Read<'de>> de::Deserializer<'de> for &mut Deserializer<R> {
     /// positioned by it on their way out.
     #[inline]
     fn wexel_private_mark(&self) -> Option<u64> {
-        Some(self.read.value_mark())
+        Some(self.read.content_mark())
     }
 
     wexel::forward_to_deserialize_any! {

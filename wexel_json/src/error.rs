@@ -49,7 +49,7 @@ struct ErrorImpl {
     line: usize,
     column: usize,
     /// For an error raised without a position while replaying a buffered
-    /// value: the reader's mark of that value (see `Read::value_mark`), which
+    /// value: the reader's mark of that value (see `Read::content_mark`), which
     /// the deserializer turns into the line and column once the error comes
     /// out of it.
     mark: Option<u64>,

@@ -128,13 +128,15 @@ pub trait Read<'de>: private::Sealed {
 
     /// A mark of the current place as a number, kept with a buffered value
     /// for an error raised when it is read later: cheap to take, and turned
-    /// into a position only by [`value_mark_position`](Read::value_mark_position).
+    /// into a position only by [`content_mark_position`](Read::content_mark_position).
+    /// It may be taken before the whitespace ahead of the value.
     #[doc(hidden)]
-    fn value_mark(&self) -> u64;
+    fn content_mark(&self) -> u64;
 
-    /// The position a [`value_mark`](Read::value_mark) was taken at.
+    /// The position of the first character of the value whose
+    /// [`content_mark`](Read::content_mark) is `mark`.
     #[doc(hidden)]
-    fn value_mark_position(&self, mark: u64) -> Position;
+    fn content_mark_position(&self, mark: u64) -> Position;
 
     /// What an object keeps of its current key, so that an error can
     /// name the key and point at it: where the key starts, and for readers
@@ -871,12 +873,17 @@ impl<'a> Read<'a> for SliceRead<'a> {
 
     // The offset: the input is there to count lines in when it is needed.
     #[inline]
-    fn value_mark(&self) -> u64 {
+    fn content_mark(&self) -> u64 {
         self.index as u64
     }
 
-    fn value_mark_position(&self, mark: u64) -> Position {
-        self.position_of(usize::try_from(mark).unwrap_or(usize::MAX))
+    #[cold]
+    fn content_mark_position(&self, mark: u64) -> Position {
+        self.value_position(Mark {
+            index: usize::try_from(mark).unwrap_or(usize::MAX),
+            line: 0,
+            line_start: 0,
+        })
     }
 
     // The offset of the key's opening quote; 0, where no key can start,
@@ -1059,12 +1066,12 @@ impl<'a> Read<'a> for StrRead<'a> {
     }
 
     #[inline]
-    fn value_mark(&self) -> u64 {
-        self.delegate.value_mark()
+    fn content_mark(&self) -> u64 {
+        self.delegate.content_mark()
     }
 
-    fn value_mark_position(&self, mark: u64) -> Position {
-        self.delegate.value_mark_position(mark)
+    fn content_mark_position(&self, mark: u64) -> Position {
+        self.delegate.content_mark_position(mark)
     }
 
     type Key = usize;
@@ -1478,13 +1485,13 @@ impl<'de, R: io::Read> Read<'de> for IoRead<R> {
     // place: the mark is the line (high half) and column (low half) at once,
     // each kept to 32 bits (a larger one reads as 2^32 - 1).
     #[inline]
-    fn value_mark(&self) -> u64 {
+    fn content_mark(&self) -> u64 {
         let column = self.base + self.pos - self.line_start + 1;
         let half = |n: usize| u32::try_from(n).unwrap_or(u32::MAX);
         (u64::from(half(self.line)) << 32) | u64::from(half(column))
     }
 
-    fn value_mark_position(&self, mark: u64) -> Position {
+    fn content_mark_position(&self, mark: u64) -> Position {
         Position {
             line: (mark >> 32) as usize,
             column: (mark & u64::from(u32::MAX)) as usize,

@@ -499,25 +499,25 @@ fn data_errors_point_at_the_start_of_their_token() {
         (
             fails::<Holder>,
             "{\"tagged\":\n\t \r\n  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
-            "{\"kind",
+            "\"a\"",
             "invalid type: string \"a\", expected i8 at tagged",
         ),
         (
             fails_trickling::<Holder>,
             "{\"tagged\":\n\t \r\n  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
-            "{\"kind",
+            "\"a\"",
             "invalid type: string \"a\", expected i8 at tagged",
         ),
         (
             fails_trickling::<Holder>,
             "{\"flat\": {\"id\": 1, \"k\": \"x\"}}",
-            "{\"id",
+            "\"x\"",
             "invalid type: string \"x\", expected u8 at flat",
         ),
         (
             fails::<Holder>,
             "{\"flat\":{\"id\": 1, \"k\": \"x\"}}",
-            "{\"id",
+            "\"x\"",
             "invalid type: string \"x\", expected u8 at flat",
         ),
     ];
