@@ -28,7 +28,12 @@ echo "== rust: the JSON crate with every feature (raw values, unbounded nesting,
 cargo test --offline -p wexel_json --all-features
 
 echo "== rust: every publishable crate packages and builds from its package alone"
-cargo package --offline --workspace --allow-dirty -q
+# With a cargo home of its own: cargo unpacks the packaged crates into its home's registry
+# sources under their version, and would build a second run against the first run's sources
+# when the version did not change. Nothing is downloaded: there are no dependencies.
+package_home=$(mktemp -d)
+trap 'rm -rf "$package_home"' EXIT
+CARGO_HOME=$package_home cargo package --offline --workspace --allow-dirty -q
 
 if cargo clippy --version >/dev/null 2>&1; then
   echo "== rust: clippy over every crate and test, the derive-heavy tests included"
