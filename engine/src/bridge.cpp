@@ -16,7 +16,6 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -695,9 +694,15 @@ WexelOutput run(Entry entry, int32_t derive, WexelBuffer input, bool source_runs
   TokenStream result = decoded.too_deep
                            ? syntax::Error(decoded.depth_error.span, too_deep_message()).to_compile_error()
                            : entry(kind, decoded.stream);
-  auto owner = std::make_unique<Owner>();
-  Encoder(*owner, decoded.max_span, source_runs).encode(result);
-  return output_of(owner.release(), WEXEL_OK);
+  // The answer's storage, freed here if encoding fails and handed to the bridge otherwise.
+  Owner* owner = new Owner();
+  try {
+    Encoder(*owner, decoded.max_span, source_runs).encode(result);
+  } catch (...) {
+    delete owner;
+    throw;
+  }
+  return output_of(owner, WEXEL_OK);
 }
 
 }  // namespace

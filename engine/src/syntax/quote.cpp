@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -169,18 +168,31 @@ class Compiler {
 
 // Every template compiled on this thread, found by its text.
 const Template& by_text(std::string_view tmpl) {
-  // Keys view the text owned by each template, which the unique_ptr keeps in place.
-  thread_local std::unordered_map<std::string_view, std::unique_ptr<Template>> cache;
-  auto it = cache.find(tmpl);
-  if (it != cache.end()) return *it->second;
-  auto t = std::make_unique<Template>();
-  t->text = std::string(tmpl);
-  Result<TokenStream> tokens = lex(t->text);
-  if (!tokens.ok())
-    fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
-  Compiler(*t).compile(*tokens, t->nodes, nullptr);
-  const std::string_view key = t->text;
-  return *cache.emplace(key, std::move(t)).first->second;
+  // Keys view the text owned by each template, which stays in place on the heap; the
+  // templates live as long as the thread's cache.
+  struct Cache {
+    std::unordered_map<std::string_view, const Template*> templates;
+    ~Cache() {
+      for (const auto& entry : templates) delete entry.second;
+    }
+  };
+  thread_local Cache cache;
+  auto it = cache.templates.find(tmpl);
+  if (it != cache.templates.end()) return *it->second;
+  Template* t = new Template();
+  try {
+    t->text = std::string(tmpl);
+    Result<TokenStream> tokens = lex(t->text);
+    if (!tokens.ok())
+      fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
+    Compiler(*t).compile(*tokens, t->nodes, nullptr);
+    const std::string_view key = t->text;
+    cache.templates.emplace(key, t);
+  } catch (...) {
+    delete t;
+    throw;
+  }
+  return *t;
 }
 
 const Template& compiled(std::string_view tmpl) {
