@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "function_ref.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 
@@ -60,19 +61,25 @@ bool renamable(std::string_view text, bool lifetime) {
   return text.size() > 1 && text.front() == '_';
 }
 
+// Where `walk` is in one stream.
+struct WalkFrame {
+  const TokenStream* stream;
+  size_t index;
+  bool tag;
+};
+
+using Visit = FunctionRef<void(const TokenStream& stream, size_t index, bool tag)>;
+using Enter = FunctionRef<bool(const TokenStream& stream, size_t index, bool tag)>;
+
 // Every tree of `root` at every depth, without recursion (the trees may nest as deep as the
-// user's type does): `visit(stream, index)`, and `enter(stream, index, tag)` giving the tag of
-// a group's contents from its own (what the input walk tracks: inside a wexel attribute).
-template <class Visit, class Enter>
-void walk(const TokenStream& root, Visit visit, Enter enter) {
-  struct Frame {
-    const TokenStream* stream;
-    size_t index;
-    bool tag;
-  };
-  std::vector<Frame> stack{{&root, 0, false}};
+// user's type does): `visit(stream, index, tag)`, and `enter(stream, index, tag)` giving the
+// tag of a group's contents from its own (what the input walk tracks: inside a wexel
+// attribute); without `enter` every tag is false. One function for every walk, not a template
+// per caller: the pass is small and its walks are not where a derive spends its time.
+void walk(const TokenStream& root, Visit visit, Enter enter = {}) {
+  std::vector<WalkFrame> stack{{&root, 0, false}};
   while (!stack.empty()) {
-    Frame& frame = stack.back();
+    WalkFrame& frame = stack.back();
     if (frame.index == frame.stream->size()) {
       stack.pop_back();
       continue;
@@ -83,7 +90,7 @@ void walk(const TokenStream& root, Visit visit, Enter enter) {
     visit(stream, i, tag);
     // `frame` may dangle once the stack grows.
     if (stream[i].is_group() && !stream[i].stream().empty())
-      stack.push_back({&stream[i].stream(), 0, enter(stream, i, tag)});
+      stack.push_back({&stream[i].stream(), 0, enter && enter(stream, i, tag)});
   }
 }
 
@@ -120,8 +127,8 @@ class UserNames {
         });
     // Looked up by span from here on: sorted once, searched by halves. The order of the uses
     // of one span does not matter (`owns` asks whether any of them matches).
-    std::stable_sort(at_.begin(), at_.end(),
-                     [](const SpanUse& a, const SpanUse& b) { return a.span < b.span; });
+    std::sort(at_.begin(), at_.end(),
+              [](const SpanUse& a, const SpanUse& b) { return a.span < b.span; });
     std::sort(code_spans_.begin(), code_spans_.end());
   }
 
@@ -209,8 +216,7 @@ class UserNames {
           if (!stream[i].is_ident()) return;
           const bool lifetime = is_lifetime_name(stream, i);
           add(span, stream[i].text(), lifetime, !lifetime || in_binder(stream, i));
-        },
-        [](const TokenStream&, size_t, bool) { return false; });
+        });
   }
 
   Names names_;
@@ -239,8 +245,7 @@ class Renaming {
           const NameSet& used = user_.names().of(lifetime);
           if (used.find(tree.text()) == used.end()) return;
           if (!user_.owns(stream, i, lifetime)) clashes_.of(lifetime).emplace(tree.text());
-        },
-        [](const TokenStream&, size_t, bool) { return false; });
+        });
     return !clashes_.empty();
   }
 
@@ -252,8 +257,7 @@ class Renaming {
         [&](const TokenStream& stream, size_t i, bool) {
           if (stream[i].is_ident())
             taken.of(is_lifetime_name(stream, i)).emplace(stream[i].text());
-        },
-        [](const TokenStream&, size_t, bool) { return false; });
+        });
     for (const bool lifetime : {false, true}) {
       for (const std::string& name : clashes_.of(lifetime)) {
         std::string fresh = fresh_name(name, taken.of(lifetime));
