@@ -184,10 +184,13 @@ pub fn group_of(relative: &str) -> &str {
 /// compiler instructions than split by size alone (g++ 12), and they came out more even.
 /// A group of more than one and a half even shares (an even share: the total over `count`,
 /// rounded up) is split by size into its number of shares, rounded: a group a little over a
-/// share is worth more whole than evenly spread. The groups, or their shares, then go largest first to the
-/// lightest unit (the first on ties). Units are returned heaviest first, files in path order
-/// within each; the result depends only on the sources and `count`.
-pub fn split_grouped<T: Ord + Clone + AsRef<str>>(sources: &[(T, u64)], count: usize) -> Vec<Vec<T>> {
+/// share is worth more whole than evenly spread. The groups, or their shares, then go largest
+/// first to the lightest unit (the first on ties). Units are returned heaviest first, files in
+/// path order within each; the result depends only on the sources and `count`.
+pub fn split_grouped<T: Ord + Clone + AsRef<str>>(
+    sources: &[(T, u64)],
+    count: usize,
+) -> Vec<Vec<T>> {
     let count = count.max(1);
     let total: u64 = sources.iter().map(|s| s.1).sum();
     let share = total.div_ceil(count as u64).max(1);

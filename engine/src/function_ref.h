@@ -1,8 +1,8 @@
 // A callable borrowed for the length of a call: what the engine's callbacks take instead of
 // an owning function wrapper. It holds the callable's address (or the function's) and one
-// function that calls it, so it allocates nothing and copies as two pointers; the callable must outlive every call,
-// which holds for a lambda written in the argument list (it lives to the end of the caller's
-// full expression). Empty when default-constructed.
+// function that calls it, so it allocates nothing and copies as two pointers; the callable must
+// outlive every call, which holds for a lambda written in the argument list (it lives to the end of
+// the caller's full expression). Empty when default-constructed.
 #pragma once
 
 #include <type_traits>
@@ -18,8 +18,9 @@ class FunctionRef<R(Args...)> {
  public:
   FunctionRef() noexcept = default;
 
-  template <class F, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
-                                              std::is_invocable_r_v<R, F&, Args...>>>
+  template <class F,
+            class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
+                                     std::is_invocable_r_v<R, F&, Args...>>>
   FunctionRef(F&& f) noexcept {  // NOLINT: implicit, like the wrapper it replaces
     using Callable = std::remove_reference_t<F>;
     if constexpr (std::is_function_v<Callable> || std::is_pointer_v<Callable>) {

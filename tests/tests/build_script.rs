@@ -514,7 +514,13 @@ fn the_rest_of_the_parser_is_hot_only_beside_one_cold_unit() {
     ];
     for (source, tiers) in cases {
         for (count, tier) in (1..=4).zip(tiers) {
-            assert_eq!(plan::tier_in(source, count), *tier, "{} with {} units", source, count);
+            assert_eq!(
+                plan::tier_in(source, count),
+                *tier,
+                "{} with {} units",
+                source,
+                count
+            );
         }
     }
 }

@@ -183,8 +183,7 @@ class UserNames {
   // bounds naming declared ones).
   static std::pair<size_t, size_t> header_generics(const TokenStream& input) {
     for (size_t i = 0; i + 2 < input.size(); ++i) {
-      if (!(input[i].is_ident("struct") || input[i].is_ident("enum") ||
-            input[i].is_ident("union")))
+      if (!(input[i].is_ident("struct") || input[i].is_ident("enum") || input[i].is_ident("union")))
         continue;
       if (!input[i + 1].is_ident() || !input[i + 2].is_punct('<')) return {0, 0};
       int depth = 0;
@@ -210,13 +209,11 @@ class UserNames {
     if (!code) return;
     const uint32_t span = literal.span.handle;
     code_spans_.push_back(span);
-    walk(
-        *code,
-        [&](const TokenStream& stream, size_t i, bool) {
-          if (!stream[i].is_ident()) return;
-          const bool lifetime = is_lifetime_name(stream, i);
-          add(span, stream[i].text(), lifetime, !lifetime || in_binder(stream, i));
-        });
+    walk(*code, [&](const TokenStream& stream, size_t i, bool) {
+      if (!stream[i].is_ident()) return;
+      const bool lifetime = is_lifetime_name(stream, i);
+      add(span, stream[i].text(), lifetime, !lifetime || in_binder(stream, i));
+    });
   }
 
   Names names_;
@@ -233,31 +230,26 @@ class Renaming {
 
   // Generated names outside paths' later segments that the user also uses; false when none.
   bool find_clashes(const TokenStream& output) {
-    walk(
-        output,
-        [&](const TokenStream& stream, size_t i, bool) {
-          const TokenTree& tree = stream[i];
-          if (!tree.is_ident()) return;
-          const bool lifetime = is_lifetime_name(stream, i);
-          if (!renamable(tree.text(), lifetime) || (!lifetime && follows_path_sep(stream, i)) ||
-              (!lifetime && follows_dot(stream, i)))
-            return;
-          const NameSet& used = user_.names().of(lifetime);
-          if (used.find(tree.text()) == used.end()) return;
-          if (!user_.owns(stream, i, lifetime)) clashes_.of(lifetime).emplace(tree.text());
-        });
+    walk(output, [&](const TokenStream& stream, size_t i, bool) {
+      const TokenTree& tree = stream[i];
+      if (!tree.is_ident()) return;
+      const bool lifetime = is_lifetime_name(stream, i);
+      if (!renamable(tree.text(), lifetime) || (!lifetime && follows_path_sep(stream, i)) ||
+          (!lifetime && follows_dot(stream, i)))
+        return;
+      const NameSet& used = user_.names().of(lifetime);
+      if (used.find(tree.text()) == used.end()) return;
+      if (!user_.owns(stream, i, lifetime)) clashes_.of(lifetime).emplace(tree.text());
+    });
     return !clashes_.empty();
   }
 
   // A new name for every clash, used by neither the input nor the output.
   void choose_names(const TokenStream& output) {
     Names taken = user_.names();
-    walk(
-        output,
-        [&](const TokenStream& stream, size_t i, bool) {
-          if (stream[i].is_ident())
-            taken.of(is_lifetime_name(stream, i)).emplace(stream[i].text());
-        });
+    walk(output, [&](const TokenStream& stream, size_t i, bool) {
+      if (stream[i].is_ident()) taken.of(is_lifetime_name(stream, i)).emplace(stream[i].text());
+    });
     for (const bool lifetime : {false, true}) {
       for (const std::string& name : clashes_.of(lifetime)) {
         std::string fresh = fresh_name(name, taken.of(lifetime));
@@ -298,7 +290,8 @@ class Renaming {
   // `name` with the first suffix that makes it unused.
   static std::string fresh_name(const std::string& name, const NameSet& taken) {
     const size_t first = name.find_first_not_of('_');
-    const bool capital = first != std::string::npos && std::isupper(static_cast<unsigned char>(name[first]));
+    const bool capital =
+        first != std::string::npos && std::isupper(static_cast<unsigned char>(name[first]));
     // Two underscores inside a snake-case name would be linted.
     const std::string suffix = capital ? "W" : (name.back() == '_' ? "w" : "_w");
     for (size_t n = 1;; ++n) {
@@ -322,9 +315,9 @@ class Renaming {
   // The new name of `name`, or null when it is not renamed.
   const std::string* renamed_name(bool lifetime, std::string_view name) const {
     const auto& renamed = renamed_[lifetime];
-    auto found = std::lower_bound(
-        renamed.begin(), renamed.end(), name,
-        [](const std::pair<std::string, std::string>& r, std::string_view n) { return r.first < n; });
+    auto found = std::lower_bound(renamed.begin(), renamed.end(), name,
+                                  [](const std::pair<std::string, std::string>& r,
+                                     std::string_view n) { return r.first < n; });
     if (found == renamed.end() || found->first != name) return nullptr;
     return &found->second;
   }

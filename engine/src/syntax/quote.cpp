@@ -389,7 +389,8 @@ void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<Q
   const Bindings bindings(t, args);
   // Grow geometrically: repeated `quote_into` calls on one stream must stay linear.
   const size_t needed = out.size() + measure(t.nodes, bindings, kOutside);
-  if (needed > out.capacity()) out.reserve(needed > 2 * out.capacity() ? needed : 2 * out.capacity());
+  if (needed > out.capacity())
+    out.reserve(needed > 2 * out.capacity() ? needed : 2 * out.capacity());
   fill(t.nodes, bindings, out, kOutside);
 }
 
