@@ -233,12 +233,18 @@ fn write_units(
     dir: &Path,
     kind: Kind,
 ) -> Vec<command::Unit> {
-    let sized: Vec<(PathBuf, u64, plan::Tier)> = sources
+    // Each source by its path relative to `src` with `/` separators, which names its group.
+    let sized: Vec<(String, u64, plan::Tier)> = sources
         .iter()
         .map(|s| {
-            let relative = s.strip_prefix(src).map(path_str).unwrap_or_default();
+            let relative = s
+                .strip_prefix(src)
+                .map(path_str)
+                .unwrap_or_default()
+                .replace('\\', "/");
             let size = fs::metadata(s).map_or(0, |m| m.len());
-            (s.clone(), size, plan::tier_in(&relative, count))
+            let tier = plan::tier_in(&relative, count);
+            (relative, size, tier)
         })
         .collect();
     plan::plan_units(&sized, count)
@@ -247,7 +253,7 @@ fn write_units(
         .map(|(i, (tier, files))| {
             let text: String = files
                 .iter()
-                .map(|f| format!("#include \"{}\"\n", path_str(f)))
+                .map(|f| format!("#include \"{}\"\n", path_str(&src.join(f))))
                 .collect();
             let unit = dir.join(format!("unit{}.cpp", i));
             if fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {

@@ -93,13 +93,16 @@ pub const HOT_SOURCES: &[&str] = &[
     "syntax/utf8.cpp",
 ];
 
-/// The rest of the parser (paths, types, items), which also runs on every derive. With exactly
-/// two units the hot and the cold one compile side by side, and the cold one takes longer
-/// (g++ 12, one core each: 3.6 s against 6.0 s); these sources then join the hot unit, at
-/// `-O1`, so that both end together (5.3 s and 5.4 s). The build takes 0.6 s less to its last
-/// object, and 1.2 s more CPU, which is why a build of one unit, or of more than two, keeps
-/// them cold.
+/// The rest of the parser (paths, types, items, expressions), which also runs on every derive.
+/// With exactly two units the hot and the cold one compile side by side, and the cold one takes
+/// longer (g++ 12, one core each: 3.6 s against 6.0 s); these sources then join the hot unit, at
+/// `-O1`, so that both end closer together (5.3 s and 5.4 s). The build takes 0.6 s less to its
+/// last object, and 1.2 s more CPU, which is why a build of one unit, or of more than two, keeps
+/// them cold. The expressions joined when the light sources had grown: the two units took
+/// 3.1–3.3 s and 4.0–4.2 s without them, 3.4–3.5 s and 3.8–4.0 s with them (4 rounds each), for
+/// the same CPU time within the noise.
 pub const BALANCE_SOURCES: &[&str] = &[
+    "syntax/parse_expr.cpp",
     "syntax/parse_item.cpp",
     "syntax/parse_path.cpp",
     "syntax/parse_type.cpp",
@@ -126,10 +129,14 @@ pub fn tier_in(relative: &str, count: usize) -> Tier {
 }
 
 /// The units to compile, each with its tier: the hot sources as one unit, the cold ones split
-/// into the rest of `count` (at least one), heaviest first within each tier, the hot unit
-/// first. Tiers never share a unit, so there are two units even when `count` is one: compiled
-/// one after the other they still take less than one unit at `-O1`.
-pub fn plan_units<T: Ord + Clone>(sources: &[(T, u64, Tier)], count: usize) -> Vec<(Tier, Vec<T>)> {
+/// into the rest of `count` (at least one) by directory (see `split_grouped`), heaviest first
+/// within each tier, the hot unit first. Tiers never share a unit, so there are two units even
+/// when `count` is one: compiled one after the other they still take less than one unit at
+/// `-O1`. Sources are named by their path relative to the engine's `src`.
+pub fn plan_units<T: Ord + Clone + AsRef<str>>(
+    sources: &[(T, u64, Tier)],
+    count: usize,
+) -> Vec<(Tier, Vec<T>)> {
     let of = |tier: Tier| -> Vec<(T, u64)> {
         sources
             .iter()
@@ -148,7 +155,7 @@ pub fn plan_units<T: Ord + Clone>(sources: &[(T, u64, Tier)], count: usize) -> V
         .map(|files| (Tier::Hot, files))
         .collect();
     units.extend(
-        split_units(&cold, cold_count.max(1))
+        split_grouped(&cold, cold_count.max(1))
             .into_iter()
             .map(|files| (Tier::Cold, files)),
     );
@@ -160,6 +167,80 @@ pub fn plan_units<T: Ord + Clone>(sources: &[(T, u64, Tier)], count: usize) -> V
 /// at most one per source.
 pub fn unit_count(parallelism: usize, cores: usize, sources: usize) -> usize {
     parallelism.min(cores).min(MAX_UNITS).min(sources).max(1)
+}
+
+/// The group of a source given by its path relative to the engine's `src` (either
+/// separator): its first directory, or its own stem for a file at the top, so that `de.cpp`
+/// joins `de/*.cpp`.
+pub fn group_of(relative: &str) -> &str {
+    let first = relative.split(['/', '\\']).next().unwrap_or(relative);
+    first.strip_suffix(".cpp").unwrap_or(first)
+}
+
+/// Splits `sources` (relative path and size) into `count` units of about equal size, keeping
+/// each group (`group_of`) in one unit where it fits: sources of one directory share most of
+/// their headers and template instantiations, which a unit compiles once however many of its
+/// sources use them. Split by directory, the engine's three light units took 2% fewer
+/// compiler instructions than split by size alone (g++ 12), and they came out more even.
+/// A group of more than one and a half even shares (an even share: the total over `count`,
+/// rounded up) is split by size into its number of shares, rounded: a group a little over a
+/// share is worth more whole than evenly spread. The groups, or their shares, then go largest
+/// first to the lightest unit (the first on ties). Units are returned heaviest first, files in
+/// path order within each; the result depends only on the sources and `count`.
+pub fn split_grouped<T: Ord + Clone + AsRef<str>>(
+    sources: &[(T, u64)],
+    count: usize,
+) -> Vec<Vec<T>> {
+    let count = count.max(1);
+    let total: u64 = sources.iter().map(|s| s.1).sum();
+    let share = total.div_ceil(count as u64).max(1);
+    let mut groups: std::collections::BTreeMap<&str, Vec<(T, u64)>> = Default::default();
+    for (source, size) in sources {
+        groups
+            .entry(group_of(source.as_ref()))
+            .or_default()
+            .push((source.clone(), *size));
+    }
+    // The pieces to place, each with its size.
+    let mut pieces: Vec<(u64, Vec<T>)> = Vec::new();
+    for files in groups.into_values() {
+        let size: u64 = files.iter().map(|f| f.1).sum();
+        let parts = ((size + share / 2) / share).max(1) as usize;
+        if parts == 1 {
+            pieces.push((size, files.into_iter().map(|f| f.0).collect()));
+            continue;
+        }
+        for part in split_units(&files, parts) {
+            let size = part
+                .iter()
+                .map(|p| files.iter().find(|f| &f.0 == p).map_or(0, |f| f.1))
+                .sum();
+            pieces.push((size, part));
+        }
+    }
+    for piece in &mut pieces {
+        piece.1.sort();
+    }
+    pieces.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(&b.1)));
+    let mut units: Vec<(u64, Vec<T>)> = vec![(0, Vec::new()); count];
+    for (size, files) in pieces {
+        let lightest = units
+            .iter_mut()
+            .min_by_key(|unit| unit.0)
+            .expect("at least one unit");
+        lightest.0 += size;
+        lightest.1.extend(files);
+    }
+    units.retain(|unit| !unit.1.is_empty());
+    // A stable sort: equal units keep their order.
+    units.sort_by_key(|unit| std::cmp::Reverse(unit.0));
+    units
+        .into_iter()
+        .map(|(_, mut files)| {
+            files.sort();
+            files
+        })
+        .collect()
 }
 
 /// Splits `sources` (path and size) into `count` units of about equal size: largest files

@@ -10,13 +10,11 @@
 //
 // Output memory is one heap `Owner` per call (records plus text), released by
 // wexel_free_output.
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -155,7 +153,7 @@ Decoded decode(const WexelBuffer& in) {
   for (size_t i = 0; i < in.record_count; ++i) {
     const WexelRecord& r = in.records[i];
     Span span{r.span};
-    out.max_span = std::max(out.max_span, r.span);
+    if (r.span > out.max_span) out.max_span = r.span;
     switch (r.kind) {
       case WEXEL_GROUP_OPEN: {
         TokenTree g = leaf(TokenKind::Group, span);
@@ -378,12 +376,15 @@ inline char* put_leaf(char* p, Before& before, const TokenTree& t, std::string_v
 
 class Encoder {
  public:
+  // The text buffer's first size, in bytes; it doubles when it runs out.
+  static constexpr size_t kFirstText = size_t{1} << 14;
+
   Encoder(Owner& owner, uint32_t max_span, bool source_runs)
       : owner_(owner), text_(owner.text), max_span_(max_span), source_runs_(source_runs) {}
 
   void encode(const TokenStream& stream) {
     used_ = text_.size();
-    text_.resize(std::max(2 * used_, size_t{1} << 14));
+    text_.resize(2 * used_ > kFirstText ? 2 * used_ : kFirstText);
     levels_.push_back(level_of(stream, nullptr));
     while (!levels_.empty()) {
       Level& l = levels_.back();
@@ -454,7 +455,8 @@ class Encoder {
 
   // Room for `n` more bytes at `used_`.
   char* room(size_t n) {
-    if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
+    if (text_.size() - used_ < n)
+      text_.resize(2 * text_.size() > used_ + n ? 2 * text_.size() : used_ + n);
     return text_.data() + used_;
   }
 
@@ -695,9 +697,15 @@ WexelOutput run(Entry entry, int32_t derive, WexelBuffer input, bool source_runs
   TokenStream result = decoded.too_deep
                            ? syntax::Error(decoded.depth_error.span, too_deep_message()).to_compile_error()
                            : entry(kind, decoded.stream);
-  auto owner = std::make_unique<Owner>();
-  Encoder(*owner, decoded.max_span, source_runs).encode(result);
-  return output_of(owner.release(), WEXEL_OK);
+  // The answer's storage, freed here if encoding fails and handed to the bridge otherwise.
+  Owner* owner = new Owner();
+  try {
+    Encoder(*owner, decoded.max_span, source_runs).encode(result);
+  } catch (...) {
+    delete owner;
+    throw;
+  }
+  return output_of(owner, WEXEL_OK);
 }
 
 }  // namespace

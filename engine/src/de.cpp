@@ -303,10 +303,10 @@ SplitGenerics split_with_de_lifetime(const Parameters& params) {
 
 syntax::Generics build_generics(const ast::Container& cont, const BorrowedLifetimes& borrowed) {
   const syntax::Generics generics = bound::without_defaults(*cont.generics);
-  const syntax::Generics generics_fields =
-      bound::with_where_predicates_from_fields(cont, generics, &attr::Field::de_bound);
-  syntax::Generics out =
-      bound::with_where_predicates_from_variants(cont, generics_fields, &attr::Variant::de_bound);
+  const syntax::Generics generics_fields = bound::with_where_predicates_from_fields(
+      cont, generics, [](const attr::Field& field) { return field.de_bound(); });
+  syntax::Generics out = bound::with_where_predicates_from_variants(
+      cont, generics_fields, [](const attr::Variant& variant) { return variant.de_bound(); });
   if (const attr::WherePredicates* predicates = cont.attrs.de_bound())
     return bound::with_where_predicates(out, *predicates);
 

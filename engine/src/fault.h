@@ -3,13 +3,21 @@
 // it. User errors are never faults: they go to `Ctxt` as values.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace wexel {
 
-struct InternalError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// Holds its message itself rather than deriving from the standard library's error classes,
+// whose header every source would otherwise parse.
+class InternalError : public std::exception {
+ public:
+  explicit InternalError(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
 };
 
 [[noreturn]] inline void fault(const std::string& message) { throw InternalError(message); }

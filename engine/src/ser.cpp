@@ -119,10 +119,10 @@ std::string Parameters::type_name() const {
 
 syntax::Generics build_generics(const ast::Container& cont) {
   const syntax::Generics generics = bound::without_defaults(*cont.generics);
-  const syntax::Generics generics_fields =
-      bound::with_where_predicates_from_fields(cont, generics, &attr::Field::ser_bound);
-  syntax::Generics generics_variants =
-      bound::with_where_predicates_from_variants(cont, generics_fields, &attr::Variant::ser_bound);
+  const syntax::Generics generics_fields = bound::with_where_predicates_from_fields(
+      cont, generics, [](const attr::Field& field) { return field.ser_bound(); });
+  syntax::Generics generics_variants = bound::with_where_predicates_from_variants(
+      cont, generics_fields, [](const attr::Variant& variant) { return variant.ser_bound(); });
   if (const attr::WherePredicates* predicates = cont.attrs.ser_bound())
     return bound::with_where_predicates(generics_variants, *predicates);
   return bound::with_bound(cont, generics_variants, needs_serialize_bound, serialize_trait_path());

@@ -308,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Records the byte range behind every span it hands out.
 struct RecordingAllocator {
   std::vector<std::pair<uint32_t, uint32_t>> ranges{{0, 0}};
-  SpanAllocator fn() {
+  // The allocator itself, bound to this record; a `SpanAllocator` borrows it for one call.
+  auto fn() {
     return [this](uint32_t b, uint32_t e) {
       ranges.emplace_back(b, e);
       return Span{static_cast<uint32_t>(ranges.size() - 1)};

@@ -425,6 +425,55 @@ fn split_is_balanced_deterministic_and_heaviest_first() {
 }
 
 #[test]
+fn groups_are_first_directories_or_top_level_stems() {
+    assert_eq!(plan::group_of("de/struct.cpp"), "de");
+    assert_eq!(plan::group_of("de.cpp"), "de");
+    assert_eq!(plan::group_of("syntax\\parse_item.cpp"), "syntax");
+    assert_eq!(plan::group_of("lib.cpp"), "lib");
+}
+
+#[test]
+fn split_keeps_directories_together_where_they_fit() {
+    let sources = [
+        ("de.cpp", 20),
+        ("de/enum.cpp", 30),
+        ("de/struct.cpp", 50),
+        ("lib.cpp", 5),
+        ("ser.cpp", 20),
+        ("ser/body.cpp", 25),
+        ("support/bound.cpp", 40),
+        ("support/names.cpp", 10),
+    ];
+    // de 100, ser 45, support 50, lib 5: an even share of three is 67, and de stays whole
+    // (under one and a half shares).
+    let units = plan::split_grouped(&sources, 3);
+    assert_eq!(
+        units,
+        [
+            vec!["de.cpp", "de/enum.cpp", "de/struct.cpp"],
+            vec!["support/bound.cpp", "support/names.cpp"],
+            vec!["lib.cpp", "ser.cpp", "ser/body.cpp"],
+        ]
+    );
+    let reversed: Vec<_> = sources.iter().rev().cloned().collect();
+    assert_eq!(plan::split_grouped(&reversed, 3), units);
+    // A group of two shares is split by size: de (100) with a share of 50.
+    let units = plan::split_grouped(&sources, 4);
+    assert_eq!(
+        units,
+        [
+            vec!["de.cpp", "de/enum.cpp"],
+            vec!["de/struct.cpp"],
+            vec!["support/bound.cpp", "support/names.cpp"],
+            vec!["lib.cpp", "ser.cpp", "ser/body.cpp"],
+        ]
+    );
+    assert_eq!(plan::split_grouped(&sources, 1).len(), 1);
+    // Never an empty unit.
+    assert_eq!(plan::split_grouped(&sources[..2], 4).len(), 2);
+}
+
+#[test]
 fn cold_units_compile_lightly_except_with_msvc() {
     let level = |platform: &Platform, compiler: &str, tier| {
         compile_tier(platform, compiler, &["-O3"], tier).args
@@ -458,13 +507,20 @@ fn the_rest_of_the_parser_is_hot_only_beside_one_cold_unit() {
         ("syntax/parse_path.cpp", [Cold, Hot, Cold, Cold]),
         ("syntax\\parse_type.cpp", [Cold, Hot, Cold, Cold]),
         ("syntax/parse_item.cpp", [Cold, Hot, Cold, Cold]),
-        ("syntax/parse_expr.cpp", [Cold, Cold, Cold, Cold]),
+        ("syntax/parse_expr.cpp", [Cold, Hot, Cold, Cold]),
+        ("syntax/parse_lit.cpp", [Cold, Cold, Cold, Cold]),
         ("syntax/quote.cpp", [Hot, Hot, Hot, Hot]),
         ("de/struct.cpp", [Cold, Cold, Cold, Cold]),
     ];
     for (source, tiers) in cases {
         for (count, tier) in (1..=4).zip(tiers) {
-            assert_eq!(plan::tier_in(source, count), *tier, "{} with {} units", source, count);
+            assert_eq!(
+                plan::tier_in(source, count),
+                *tier,
+                "{} with {} units",
+                source,
+                count
+            );
         }
     }
 }

@@ -8,7 +8,6 @@
 // only read it.
 #pragma once
 
-#include <functional>
 #include <utility>
 #include <vector>
 

@@ -8,10 +8,10 @@
 // are passed through the `__SerializeWith` wrapper (ser/wrap.h).
 #pragma once
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
+#include "function_ref.h"
 #include "internals/ast.h"
 #include "option.h"
 #include "ser.h"
@@ -81,7 +81,7 @@ bool any_serialized(const std::vector<ast::Field>& fields);
 // The expression a `skip_serializing_if` predicate tests for the field at position `i`.
 // `skip_serializing_if`'s predicate applied to the field, at the attribute's literal.
 syntax::TokenStream skip_call(const syntax::ExprPath& path, const syntax::TokenStream& field_expr);
-using FieldExpr = std::function<syntax::TokenStream(size_t i, const ast::Field& field)>;
+using FieldExpr = FunctionRef<syntax::TokenStream(size_t i, const ast::Field& field)>;
 // The number of fields serialized: `Nusize + #term + ...`, where `N` is `start` plus the number
 // of fields always serialized and a field with `skip_serializing_if` adds the term
 // `if #path(#field_expr) { 0 } else { 1 }`.

@@ -1,8 +1,8 @@
 #include "support/bound.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "fault.h"
@@ -146,8 +146,8 @@ class FindTyParams {
     }
   }
 
-  std::unordered_set<std::string> type_param_idents_;
-  std::unordered_set<std::string> used_type_params_;
+  std::set<std::string> type_param_idents_;
+  std::set<std::string> used_type_params_;
   std::vector<const TypePath*> assoc_type_paths_;
   int depth_ = 0;
 };
@@ -173,8 +173,8 @@ bool is_higher_ranked_bound_of(const TypeParamBound& param_bound, bool predicate
 // a type parameter's bounds or in the where clause. Such a bound already holds for every
 // lifetime; the inferred `T: Deserialize<'de>` next to it would give the compiler two ways to
 // prove `T: Deserialize<'de>` and leave it unable to choose (type annotations needed).
-std::unordered_set<std::string> higher_ranked_bounded(const Generics& generics, const Path& bound) {
-  std::unordered_set<std::string> out;
+std::set<std::string> higher_ranked_bounded(const Generics& generics, const Path& bound) {
+  std::set<std::string> out;
   for (const GenericParam& param : generics.params) {
     const auto* t = syntax::get_if<TypeParam>(&param.value);
     if (t == nullptr) continue;
@@ -254,7 +254,7 @@ Generics with_bound(const ast::Container& cont, const Generics& generics, const 
       if (filter(field.attrs, nullptr)) visitor.visit_field(*field.original);
   }
 
-  const std::unordered_set<std::string> bounded = higher_ranked_bounded(generics, bound);
+  const std::set<std::string> bounded = higher_ranked_bounded(generics, bound);
   Generics out = generics;
   for (const GenericParam& param : generics.params) {
     const auto* t = syntax::get_if<TypeParam>(&param.value);

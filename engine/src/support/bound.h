@@ -7,11 +7,11 @@
 // for the type parameters that (de)serialized fields use.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "function_ref.h"
 #include "internals/ast.h"
 #include "syntax/ast.h"
 
@@ -21,10 +21,10 @@ namespace ast = internals::ast;
 namespace attr = internals::attr;
 
 // The `bound` predicates of one field or variant record, or none.
-using FieldBounds = std::function<const attr::WherePredicates*(const attr::Field&)>;
-using VariantBounds = std::function<const attr::WherePredicates*(const attr::Variant&)>;
+using FieldBounds = FunctionRef<const attr::WherePredicates*(const attr::Field&)>;
+using VariantBounds = FunctionRef<const attr::WherePredicates*(const attr::Variant&)>;
 // Whether a field (of the given variant, null for a struct) needs the inferred bound.
-using FieldFilter = std::function<bool(const attr::Field&, const attr::Variant*)>;
+using FieldFilter = FunctionRef<bool(const attr::Field&, const attr::Variant*)>;
 
 // Type parameters lose `= Default`; lifetime and const parameters stay as written.
 syntax::Generics without_defaults(const syntax::Generics& generics);

@@ -1,16 +1,14 @@
 #include "support/names.h"
 
+#include <algorithm>
 #include <cctype>
-#include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "function_ref.h"
 #include "syntax/lexer.h"
 #include "syntax/parse.h"
 
@@ -63,19 +61,25 @@ bool renamable(std::string_view text, bool lifetime) {
   return text.size() > 1 && text.front() == '_';
 }
 
+// Where `walk` is in one stream.
+struct WalkFrame {
+  const TokenStream* stream;
+  size_t index;
+  bool tag;
+};
+
+using Visit = FunctionRef<void(const TokenStream& stream, size_t index, bool tag)>;
+using Enter = FunctionRef<bool(const TokenStream& stream, size_t index, bool tag)>;
+
 // Every tree of `root` at every depth, without recursion (the trees may nest as deep as the
-// user's type does): `visit(stream, index)`, and `enter(stream, index, tag)` giving the tag of
-// a group's contents from its own (what the input walk tracks: inside a wexel attribute).
-template <class Visit, class Enter>
-void walk(const TokenStream& root, Visit visit, Enter enter) {
-  struct Frame {
-    const TokenStream* stream;
-    size_t index;
-    bool tag;
-  };
-  std::vector<Frame> stack{{&root, 0, false}};
+// user's type does): `visit(stream, index, tag)`, and `enter(stream, index, tag)` giving the
+// tag of a group's contents from its own (what the input walk tracks: inside a wexel
+// attribute); without `enter` every tag is false. One function for every walk, not a template
+// per caller: the pass is small and its walks are not where a derive spends its time.
+void walk(const TokenStream& root, Visit visit, Enter enter = {}) {
+  std::vector<WalkFrame> stack{{&root, 0, false}};
   while (!stack.empty()) {
-    Frame& frame = stack.back();
+    WalkFrame& frame = stack.back();
     if (frame.index == frame.stream->size()) {
       stack.pop_back();
       continue;
@@ -86,7 +90,7 @@ void walk(const TokenStream& root, Visit visit, Enter enter) {
     visit(stream, i, tag);
     // `frame` may dangle once the stack grows.
     if (stream[i].is_group() && !stream[i].stream().empty())
-      stack.push_back({&stream[i].stream(), 0, enter(stream, i, tag)});
+      stack.push_back({&stream[i].stream(), 0, enter && enter(stream, i, tag)});
   }
 }
 
@@ -121,6 +125,11 @@ class UserNames {
         [](const TokenStream& stream, size_t i, bool in_attribute) {
           return in_attribute || is_wexel_attribute(stream, i);
         });
+    // Looked up by span from here on: sorted once, searched by halves. The order of the uses
+    // of one span does not matter (`owns` asks whether any of them matches).
+    std::sort(at_.begin(), at_.end(),
+              [](const SpanUse& a, const SpanUse& b) { return a.span < b.span; });
+    std::sort(code_spans_.begin(), code_spans_.end());
   }
 
   const Names& names() const { return names_; }
@@ -128,20 +137,25 @@ class UserNames {
   // The identifier (or lifetime name) at `i` is the user's.
   bool owns(const TokenStream& stream, size_t i, bool lifetime) const {
     const TokenTree& tree = stream[i];
-    auto found = at_.find(tree.span.handle);
-    if (found == at_.end()) return false;
+    const uint32_t span = tree.span.handle;
+    auto found = std::lower_bound(at_.begin(), at_.end(), span,
+                                  [](const SpanUse& use, uint32_t s) { return use.span < s; });
     bool named = false;
-    for (const Use& use : found->second) named = named || (use.lifetime == lifetime && use.name == tree.text());
+    for (; found != at_.end() && found->span == span; ++found)
+      named = named || (found->lifetime == lifetime && found->name == tree.text());
     if (!named) return false;
     // A generated path re-spanned at the user's identifier: its `::` has the same span.
-    if (!lifetime && tree.span.handle != 0 && code_spans_.count(tree.span.handle) == 0 &&
+    if (!lifetime && span != 0 &&
+        !std::binary_search(code_spans_.begin(), code_spans_.end(), span) &&
         precedes_path_sep(stream, i) && stream[i + 1].span == tree.span)
       return false;
     return true;
   }
 
  private:
-  struct Use {
+  // A name of the user's token at `span`.
+  struct SpanUse {
+    uint32_t span;
     bool lifetime;
     std::string name;
   };
@@ -151,7 +165,7 @@ class UserNames {
   // reason to rename the generated lifetime of that name.
   void add(uint32_t span, std::string_view text, bool lifetime, bool declared) {
     if (!renamable(text, lifetime)) return;
-    at_[span].push_back(Use{lifetime, std::string(text)});
+    at_.push_back(SpanUse{span, lifetime, std::string(text)});
     if (declared) names_.of(lifetime).emplace(text);
   }
 
@@ -169,8 +183,7 @@ class UserNames {
   // bounds naming declared ones).
   static std::pair<size_t, size_t> header_generics(const TokenStream& input) {
     for (size_t i = 0; i + 2 < input.size(); ++i) {
-      if (!(input[i].is_ident("struct") || input[i].is_ident("enum") ||
-            input[i].is_ident("union")))
+      if (!(input[i].is_ident("struct") || input[i].is_ident("enum") || input[i].is_ident("union")))
         continue;
       if (!input[i + 1].is_ident() || !input[i + 2].is_punct('<')) return {0, 0};
       int depth = 0;
@@ -195,21 +208,19 @@ class UserNames {
     syntax::Result<TokenStream> code = syntax::lex(lit->value);
     if (!code) return;
     const uint32_t span = literal.span.handle;
-    code_spans_.insert(span);
-    walk(
-        *code,
-        [&](const TokenStream& stream, size_t i, bool) {
-          if (!stream[i].is_ident()) return;
-          const bool lifetime = is_lifetime_name(stream, i);
-          add(span, stream[i].text(), lifetime, !lifetime || in_binder(stream, i));
-        },
-        [](const TokenStream&, size_t, bool) { return false; });
+    code_spans_.push_back(span);
+    walk(*code, [&](const TokenStream& stream, size_t i, bool) {
+      if (!stream[i].is_ident()) return;
+      const bool lifetime = is_lifetime_name(stream, i);
+      add(span, stream[i].text(), lifetime, !lifetime || in_binder(stream, i));
+    });
   }
 
   Names names_;
-  std::unordered_map<uint32_t, std::vector<Use>> at_;
-  // Spans of attribute strings: every token of their code shares the one span.
-  std::unordered_set<uint32_t> code_spans_;
+  // Every use, sorted by span once the constructor has collected them.
+  std::vector<SpanUse> at_;
+  // Spans of attribute strings (every token of their code shares the one span), sorted likewise.
+  std::vector<uint32_t> code_spans_;
 };
 
 // The renaming of one output.
@@ -219,39 +230,33 @@ class Renaming {
 
   // Generated names outside paths' later segments that the user also uses; false when none.
   bool find_clashes(const TokenStream& output) {
-    walk(
-        output,
-        [&](const TokenStream& stream, size_t i, bool) {
-          const TokenTree& tree = stream[i];
-          if (!tree.is_ident()) return;
-          const bool lifetime = is_lifetime_name(stream, i);
-          if (!renamable(tree.text(), lifetime) || (!lifetime && follows_path_sep(stream, i)) ||
-              (!lifetime && follows_dot(stream, i)))
-            return;
-          const NameSet& used = user_.names().of(lifetime);
-          if (used.find(tree.text()) == used.end()) return;
-          if (!user_.owns(stream, i, lifetime)) clashes_.of(lifetime).emplace(tree.text());
-        },
-        [](const TokenStream&, size_t, bool) { return false; });
+    walk(output, [&](const TokenStream& stream, size_t i, bool) {
+      const TokenTree& tree = stream[i];
+      if (!tree.is_ident()) return;
+      const bool lifetime = is_lifetime_name(stream, i);
+      if (!renamable(tree.text(), lifetime) || (!lifetime && follows_path_sep(stream, i)) ||
+          (!lifetime && follows_dot(stream, i)))
+        return;
+      const NameSet& used = user_.names().of(lifetime);
+      if (used.find(tree.text()) == used.end()) return;
+      if (!user_.owns(stream, i, lifetime)) clashes_.of(lifetime).emplace(tree.text());
+    });
     return !clashes_.empty();
   }
 
   // A new name for every clash, used by neither the input nor the output.
   void choose_names(const TokenStream& output) {
     Names taken = user_.names();
-    walk(
-        output,
-        [&](const TokenStream& stream, size_t i, bool) {
-          if (stream[i].is_ident())
-            taken.of(is_lifetime_name(stream, i)).emplace(stream[i].text());
-        },
-        [](const TokenStream&, size_t, bool) { return false; });
+    walk(output, [&](const TokenStream& stream, size_t i, bool) {
+      if (stream[i].is_ident()) taken.of(is_lifetime_name(stream, i)).emplace(stream[i].text());
+    });
     for (const bool lifetime : {false, true}) {
       for (const std::string& name : clashes_.of(lifetime)) {
         std::string fresh = fresh_name(name, taken.of(lifetime));
         taken.of(lifetime).insert(fresh);
-        renamed_[lifetime].emplace(name, std::move(fresh));
+        renamed_[lifetime].emplace_back(name, std::move(fresh));
       }
+      // The clashes come out of a sorted set, so each list is sorted by its old names.
     }
   }
 
@@ -272,13 +277,12 @@ class Renaming {
       }
       if (!tree.is_ident()) continue;
       const bool lifetime = is_lifetime_name(s, i);
-      const auto& renamed = renamed_[lifetime];
-      auto found = renamed.find(tree.text());
-      if (found == renamed.end()) continue;
+      const std::string* found = renamed_name(lifetime, tree.text());
+      if (found == nullptr) continue;
       if (!lifetime && follows_path_sep(s, i) && starts_at_framework(s, i)) continue;
       if (!lifetime && follows_dot(s, i)) continue;
       if (user_.owns(s, i, lifetime)) continue;
-      tree.set_text(found->second);
+      tree.set_text(*found);
     }
   }
 
@@ -286,7 +290,8 @@ class Renaming {
   // `name` with the first suffix that makes it unused.
   static std::string fresh_name(const std::string& name, const NameSet& taken) {
     const size_t first = name.find_first_not_of('_');
-    const bool capital = first != std::string::npos && std::isupper(static_cast<unsigned char>(name[first]));
+    const bool capital =
+        first != std::string::npos && std::isupper(static_cast<unsigned char>(name[first]));
     // Two underscores inside a snake-case name would be linted.
     const std::string suffix = capital ? "W" : (name.back() == '_' ? "w" : "_w");
     for (size_t n = 1;; ++n) {
@@ -303,14 +308,24 @@ class Renaming {
     if (follows_path_sep(stream, head) || !stream[head].is_ident()) return false;
     const std::string_view text = stream[head].text();
     if (text == "_wexel") return true;
-    auto alias = renamed_[false].find("_wexel");
-    return alias != renamed_[false].end() && text == alias->second;
+    const std::string* alias = renamed_name(false, "_wexel");
+    return alias != nullptr && text == *alias;
+  }
+
+  // The new name of `name`, or null when it is not renamed.
+  const std::string* renamed_name(bool lifetime, std::string_view name) const {
+    const auto& renamed = renamed_[lifetime];
+    auto found = std::lower_bound(renamed.begin(), renamed.end(), name,
+                                  [](const std::pair<std::string, std::string>& r,
+                                     std::string_view n) { return r.first < n; });
+    if (found == renamed.end() || found->first != name) return nullptr;
+    return &found->second;
   }
 
   const UserNames& user_;
   Names clashes_;
-  // Old name to new, for identifiers [0] and lifetimes [1].
-  std::map<std::string, std::string, std::less<>> renamed_[2];
+  // Old name to new, for identifiers [0] and lifetimes [1], sorted by the old name.
+  std::vector<std::pair<std::string, std::string>> renamed_[2];
 };
 
 }  // namespace

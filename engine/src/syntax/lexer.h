@@ -9,9 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
+#include "function_ref.h"
 #include "syntax/error.h"
 #include "syntax/token.h"
 
@@ -19,7 +19,7 @@ namespace wexel::syntax {
 
 // Called once per token (and once per group) with the byte range it covers in the source;
 // returns the span to give it. Without one every token gets the call-site span.
-using SpanAllocator = std::function<Span(uint32_t begin, uint32_t end)>;
+using SpanAllocator = FunctionRef<Span(uint32_t begin, uint32_t end)>;
 
 Result<TokenStream> lex(std::string_view source, const SpanAllocator& spans = {});
 

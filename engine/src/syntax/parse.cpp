@@ -3,7 +3,6 @@
 // parse_item.cpp and parse_lit.cpp.
 #include "syntax/parse.h"
 
-#include <algorithm>
 
 #include "fault.h"
 #include "syntax/parse_internal.h"

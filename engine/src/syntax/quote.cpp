@@ -10,9 +10,7 @@
 // filled, from the template and the bindings' lengths.
 #include "syntax/quote.h"
 
-#include <algorithm>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -169,18 +167,31 @@ class Compiler {
 
 // Every template compiled on this thread, found by its text.
 const Template& by_text(std::string_view tmpl) {
-  // Keys view the text owned by each template, which the unique_ptr keeps in place.
-  thread_local std::unordered_map<std::string_view, std::unique_ptr<Template>> cache;
-  auto it = cache.find(tmpl);
-  if (it != cache.end()) return *it->second;
-  auto t = std::make_unique<Template>();
-  t->text = std::string(tmpl);
-  Result<TokenStream> tokens = lex(t->text);
-  if (!tokens.ok())
-    fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
-  Compiler(*t).compile(*tokens, t->nodes, nullptr);
-  const std::string_view key = t->text;
-  return *cache.emplace(key, std::move(t)).first->second;
+  // Keys view the text owned by each template, which stays in place on the heap; the
+  // templates live as long as the thread's cache.
+  struct Cache {
+    std::unordered_map<std::string_view, const Template*> templates;
+    ~Cache() {
+      for (const auto& entry : templates) delete entry.second;
+    }
+  };
+  thread_local Cache cache;
+  auto it = cache.templates.find(tmpl);
+  if (it != cache.templates.end()) return *it->second;
+  Template* t = new Template();
+  try {
+    t->text = std::string(tmpl);
+    Result<TokenStream> tokens = lex(t->text);
+    if (!tokens.ok())
+      fault("quote: template does not lex (" + tokens.error().message() + "): " + t->text);
+    Compiler(*t).compile(*tokens, t->nodes, nullptr);
+    const std::string_view key = t->text;
+    cache.templates.emplace(key, t);
+  } catch (...) {
+    delete t;
+    throw;
+  }
+  return *t;
 }
 
 const Template& compiled(std::string_view tmpl) {
@@ -378,7 +389,8 @@ void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<Q
   const Bindings bindings(t, args);
   // Grow geometrically: repeated `quote_into` calls on one stream must stay linear.
   const size_t needed = out.size() + measure(t.nodes, bindings, kOutside);
-  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+  if (needed > out.capacity())
+    out.reserve(needed > 2 * out.capacity() ? needed : 2 * out.capacity());
   fill(t.nodes, bindings, out, kOutside);
 }
 

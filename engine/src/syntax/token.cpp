@@ -1,7 +1,6 @@
 // Token constructors, literal spelling and the textual form of token streams.
 #include "syntax/token.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -159,10 +158,14 @@ TokenTree string_literal(std::string_view value, Span span) {
   text += '"';
   // Printable ASCII other than the quote and the backslash spells itself: such a value (names
   // of fields, variants and types, the common case) is copied whole.
-  const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+  bool plain = true;
+  for (const char c : value) {
     const auto b = static_cast<unsigned char>(c);
-    return b >= 0x20 && b < 0x7F && c != '"' && c != '\\';
-  });
+    if (b < 0x20 || b >= 0x7F || c == '"' || c == '\\') {
+      plain = false;
+      break;
+    }
+  }
   if (plain) {
     text += value;
     text += '"';

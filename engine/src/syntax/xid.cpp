@@ -1,48 +1,43 @@
 // Range tables of the identifier classes and their binary search.
 #include "syntax/xid.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <iterator>
 
 namespace wexel::syntax {
 
 namespace {
 
-struct XidRange {
-  char32_t lo;
-  char32_t hi;
-};
-
+// The tables (sorted, disjoint, non-ASCII inclusive ranges; the generator checks that) and
+// the Unicode version. Plain arrays of integers: nothing in them is evaluated at compile time.
 #include "syntax/xid_tables.inc"
 
-// Whether `c` lies in one of the sorted, disjoint ranges.
-template <size_t N>
-bool in_xid_ranges(const XidRange (&table)[N], char32_t c) {
+// Whether `c` lies in one of the `n` sorted, disjoint ranges of `table`.
+bool in_xid_ranges(const uint32_t (*table)[2], size_t n, char32_t c) {
   // The first range whose end is not below `c`; `c` is in the table when that range starts at
   // or before it.
-  const XidRange* it = std::lower_bound(std::begin(table), std::end(table), c,
-                                        [](const XidRange& r, char32_t v) { return r.hi < v; });
-  return it != std::end(table) && it->lo <= c;
-}
-
-// The tables must be sorted and disjoint for the search to be right.
-template <size_t N>
-constexpr bool xid_table_well_formed(const XidRange (&table)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    if (table[i].lo > table[i].hi || table[i].lo < 0x80 || table[i].hi > 0x10FFFF) return false;
-    if (i > 0 && table[i - 1].hi + 1 >= table[i].lo) return false;
+  size_t lo = 0;
+  size_t hi = n;
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (table[mid][1] < c) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
-  return true;
+  return lo < n && table[lo][0] <= c;
 }
-static_assert(xid_table_well_formed(kXidStart), "kXidStart: sorted, disjoint, non-ASCII");
-static_assert(xid_table_well_formed(kXidContinue), "kXidContinue: sorted, disjoint, non-ASCII");
 
 }  // namespace
 
-bool is_xid_start_non_ascii(char32_t c) { return in_xid_ranges(kXidStart, c); }
+bool is_xid_start_non_ascii(char32_t c) {
+  return in_xid_ranges(kXidStart, sizeof kXidStart / sizeof kXidStart[0], c);
+}
 
-bool is_xid_continue_non_ascii(char32_t c) { return in_xid_ranges(kXidContinue, c); }
+bool is_xid_continue_non_ascii(char32_t c) {
+  return in_xid_ranges(kXidContinue, sizeof kXidContinue / sizeof kXidContinue[0], c);
+}
 
 const char* xid_unicode_version() { return kXidUnicodeVersion; }
 
