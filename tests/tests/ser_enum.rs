@@ -1095,3 +1095,71 @@ fn borrowed_variant_fields() {
         r#"{"t":"Named","c":{"key":"7","k":9}}"#
     );
 }
+
+// ---- Many fields ----------------------------------------------------------------
+
+macro_rules! wide_variants {
+    ($($field:ident),*) => {
+        /// Variants of more than 64 fields, whose statements are serialized in groups.
+        #[derive(Serialize)]
+        enum WideVariants {
+            Named { $($field: u8,)* #[wexel(skip_serializing_if = "is_zero")] last: u8 },
+            Tuple($(wide_variants!(@u8 $field),)* u8),
+        }
+
+        #[derive(Serialize)]
+        #[wexel(tag = "t")]
+        enum WideTagged {
+            Named { $($field: u8,)* last: u8 },
+        }
+
+        fn wide_named(last: u8) -> WideVariants {
+            let mut n = 0u8;
+            let mut next = || { n += 1; n };
+            WideVariants::Named { $($field: next(),)* last }
+        }
+
+        fn wide_tagged() -> WideTagged {
+            let mut n = 0u8;
+            let mut next = || { n += 1; n };
+            WideTagged::Named { $($field: next(),)* last: 0 }
+        }
+
+        fn wide_tuple() -> WideVariants {
+            let mut n = 0u8;
+            let mut next = || { n += 1; n };
+            WideVariants::Tuple($(wide_variants!(@next next $field),)* 0)
+        }
+    };
+    (@u8 $field:ident) => { u8 };
+    (@next $next:ident $field:ident) => { $next() };
+}
+
+wide_variants!(
+    f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20,
+    f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38, f39,
+    f40, f41, f42, f43, f44, f45, f46, f47, f48, f49, f50, f51, f52, f53, f54, f55, f56, f57, f58,
+    f59, f60, f61, f62, f63, f64, f65, f66, f67, f68, f69
+);
+
+#[test]
+fn variants_of_many_fields_serialize_every_field_in_order() {
+    let entries: Vec<String> = (0..70).map(|i| format!("\"f{i}\":{}", i + 1)).collect();
+    let elements: Vec<String> = (1..=70).map(|i| i.to_string()).collect();
+    assert_eq!(
+        json(&wide_named(0)),
+        format!("{{\"Named\":{{{}}}}}", entries.join(","))
+    );
+    assert_eq!(
+        json(&wide_named(9)),
+        format!("{{\"Named\":{{{},\"last\":9}}}}", entries.join(","))
+    );
+    assert_eq!(
+        json(&wide_tuple()),
+        format!("{{\"Tuple\":[{},0]}}", elements.join(","))
+    );
+    assert_eq!(
+        json(&wide_tagged()),
+        format!("{{\"t\":\"Named\",{},\"last\":0}}", entries.join(","))
+    );
+}
