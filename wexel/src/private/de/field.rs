@@ -75,7 +75,10 @@ impl<'de, V: StructFields<'de>> Visitor<'de> for FieldSeed<V> {
         }
     }
 
-    #[inline]
+    // Always inline: the key's lookup then runs in the format's identifier read, which calls it
+    // from its borrowed and its copied path; out of line, the call cost a struct-heavy document
+    // about 1% more instructions, and inline the code came out no larger.
+    #[inline(always)]
     fn visit_str<E: Error>(self, value: &str) -> Result<Self::Value, E> {
         match V::key(value) {
             Some(index) => Ok(Self::known(index)),
