@@ -270,6 +270,27 @@ struct DenyOverOverlapping {
     overlapping: Overlapping,
 }
 
+/// Tagged variants, then an untagged one.
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(tag = "type")]
+enum Mixed {
+    A {
+        a: u8,
+    },
+    #[wexel(untagged)]
+    Other {
+        o: u8,
+    },
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct DenyOverMixed {
+    id: u8,
+    #[wexel(flatten)]
+    mixed: Mixed,
+}
+
 #[derive(Deserialize, Debug, PartialEq)]
 #[wexel(deny_unknown_fields)]
 struct DenyOverUntagged {
@@ -702,13 +723,42 @@ const CASES: &[Case] = &[
         r#"{"q":1,"zzz":2}"#,
         Error("unknown field `zzz`"),
     ),
-    // The variants are tried on one buffer: a key that only a variant that
-    // failed read counts as read.
+    // What a variant that failed read does not count.
     (
         "deny over an untagged enum, a key only a failed variant read",
         read::<DenyOverOverlapping>,
         r#"{"p":1,"q":2}"#,
-        Value("DenyOverOverlapping { overlapping: One { q: 2 } }"),
+        Error("unknown field `p`"),
+    ),
+    (
+        "deny over an enum with an untagged variant, a tagged one",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"type":"A","a":1}"#,
+        Value("DenyOverMixed { id: 1, mixed: A { a: 1 } }"),
+    ),
+    (
+        "deny over an enum with an untagged variant, the untagged one",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"o":1}"#,
+        Value("DenyOverMixed { id: 1, mixed: Other { o: 1 } }"),
+    ),
+    (
+        "deny over an enum with an untagged variant, a key nobody reads",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"type":"A","a":1,"zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over an enum with an untagged variant, a tag only the failed tagged try read",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"type":"A","o":1}"#,
+        Error("unknown field `type`"),
+    ),
+    (
+        "deny over an untagged enum, the first variant reads every key",
+        read::<DenyOverOverlapping>,
+        r#"{"r":2,"p":1}"#,
+        Value("DenyOverOverlapping { overlapping: Both { p: 1, r: 2 } }"),
     ),
 ];
 

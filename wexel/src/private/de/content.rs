@@ -112,6 +112,11 @@ pub enum Content<'de> {
 /// A value buffered from the entries kept for flattened fields, shared with
 /// the entry it was read from: the flag says whether the enum that buffered
 /// it read it, which makes the entry known to `deny_unknown_fields`.
+///
+/// An untagged enum's whole buffer is tracked too, to try each variant from
+/// the same start: reading it puts the flags of the values in it back as they
+/// were when it was buffered, so that only what the variant that matches
+/// reads counts, not what a variant that failed read before it.
 #[derive(Debug, PartialEq)]
 pub struct Tracked<'de> {
     /// The value, without its compact mark: the deserializer replaying it
@@ -119,6 +124,9 @@ pub struct Tracked<'de> {
     pub(super) content: Content<'de>,
     /// Set once the value was read other than as ignored.
     read: Cell<bool>,
+    /// For an untagged enum's buffer: the tracked values in it, and whether
+    /// each was read when it was buffered.
+    trial: Vec<(Rc<Tracked<'de>>, bool)>,
 }
 
 impl<'de> Tracked<'de> {
@@ -127,13 +135,42 @@ impl<'de> Tracked<'de> {
         Tracked {
             content,
             read: Cell::new(false),
+            trial: Vec::new(),
         }
     }
 
-    /// The value, noted as read.
+    /// The buffer `content` of an untagged enum, read from the entries kept
+    /// for flattened fields: tracked so that each variant tried starts with
+    /// the flags of its values as they are now (as it is when it holds none).
+    pub(super) fn for_trials(content: Content<'de>) -> Content<'de> {
+        let trial: Vec<_> = match &content {
+            Content::Map(entries) => entries
+                .iter()
+                .filter_map(|(_, value)| match value {
+                    Content::Tracked(tracked) => Some((Rc::clone(tracked), tracked.was_read())),
+                    _ => None,
+                })
+                .collect(),
+            _ => Vec::new(),
+        };
+        if trial.is_empty() {
+            return content;
+        }
+        Content::Tracked(Rc::new(Tracked {
+            content,
+            read: Cell::new(false),
+            trial,
+        }))
+    }
+
+    /// The value, noted as read; for an untagged enum's buffer, the flags of
+    /// the values in it put back as they were when it was buffered.
     #[inline]
     pub(super) fn read(&self) -> &Content<'de> {
         self.read.set(true);
+        for (tracked, read) in &self.trial {
+            tracked.read.set(*read);
+        }
         &self.content
     }
 
@@ -514,12 +551,13 @@ impl<'de> Visitor<'de> for ContentVisitor<'de> {
 
     /// The entries kept for flattened fields (an untagged enum flattened
     /// there buffers them): each value tracked, so that the entries the enum
-    /// reads are known and the others are not.
+    /// reads are known and the others are not, and the whole tracked so that
+    /// each variant tried starts afresh.
     fn wexel_private_visit_flattened<A>(self, access: A) -> Result<Content<'de>, A::Error>
     where
         A: super::FlatAccess<'de>,
     {
-        access.visit_tracked(self)
+        access.visit_tracked(self).map(Tracked::for_trials)
     }
 }
 

@@ -25,8 +25,11 @@
 //!   what the variant skips, or never looks at (a unit variant's), is not. A
 //!   variant that buffers in turn (one that flattens, an untagged enum in a
 //!   newtype variant) keeps the values shared, so what counts is what is read
-//!   at the end. An untagged enum tries its variants on one buffer: what a
-//!   variant that fails read counts as read too;
+//!   at the end. An untagged enum flattened there tries each variant from
+//!   the flags as they were when it buffered the entries (see [`Tracked`]):
+//!   what a variant that failed read does not count. One that a variant
+//!   holds buffers what the variant is given, and what its failed variants
+//!   read counts as read;
 //! - a flattened `Option` becomes `None` when its content cannot be read
 //!   (whichever step fails, the replay of an enum's buffer too), and the
 //!   entries are left as they were before it: what it took is put back, what
