@@ -291,6 +291,39 @@ fn flattened_fields_point_at_their_value() {
     );
 }
 
+#[derive(Deserialize, Debug)]
+#[wexel(deny_unknown_fields)]
+#[allow(dead_code)]
+struct FlatEvent {
+    id: u8,
+    #[wexel(flatten)]
+    event: Event,
+}
+
+#[test]
+fn flattened_tagged_enums_point_at_their_value() {
+    let cases: &[(&str, &str, &str)] = &[
+        (
+            "{\"id\": 1, \"type\": \"Key\",\n \"code\": 300, \"at\": {\"x\": 1, \"y\": 2}}",
+            "300",
+            "invalid value: integer `300`, expected u8 at",
+        ),
+        (
+            "{\"id\": 1, \"type\": \"Key\", \"code\": 3,\n \"at\": {\"x\": 1, \"y\": true}}",
+            "true",
+            "invalid type: boolean `true`, expected i32 at",
+        ),
+        (
+            "{\"type\": \"Wrapped\", \"id\": 1,\n \"inner\": {\"kind\": \"Move\", \"dx\": 1000}}",
+            "1000",
+            "invalid value: integer `1000`, expected i8 at",
+        ),
+    ];
+    for (input, token, message) in cases {
+        expect_at(&fails::<FlatEvent>(input), input, token, message);
+    }
+}
+
 #[test]
 fn untagged_enums_point_at_their_start_and_their_reasons_carry_no_position() {
     // At the top level, the value's start, as before.

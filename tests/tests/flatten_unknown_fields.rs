@@ -215,6 +215,131 @@ enum Event {
     },
 }
 
+// ---- Flattened internally tagged and untagged enums --------------------------
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(tag = "type")]
+enum Kind {
+    A {
+        a: u8,
+    },
+    B,
+    C(BTreeMap<String, u8>),
+    D(Leaf),
+    E {
+        e: u8,
+        #[wexel(flatten)]
+        leaf: Leaf,
+    },
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(untagged)]
+enum Loose {
+    P { p: u8 },
+    Q { q: u8 },
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct DenyOverTagged {
+    id: u8,
+    #[wexel(flatten)]
+    kind: Kind,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+struct LaxOverTagged {
+    id: u8,
+    #[wexel(flatten)]
+    kind: Kind,
+}
+
+/// Variants that read each other's keys.
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(untagged)]
+enum Overlapping {
+    Both { p: u8, r: u8 },
+    One { q: u8 },
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct DenyOverOverlapping {
+    #[wexel(flatten)]
+    overlapping: Overlapping,
+}
+
+/// Tagged variants, then an untagged one.
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(tag = "type")]
+enum Mixed {
+    A {
+        a: u8,
+    },
+    #[wexel(untagged)]
+    Other {
+        o: u8,
+    },
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct DenyOverMixed {
+    id: u8,
+    #[wexel(flatten)]
+    mixed: Mixed,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct DenyOverUntagged {
+    id: u8,
+    #[wexel(flatten)]
+    loose: Loose,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+struct MidKind {
+    m: u8,
+    #[wexel(flatten)]
+    kind: Kind,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct DenyOverNestedTagged {
+    id: u8,
+    #[wexel(flatten)]
+    mid: MidKind,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct DenyOverOptionalTagged {
+    id: u8,
+    #[wexel(flatten)]
+    kind: Option<Kind>,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct TaggedBesideMap {
+    #[wexel(flatten)]
+    kind: Kind,
+    #[wexel(flatten)]
+    rest: BTreeMap<String, wexel::de::IgnoredAny>,
+}
+
+#[derive(Deserialize, Debug, PartialEq)]
+#[wexel(deny_unknown_fields)]
+struct TaggedBesideUntagged {
+    #[wexel(flatten)]
+    kind: Kind,
+    #[wexel(flatten)]
+    loose: Loose,
+}
+
 // ---- The table -------------------------------------------------------------------
 
 /// Reads `text` as a `T`: its `Debug` text, or the error message.
@@ -446,6 +571,194 @@ const CASES: &[Case] = &[
         Value(
             r#"LaxOverStrictMid { id: 1, mid: StrictMid { m: 2, inner: WithMap { x: 3, rest: {"z": 4} } } }"#,
         ),
+    ),
+    // A flattened internally tagged enum: the tag and what the variant reads
+    // are known, what it skips is not.
+    (
+        "deny over a tagged enum, struct variant",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"A","a":1}"#,
+        Value("DenyOverTagged { id: 1, kind: A { a: 1 } }"),
+    ),
+    (
+        "deny over a tagged enum, struct variant, a key nobody reads",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"A","a":1,"zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over a tagged enum, unit variant",
+        read::<DenyOverTagged>,
+        r#"{"type":"B","id":1}"#,
+        Value("DenyOverTagged { id: 1, kind: B }"),
+    ),
+    (
+        "deny over a tagged enum, unit variant, a key nobody reads",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"B","zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over a tagged enum, a map variant reads every key",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"C","x":1,"zzz":2}"#,
+        Value(r#"DenyOverTagged { id: 1, kind: C({"x": 1, "zzz": 2}) }"#),
+    ),
+    (
+        "deny over a tagged enum, a struct in a newtype variant",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"D","x":3}"#,
+        Value("DenyOverTagged { id: 1, kind: D(Leaf { x: 3 }) }"),
+    ),
+    (
+        "deny over a tagged enum, a struct in a newtype variant, a key nobody reads",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"D","x":3,"zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over a tagged enum, a struct variant that flattens",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"E","x":3,"e":4}"#,
+        Value("DenyOverTagged { id: 1, kind: E { e: 4, leaf: Leaf { x: 3 } } }"),
+    ),
+    (
+        "deny over a tagged enum, a struct variant that flattens, a key nobody reads",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"E","x":3,"zzz":2,"e":4}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over a tagged enum, the variant's field missing",
+        read::<DenyOverTagged>,
+        r#"{"id":1,"type":"A"}"#,
+        Error("missing field `a`"),
+    ),
+    (
+        "a tagged enum under a lax parent, a key nobody reads",
+        read::<LaxOverTagged>,
+        r#"{"id":1,"type":"A","a":1,"zzz":2}"#,
+        Value("LaxOverTagged { id: 1, kind: A { a: 1 } }"),
+    ),
+    (
+        "deny over a tagged enum two levels down",
+        read::<DenyOverNestedTagged>,
+        r#"{"id":1,"type":"A","m":2,"a":3}"#,
+        Value("DenyOverNestedTagged { id: 1, mid: MidKind { m: 2, kind: A { a: 3 } } }"),
+    ),
+    (
+        "deny over a tagged enum two levels down, a key nobody reads",
+        read::<DenyOverNestedTagged>,
+        r#"{"id":1,"type":"A","m":2,"zzz":0,"a":3}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "a tagged enum, a map after it takes the rest",
+        read::<TaggedBesideMap>,
+        r#"{"type":"A","a":1,"zzz":2}"#,
+        Value(
+            r#"TaggedBesideMap { kind: A { a: 1 }, rest: {"a": IgnoredAny, "type": IgnoredAny, "zzz": IgnoredAny} }"#,
+        ),
+    ),
+    (
+        "a tagged enum beside an untagged one, each reads its keys",
+        read::<TaggedBesideUntagged>,
+        r#"{"type":"A","a":1,"q":2}"#,
+        Value("TaggedBesideUntagged { kind: A { a: 1 }, loose: Q { q: 2 } }"),
+    ),
+    (
+        "a tagged enum beside an untagged one, a key neither reads",
+        read::<TaggedBesideUntagged>,
+        r#"{"type":"A","a":1,"q":2,"zzz":3}"#,
+        Error("unknown field `zzz`"),
+    ),
+    // An optional flattened tagged enum: one that cannot be read leaves its
+    // keys unknown.
+    (
+        "deny over an optional tagged enum",
+        read::<DenyOverOptionalTagged>,
+        r#"{"id":1,"type":"A","a":1}"#,
+        Value("DenyOverOptionalTagged { id: 1, kind: Some(A { a: 1 }) }"),
+    ),
+    (
+        "deny over an optional tagged enum, absent",
+        read::<DenyOverOptionalTagged>,
+        r#"{"id":1}"#,
+        Value("DenyOverOptionalTagged { id: 1, kind: None }"),
+    ),
+    (
+        "deny over an optional tagged enum, a key nobody reads",
+        read::<DenyOverOptionalTagged>,
+        r#"{"id":1,"type":"A","a":1,"zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over an optional tagged enum whose variant cannot be read",
+        read::<DenyOverOptionalTagged>,
+        r#"{"id":1,"type":"A","a":"x"}"#,
+        Error("unknown field `type`"),
+    ),
+    // A flattened untagged enum: what the matching variant reads is known.
+    (
+        "deny over an untagged enum, first variant",
+        read::<DenyOverUntagged>,
+        r#"{"id":1,"p":1}"#,
+        Value("DenyOverUntagged { id: 1, loose: P { p: 1 } }"),
+    ),
+    (
+        "deny over an untagged enum, second variant",
+        read::<DenyOverUntagged>,
+        r#"{"q":1,"id":1}"#,
+        Value("DenyOverUntagged { id: 1, loose: Q { q: 1 } }"),
+    ),
+    (
+        "deny over an untagged enum, a key nobody reads",
+        read::<DenyOverUntagged>,
+        r#"{"id":1,"q":1,"zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over an untagged enum, a variant that fails skipped the key",
+        read::<DenyOverOverlapping>,
+        r#"{"q":1,"zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    // What a variant that failed read does not count.
+    (
+        "deny over an untagged enum, a key only a failed variant read",
+        read::<DenyOverOverlapping>,
+        r#"{"p":1,"q":2}"#,
+        Error("unknown field `p`"),
+    ),
+    (
+        "deny over an enum with an untagged variant, a tagged one",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"type":"A","a":1}"#,
+        Value("DenyOverMixed { id: 1, mixed: A { a: 1 } }"),
+    ),
+    (
+        "deny over an enum with an untagged variant, the untagged one",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"o":1}"#,
+        Value("DenyOverMixed { id: 1, mixed: Other { o: 1 } }"),
+    ),
+    (
+        "deny over an enum with an untagged variant, a key nobody reads",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"type":"A","a":1,"zzz":2}"#,
+        Error("unknown field `zzz`"),
+    ),
+    (
+        "deny over an enum with an untagged variant, a tag only the failed tagged try read",
+        read::<DenyOverMixed>,
+        r#"{"id":1,"type":"A","o":1}"#,
+        Error("unknown field `type`"),
+    ),
+    (
+        "deny over an untagged enum, the first variant reads every key",
+        read::<DenyOverOverlapping>,
+        r#"{"r":2,"p":1}"#,
+        Value("DenyOverOverlapping { overlapping: Both { p: 1, r: 2 } }"),
     ),
 ];
 

@@ -12,7 +12,7 @@ use std::fmt::Debug;
 use std::net::Ipv4Addr;
 
 use wexel::{Deserialize, Serialize};
-use wexel_test::{assert_de_tokens, assert_tokens, Configure, Token};
+use wexel_test::{assert_de_tokens, assert_de_tokens_error, assert_tokens, Configure, Token};
 use wexel_tests::de::{json, json_round_trip_as};
 
 const GATEWAY: Ipv4Addr = Ipv4Addr::new(10, 0, 0, 1);
@@ -421,6 +421,60 @@ fn flattened_fields_read_and_write_as_the_format_is() {
     for (value, tokens, text) in &cases {
         check(value, tokens, text);
     }
+}
+
+/// Enums flattened into a struct that denies unknown fields: their values are
+/// buffered from the entries kept for flattened fields, and read as the
+/// format is.
+#[derive(Deserialize, Debug, PartialEq, Clone)]
+#[wexel(deny_unknown_fields)]
+struct FlattenedEnums {
+    id: u8,
+    #[wexel(flatten)]
+    internal: Internal,
+    #[wexel(flatten)]
+    untagged: Via,
+}
+
+#[derive(Deserialize, Debug, PartialEq, Clone)]
+#[wexel(untagged)]
+enum Via {
+    Gateway { gateway: Ipv4Addr },
+}
+
+#[test]
+fn flattened_enums_read_as_the_format_is() {
+    let value = FlattenedEnums {
+        id: 1,
+        internal: Internal::Pair {
+            address: GATEWAY,
+            backups: vec![BACKUP],
+        },
+        untagged: Via::Gateway { gateway: GATEWAY },
+    };
+    let tokens = |r| {
+        tokens(&[
+            &[
+                Token::Map { len: None },
+                Token::Str("id"),
+                Token::U8(1),
+                Token::Str("kind"),
+                Token::Str("Pair"),
+                Token::Str("address"),
+            ],
+            &address(r, GATEWAY),
+            &[Token::Str("backups"), Token::Seq { len: Some(1) }],
+            &address(r, BACKUP),
+            &[Token::SeqEnd, Token::Str("gateway")],
+            &address(r, GATEWAY),
+            &[Token::MapEnd],
+        ])
+    };
+    check_reads(&value, &tokens);
+    // A key neither enum reads is refused.
+    let mut unknown = tokens(true);
+    unknown.splice(3..3, [Token::Str("zzz"), Token::U8(0)]);
+    assert_de_tokens_error::<FlattenedEnums>(&unknown, "unknown field `zzz`");
 }
 
 // ---- Untagged variants -------------------------------------------------------------

@@ -320,8 +320,11 @@
 //!
 //! With [`flatten`](#flatten) fields, at any depth, a key is known when some flattened
 //! field takes it: a flattened map takes every key offered to it, a flattened struct its
-//! own fields. A key that nothing takes is refused as "unknown field `key`" when the
-//! struct, or any struct flattened into it, denies unknown fields.
+//! own fields, a flattened internally tagged or untagged enum its tag and the keys its
+//! variant reads (a struct variant's fields, those of a struct in a newtype variant,
+//! every key for a map in one), not those the variant skips. A key that nothing takes
+//! is refused as "unknown field `key`" when the struct, or any struct flattened into
+//! it, denies unknown fields.
 //!
 //! ```
 //! # use wexel::Deserialize;
@@ -341,6 +344,26 @@
 //! assert!(wexel_json::from_str::<Request>(r#"{"id":1,"page":2}"#).is_ok());
 //! let error = wexel_json::from_str::<Request>(r#"{"id":1,"page":2,"x":3}"#).unwrap_err();
 //! assert!(error.to_string().starts_with("unknown field `x`"));
+//!
+//! #[derive(Deserialize, Debug)]
+//! #[wexel(tag = "type")]
+//! enum Shape {
+//!     Circle { radius: u32 },
+//!     Dot,
+//! }
+//!
+//! #[derive(Deserialize, Debug)]
+//! #[wexel(deny_unknown_fields)]
+//! struct Drawing {
+//!     id: u32,
+//!     #[wexel(flatten)]
+//!     shape: Shape,
+//! }
+//!
+//! assert!(wexel_json::from_str::<Drawing>(r#"{"id":1,"type":"Circle","radius":2}"#).is_ok());
+//! let error =
+//!     wexel_json::from_str::<Drawing>(r#"{"id":1,"type":"Dot","radius":2}"#).unwrap_err();
+//! assert!(error.to_string().starts_with("unknown field `radius`"));
 //! ```
 //!
 //! ### `tag = "key"`, `content = "key"`, `untagged`
@@ -1132,8 +1155,8 @@
 //! );
 //! ```
 //!
-//! A flattened `Option` of a struct is `None` when the struct cannot be built from the
-//! keys left, and the keys it would have taken stay unclaimed. Under
+//! A flattened `Option` of a struct (or of an enum) is `None` when the struct cannot be
+//! built from the keys left, and the keys it would have taken stay unclaimed. Under
 //! [`deny_unknown_fields`](#deny_unknown_fields), on the struct or on a flattened one, a
 //! key that no flattened field takes is refused. Only fields with names can be flattened
 //! (`#[wexel(flatten)] cannot be used on tuple structs`).

@@ -503,7 +503,7 @@ impl<'de, V: Visitor<'de>> Visitor<'de> for Configured<V> {
         let data = self.wrap(data);
         self.inner.visit_enum(data)
     }
-    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<V::Value, ()>
+    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<(V::Value, bool), ()>
     where
         D: Deserializer<'de>,
     {

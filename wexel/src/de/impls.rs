@@ -447,11 +447,14 @@ impl<'de, T: Deserialize<'de>> Visitor<'de> for OptionVisitor<T> {
     fn visit_some<D: Deserializer<'de>>(self, deserializer: D) -> Result<Option<T>, D::Error> {
         T::deserialize(deserializer).map(Some)
     }
-    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<Option<T>, ()>
+    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<(Option<T>, bool), ()>
     where
         D: Deserializer<'de>,
     {
-        Ok(T::deserialize(deserializer).ok())
+        match T::deserialize(deserializer) {
+            Ok(value) => Ok((Some(value), true)),
+            Err(_) => Ok((None, false)),
+        }
     }
 }
 

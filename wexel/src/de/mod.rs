@@ -605,17 +605,36 @@ pub trait Visitor<'de>: Sized {
         Err(Error::invalid_type(Unexpected::Enum, &self))
     }
 
-    // Flattened and buffered optional values: `Option<T>` answers with
-    // `Ok(None)` when `T` cannot be read from the deserializer, other
-    // visitors decline with `Err(())`.
+    // Flattened optional values: `Option<T>` answers with `Ok((None, false))`
+    // when `T` cannot be read from the deserializer (so that the entries it
+    // took are put back), `Ok((Some(_), true))` when it can; other visitors
+    // decline with `Err(())`.
     #[doc(hidden)]
     #[allow(clippy::result_unit_err)]
-    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<Self::Value, ()>
+    fn __private_visit_untagged_option<D>(self, deserializer: D) -> Result<(Self::Value, bool), ()>
     where
         D: Deserializer<'de>,
     {
         let _ = deserializer;
         Err(())
+    }
+
+    // A value buffered from the entries kept for flattened fields, tracked:
+    // read as any other content, which makes its entry known. The visitor
+    // that buffers content keeps it tracked instead.
+    #[doc(hidden)]
+    #[cfg(feature = "alloc")]
+    #[inline]
+    fn wexel_private_visit_tracked<E>(
+        self,
+        tracked: &alloc::rc::Rc<crate::__private::de::Tracked<'de>>,
+        human_readable: bool,
+        mark: Option<u64>,
+    ) -> Result<Self::Value, E>
+    where
+        E: Error,
+    {
+        crate::__private::de::read_tracked(tracked, human_readable, mark, self)
     }
 
     // Flattened fields: a derived struct reads the entries buffered for the

@@ -18,11 +18,20 @@
 //! content from a format that gives no places holds no marks at all. The
 //! elements of a sequence carry none: an error inside one takes the place of
 //! the nearest map value around it.
+//!
+//! The values an internally tagged or untagged enum buffers from the entries
+//! kept for flattened fields are shared with those entries
+//! ([`Content::Tracked`]): replaying one in any way but as ignored notes that
+//! it was read, which makes its entry known to `deny_unknown_fields` (see the
+//! module documentation of `flatten`). Buffering a tracked value again keeps
+//! it shared and unread. Content read from any other input holds none.
 
 use alloc::borrow::ToOwned;
 use alloc::boxed::Box;
+use alloc::rc::Rc;
 use alloc::string::String;
 use alloc::vec::Vec;
+use core::cell::Cell;
 use core::fmt;
 use core::marker::PhantomData;
 
@@ -94,6 +103,82 @@ pub enum Content<'de> {
     /// An owned map key, read as [`Content::String`], with the place its
     /// entry's value had in the input.
     MarkedString(Box<str>, u64),
+    /// The value of an entry kept for flattened fields, buffered by an
+    /// internally tagged or untagged enum flattened there: reading it (in any
+    /// way but as ignored) tells the entry it is known (see [`Tracked`]).
+    Tracked(Rc<Tracked<'de>>),
+}
+
+/// A value buffered from the entries kept for flattened fields, shared with
+/// the entry it was read from: the flag says whether the enum that buffered
+/// it read it, which makes the entry known to `deny_unknown_fields`.
+///
+/// An untagged enum's whole buffer is tracked too, to try each variant from
+/// the same start: reading it puts the flags of the values in it back as they
+/// were when it was buffered, so that only what the variant that matches
+/// reads counts, not what a variant that failed read before it.
+#[derive(Debug, PartialEq)]
+pub struct Tracked<'de> {
+    /// The value, without its compact mark: the deserializer replaying it
+    /// answers its readability.
+    pub(super) content: Content<'de>,
+    /// Set once the value was read other than as ignored.
+    read: Cell<bool>,
+    /// For an untagged enum's buffer: the tracked values in it, and whether
+    /// each was read when it was buffered.
+    trial: Vec<(Rc<Tracked<'de>>, bool)>,
+}
+
+impl<'de> Tracked<'de> {
+    /// The value `content`, not read yet.
+    pub(super) fn new(content: Content<'de>) -> Self {
+        Tracked {
+            content,
+            read: Cell::new(false),
+            trial: Vec::new(),
+        }
+    }
+
+    /// The buffer `content` of an untagged enum, read from the entries kept
+    /// for flattened fields: tracked so that each variant tried starts with
+    /// the flags of its values as they are now (as it is when it holds none).
+    pub(super) fn for_trials(content: Content<'de>) -> Content<'de> {
+        let trial: Vec<_> = match &content {
+            Content::Map(entries) => entries
+                .iter()
+                .filter_map(|(_, value)| match value {
+                    Content::Tracked(tracked) => Some((Rc::clone(tracked), tracked.was_read())),
+                    _ => None,
+                })
+                .collect(),
+            _ => Vec::new(),
+        };
+        if trial.is_empty() {
+            return content;
+        }
+        Content::Tracked(Rc::new(Tracked {
+            content,
+            read: Cell::new(false),
+            trial,
+        }))
+    }
+
+    /// The value, noted as read; for an untagged enum's buffer, the flags of
+    /// the values in it put back as they were when it was buffered.
+    #[inline]
+    pub(super) fn read(&self) -> &Content<'de> {
+        self.read.set(true);
+        for (tracked, read) in &self.trial {
+            tracked.read.set(*read);
+        }
+        &self.content
+    }
+
+    /// Whether the value was read.
+    #[inline]
+    pub(super) fn was_read(&self) -> bool {
+        self.read.get()
+    }
 }
 
 impl<'de> Content<'de> {
@@ -106,6 +191,7 @@ impl<'de> Content<'de> {
             Content::Bytes(bytes) => core::str::from_utf8(bytes).ok(),
             Content::ByteBuf(bytes) => core::str::from_utf8(bytes).ok(),
             Content::Compact(content) => content.as_str(),
+            Content::Tracked(tracked) => tracked.content.as_str(),
             _ => None,
         }
     }
@@ -210,6 +296,7 @@ impl<'de> Content<'de> {
             Content::Seq(_) => Unexpected::Seq,
             Content::Map(_) => Unexpected::Map,
             Content::Compact(ref content) => content.unexpected(),
+            Content::Tracked(ref tracked) => tracked.content.unexpected(),
         }
     }
 }
@@ -258,6 +345,7 @@ impl crate::Serialize for Content<'_> {
                 map.end()
             }
             Content::Compact(content) => content.serialize(serializer),
+            Content::Tracked(tracked) => tracked.content.serialize(serializer),
         }
     }
 }
@@ -448,5 +536,37 @@ impl<'de> Visitor<'de> for ContentVisitor<'de> {
         Err(Error::custom(
             "untagged and internally tagged enums do not support enum input",
         ))
+    }
+
+    /// Buffering a tracked value keeps it tracked, unread: what replays the
+    /// buffer reads it, or not.
+    fn wexel_private_visit_tracked<E: Error>(
+        self,
+        tracked: &Rc<Tracked<'de>>,
+        _human_readable: bool,
+        _mark: Option<u64>,
+    ) -> Result<Content<'de>, E> {
+        Ok(Content::Tracked(Rc::clone(tracked)))
+    }
+
+    /// The entries kept for flattened fields (an untagged enum flattened
+    /// there buffers them): each value tracked, so that the entries the enum
+    /// reads are known and the others are not, and the whole tracked so that
+    /// each variant tried starts afresh.
+    fn wexel_private_visit_flattened<A>(self, access: A) -> Result<Content<'de>, A::Error>
+    where
+        A: super::FlatAccess<'de>,
+    {
+        access.visit_tracked(self).map(Tracked::for_trials)
+    }
+}
+
+#[cfg(all(test, target_pointer_width = "64"))]
+mod tests {
+    use super::Content;
+
+    #[test]
+    fn content_is_four_words() {
+        assert_eq!(core::mem::size_of::<Content<'_>>(), 32);
     }
 }

@@ -21,7 +21,7 @@
 use alloc::vec::Vec;
 use core::marker::PhantomData;
 
-use super::content::{at_mark, Content};
+use super::content::{at_mark, Content, Tracked};
 use crate::de::value::{ExpectedInMap, ExpectedInSeq};
 use crate::de::{
     Deserialize, DeserializeSeed, Deserializer, EnumAccess, Error, Expected, MapAccess, SeqAccess,
@@ -100,7 +100,11 @@ macro_rules! content_deserializer {
 
             /// [`nested`](Self::nested) for content that was at `mark` in the
             /// input.
-            fn nested_at(content: $held, human_readable: bool, mark: Option<u64>) -> Self {
+            pub(super) fn nested_at(
+                content: $held,
+                human_readable: bool,
+                mark: Option<u64>,
+            ) -> Self {
                 let mut deserializer = Self::nested(content, human_readable);
                 deserializer.mark = mark;
                 deserializer
@@ -205,6 +209,9 @@ macro_rules! content_deserializer {
                         let inner = content_deserializer!(@unbox $mode v);
                         $Deserializer::nested(inner, false).deserialize_any(visitor)
                     }
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        visitor.wexel_private_visit_tracked(&t, self.human_readable, self.mark)
+                    }
                 }
             }
 
@@ -216,6 +223,9 @@ macro_rules! content_deserializer {
                         let inner = $Deserializer::nested(inner, self.human_readable);
                         visitor.visit_some(inner)
                     }
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        content_deserializer!(@tracked self t).deserialize_option(visitor)
+                    }
                     _ => visitor.visit_some(self),
                 }
             }
@@ -225,6 +235,9 @@ macro_rules! content_deserializer {
                     Content::Unit => visitor.visit_unit(),
                     Content::Map(ref v) if v.is_empty() => visitor.visit_unit(),
                     Content::Seq(ref v) if v.is_empty() => visitor.visit_unit(),
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        content_deserializer!(@tracked self t).deserialize_unit(visitor)
+                    }
                     _ => self.deserialize_any(visitor),
                 }
             }
@@ -248,6 +261,9 @@ macro_rules! content_deserializer {
                         let inner = $Deserializer::nested(inner, self.human_readable);
                         visitor.visit_newtype_struct(inner)
                     }
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        content_deserializer!(@tracked self t).deserialize_newtype_struct(_name, visitor)
+                    }
                     _ => visitor.visit_newtype_struct(self),
                 }
             }
@@ -256,6 +272,9 @@ macro_rules! content_deserializer {
                 match content_deserializer!(@scrutinee $mode self) {
                     Content::Seq(content_deserializer!(@bind $mode v)) => {
                         $visit_seq(v, self.human_readable, visitor)
+                    }
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        content_deserializer!(@tracked self t).deserialize_seq(visitor)
                     }
                     _ => Err(self.invalid_type(&visitor)),
                 }
@@ -283,6 +302,9 @@ macro_rules! content_deserializer {
                     Content::Map(content_deserializer!(@bind $mode v)) => {
                         $visit_map(v, self.human_readable, visitor)
                     }
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        content_deserializer!(@tracked self t).deserialize_map(visitor)
+                    }
                     _ => Err(self.invalid_type(&visitor)),
                 }
             }
@@ -299,6 +321,9 @@ macro_rules! content_deserializer {
                     }
                     Content::Seq(content_deserializer!(@bind $mode v)) => {
                         $visit_seq(v, self.human_readable, visitor)
+                    }
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        content_deserializer!(@tracked self t).deserialize_struct(_name, _fields, visitor)
                     }
                     _ => Err(self.invalid_type(&visitor)),
                 }
@@ -326,6 +351,10 @@ macro_rules! content_deserializer {
                     | Content::Str(_)
                     | Content::MarkedStr(..)
                     | Content::MarkedString(..) => (self.content, None),
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        return content_deserializer!(@tracked self t)
+                            .deserialize_enum(_name, _variants, visitor);
+                    }
                     _ => {
                         return Err(self.invalid_type(&"string or map"));
                     }
@@ -350,6 +379,9 @@ macro_rules! content_deserializer {
                     Content::U16(v) => visitor.visit_u16(v),
                     Content::U32(v) => visitor.visit_u32(v),
                     Content::U64(v) => visitor.visit_u64(v),
+                    Content::Tracked(content_deserializer!(@bind $mode t)) => {
+                        content_deserializer!(@tracked self t).deserialize_identifier(visitor)
+                    }
                     _ => Err(self.invalid_type(&visitor)),
                 }
             }
@@ -529,6 +561,12 @@ macro_rules! content_deserializer {
             ) -> Result<V::Value, E> {
                 match self.value {
                     Some(Content::Seq(v)) => $visit_seq(v, self.human_readable, visitor),
+                    Some(Content::Tracked(t)) => ContentRefVariantAccess::<E> {
+                        value: Some(t.read()),
+                        human_readable: self.human_readable,
+                        err: PhantomData,
+                    }
+                    .tuple_variant(_len, visitor),
                     Some(other) => Err(Error::invalid_type(other.unexpected(), &"tuple variant")),
                     None => Err(Error::invalid_type(
                         Unexpected::UnitVariant,
@@ -544,6 +582,12 @@ macro_rules! content_deserializer {
                 match self.value {
                     Some(Content::Map(v)) => $visit_map(v, self.human_readable, visitor),
                     Some(Content::Seq(v)) => $visit_seq(v, self.human_readable, visitor),
+                    Some(Content::Tracked(t)) => ContentRefVariantAccess::<E> {
+                        value: Some(t.read()),
+                        human_readable: self.human_readable,
+                        err: PhantomData,
+                    }
+                    .struct_variant(_fields, visitor),
                     Some(other) => Err(Error::invalid_type(other.unexpected(), &"struct variant")),
                     None => Err(Error::invalid_type(
                         Unexpected::UnitVariant,
@@ -554,6 +598,11 @@ macro_rules! content_deserializer {
         }
     };
 
+    // A tracked value, noted as read, replayed by reference with what the
+    // deserializer `$this` knows of it.
+    (@tracked $this:ident $t:ident) => {
+        ContentRefDeserializer::<E>::nested_at($t.read(), $this.human_readable, $this.mark)
+    };
     // The place matched on: the content itself, or the content referred to.
     (@scrutinee owned $this:ident) => { $this.content };
     (@scrutinee borrowed $this:ident) => { *$this.content };
@@ -618,3 +667,21 @@ impl<E> Clone for ContentRefDeserializer<'_, '_, E> {
 }
 
 impl<E> Copy for ContentRefDeserializer<'_, '_, E> {}
+
+/// Reads the tracked value `tracked`, part of content whose readability is
+/// `human_readable` and which was at `mark` in the input, with `visitor`: the
+/// value is noted as read. What a visitor does with a tracked value unless it
+/// keeps it tracked.
+pub fn read_tracked<'de, V, E>(
+    tracked: &Tracked<'de>,
+    human_readable: bool,
+    mark: Option<u64>,
+    visitor: V,
+) -> Result<V::Value, E>
+where
+    V: Visitor<'de>,
+    E: Error,
+{
+    ContentRefDeserializer::<E>::nested_at(tracked.read(), human_readable, mark)
+        .deserialize_any(visitor)
+}

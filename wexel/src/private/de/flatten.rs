@@ -15,14 +15,31 @@
 //! - a flattened map reads every entry still there and marks it claimed
 //!   (later flattened fields still see it);
 //! - a flattened enum takes the first entry named after one of its variants;
-//! - a flattened `Option` becomes `None` when its content cannot be read, and
-//!   the entries are left as they were before it: what it took is put back,
-//!   what it claimed unclaimed, and its `deny_unknown_fields` does not count.
+//! - a flattened internally tagged or untagged enum buffers every entry still
+//!   there ([`FlatAccess::visit_tracked`]) and takes none: each buffered value
+//!   is shared with its entry ([`Content::Tracked`]), and the entry counts as
+//!   claimed once the value is read, in any way but as ignored (`IgnoredAny`,
+//!   what a struct reads a key it does not know as). So the tag's entry and
+//!   the entries the chosen variant reads (a struct variant's fields, those of
+//!   a struct in a newtype variant, every entry of a map in one) are known;
+//!   what the variant skips, or never looks at (a unit variant's), is not. A
+//!   variant that buffers in turn (one that flattens, an untagged enum in a
+//!   newtype variant) keeps the values shared, so what counts is what is read
+//!   at the end. An untagged enum flattened there tries each variant from
+//!   the flags as they were when it buffered the entries (see [`Tracked`]):
+//!   what a variant that failed read does not count. One that a variant
+//!   holds buffers what the variant is given, and what its failed variants
+//!   read counts as read;
+//! - a flattened `Option` becomes `None` when its content cannot be read
+//!   (whichever step fails, the replay of an enum's buffer too), and the
+//!   entries are left as they were before it: what it took is put back, what
+//!   it claimed or read unclaimed, and its `deny_unknown_fields` does not
+//!   count.
 //!
 //! `deny_unknown_fields` on any struct of the path (the outermost one or any
 //! flattened one, once read) is checked once, by the outermost struct, after
-//! every flattened field was read: an entry that nothing took or claimed is
-//! "unknown field".
+//! every flattened field was read: an entry that nothing took, claimed or
+//! read is "unknown field".
 //!
 //! Each entry's value was buffered on its own, so it carries the compact mark
 //! of its deserializer (see [`Content::Compact`]); the key was read as an
@@ -31,20 +48,35 @@
 //! one ([`Content::MarkedStr`]): an error from reading the value, whichever
 //! flattened field takes it, is handed that place.
 
+use alloc::rc::Rc;
 use alloc::vec::Vec;
 use core::marker::PhantomData;
 
-use super::content::{at_mark, Content, MarkedContentVisitor};
+use super::content::{at_mark, Content, MarkedContentVisitor, Tracked};
 use super::content_de::{ContentDeserializer, ContentEnumAccess, ContentRefDeserializer};
 use super::field::{fill_once, visit_struct_map, FieldSource, StructFields, IGNORED_KEY};
 use crate::de::{Deserialize, DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
 
 /// One buffered entry: `None` once a field took it; `claimed` once a
-/// flattened map read it.
+/// flattened map read it; `tracked` once a flattened enum buffered it, its
+/// value shared with that buffer, which notes whether the enum read it.
 #[derive(Clone)]
 struct FlatEntry<'de> {
     entry: Option<(Content<'de>, Content<'de>)>,
     claimed: bool,
+    tracked: Option<Rc<Tracked<'de>>>,
+}
+
+impl FlatEntry<'_> {
+    /// Whether a flattened map claimed the entry or a flattened enum read it.
+    #[inline]
+    fn is_claimed(&self) -> bool {
+        self.claimed
+            || self
+                .tracked
+                .as_ref()
+                .is_some_and(|tracked| tracked.was_read())
+    }
 }
 
 /// The entries of a map that the fields of the struct reading it did not
@@ -70,7 +102,26 @@ impl<'de> FlatEntries<'de> {
         self.entries.push(FlatEntry {
             entry: Some((key, value)),
             claimed: false,
+            tracked: None,
         });
+    }
+
+    /// The entries as they are now, to be put back if a read fails: what a
+    /// flattened enum read so far is claimed, and what it reads from now on
+    /// is not (the copy shares no value with its buffer).
+    fn snapshot(&self) -> Self {
+        FlatEntries {
+            entries: self
+                .entries
+                .iter()
+                .map(|entry| FlatEntry {
+                    entry: entry.entry.clone(),
+                    claimed: entry.is_claimed(),
+                    tracked: None,
+                })
+                .collect(),
+            denied: self.denied,
+        }
     }
 
     /// The first entry that no field took and no map claimed, refused:
@@ -78,7 +129,7 @@ impl<'de> FlatEntries<'de> {
     /// text.
     fn refuse_unclaimed<E: Error>(&self) -> Result<(), E> {
         let unclaimed = self.entries.iter().find_map(|entry| match &entry.entry {
-            Some((key, _)) if !entry.claimed => Some(key),
+            Some((key, _)) if !entry.is_claimed() => Some(key),
             _ => None,
         });
         match unclaimed {
@@ -117,6 +168,11 @@ pub trait FlatAccess<'de>: MapAccess<'de> {
 
     /// Reads the entries as the derived struct `V` without flattened fields.
     fn visit_fields<V: StructFields<'de>>(self) -> Result<V::Value, Self::Error>;
+
+    /// Reads the entries with a visitor that buffers them (an internally
+    /// tagged or untagged enum's): each value tracked, so that an entry is
+    /// known only once the buffer's value is read.
+    fn visit_tracked<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, Self::Error>;
 }
 
 /// The map of a struct that flattens, read from its input: the entries no
@@ -187,6 +243,10 @@ impl<'de, A: MapAccess<'de>> FlatAccess<'de> for FlatCollect<'de, A> {
 
     fn visit_fields<V: StructFields<'de>>(self) -> Result<V::Value, A::Error> {
         visit_struct_map::<V, A>(self.map)
+    }
+
+    fn visit_tracked<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, A::Error> {
+        visitor.visit_map(self.map)
     }
 }
 
@@ -299,6 +359,17 @@ impl<'a, 'de, E: Error> FlatAccess<'de> for FlatNested<'a, 'de, E> {
         }
         V::finish(slots)
     }
+
+    fn visit_tracked<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
+        if self.fields.is_some() {
+            return self.visit(visitor);
+        }
+        visitor.visit_map(FlatTrackedAccess {
+            iter: self.entries.entries.iter_mut(),
+            pending: None,
+            err: PhantomData,
+        })
+    }
 }
 
 /// The value of an entry a flattened struct took, and where it was in the
@@ -333,9 +404,6 @@ impl<'de, E: Error> FieldSource<'de> for FlatValue<'de, E> {
 /// still present says (and when none is left, since nothing is read then).
 pub struct FlatMapDeserializer<'a, 'de: 'a, E> {
     entries: &'a mut FlatEntries<'de>,
-    /// For the content of a flattened `Option`: a read that fails puts back
-    /// what it took and leaves what it claimed unclaimed.
-    restore: bool,
     err: PhantomData<E>,
 }
 
@@ -345,27 +413,12 @@ impl<'a, 'de, E: Error> FlatMapDeserializer<'a, 'de, E> {
     pub fn new(entries: &'a mut FlatEntries<'de>) -> Self {
         FlatMapDeserializer {
             entries,
-            restore: false,
             err: PhantomData,
         }
     }
 
     fn deserialize_other<V>() -> Result<V, E> {
         Err(Error::custom("can only flatten structs and maps"))
-    }
-
-    /// Runs `read` on the entries; for the content of a flattened `Option`,
-    /// the entries as they were before when it fails.
-    fn guarded<T>(self, read: impl FnOnce(&mut FlatEntries<'de>) -> Result<T, E>) -> Result<T, E> {
-        if !self.restore {
-            return read(self.entries);
-        }
-        let saved = self.entries.clone();
-        let result = read(&mut *self.entries);
-        if result.is_err() {
-            *self.entries = saved;
-        }
-        result
     }
 
     fn nested<'b>(
@@ -403,30 +456,28 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         variants: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        self.guarded(|entries| {
-            for entry in entries.entries.iter_mut() {
-                let claimed = match &entry.entry {
-                    Some((key, _)) => key.as_str().is_some_and(|k| variants.contains(&k)),
-                    None => false,
-                };
-                if claimed {
-                    if let Some((key, value)) = entry.entry.take() {
-                        let mark = key.mark();
-                        let result =
-                            visitor.visit_enum(ContentEnumAccess::<E>::new(key, Some(value), true));
-                        return at_mark(result, mark);
-                    }
+        for entry in self.entries.entries.iter_mut() {
+            let claimed = match &entry.entry {
+                Some((key, _)) => key.as_str().is_some_and(|k| variants.contains(&k)),
+                None => false,
+            };
+            if claimed {
+                if let Some((key, value)) = entry.entry.take() {
+                    let mark = key.mark();
+                    let result =
+                        visitor.visit_enum(ContentEnumAccess::<E>::new(key, Some(value), true));
+                    return at_mark(result, mark);
                 }
             }
-            Err(Error::custom(format_args!(
-                "no variant of enum {} found in flattened data",
-                name
-            )))
-        })
+        }
+        Err(Error::custom(format_args!(
+            "no variant of enum {} found in flattened data",
+            name
+        )))
     }
 
     fn deserialize_map<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        self.guarded(|entries| visitor.wexel_private_visit_flattened(Self::nested(entries, None)))
+        visitor.wexel_private_visit_flattened(Self::nested(self.entries, None))
     }
 
     fn deserialize_struct<V: Visitor<'de>>(
@@ -435,9 +486,7 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         fields: &'static [&'static str],
         visitor: V,
     ) -> Result<V::Value, E> {
-        self.guarded(|entries| {
-            visitor.wexel_private_visit_flattened(Self::nested(entries, Some(fields)))
-        })
+        visitor.wexel_private_visit_flattened(Self::nested(self.entries, Some(fields)))
     }
 
     fn deserialize_newtype_struct<V: Visitor<'de>>(
@@ -448,14 +497,18 @@ impl<'a, 'de, E: Error> Deserializer<'de> for FlatMapDeserializer<'a, 'de, E> {
         visitor.visit_newtype_struct(self)
     }
 
+    /// The content of a flattened `Option`: when it cannot be read (whatever
+    /// step fails, the replay of what an enum buffered too), the entries are
+    /// put back as they were before it.
     fn deserialize_option<V: Visitor<'de>>(self, visitor: V) -> Result<V::Value, E> {
-        let content = FlatMapDeserializer::<E> {
-            entries: self.entries,
-            restore: true,
-            err: PhantomData,
-        };
+        let saved = self.entries.snapshot();
+        let content = FlatMapDeserializer::<E>::new(&mut *self.entries);
         match visitor.__private_visit_untagged_option(content) {
-            Ok(value) => Ok(value),
+            Ok((value, true)) => Ok(value),
+            Ok((value, false)) => {
+                *self.entries = saved;
+                Ok(value)
+            }
             Err(()) => Self::deserialize_other(),
         }
     }
@@ -580,6 +633,48 @@ impl<'a, 'de, E: Error> MapAccess<'de> for FlatStructAccess<'a, 'de, E> {
         match self.pending_content.take() {
             Some((value, mark)) => at_mark(
                 seed.deserialize(ContentDeserializer::new_at(value, mark)),
+                mark,
+            ),
+            None => Err(Error::custom("value is missing")),
+        }
+    }
+}
+
+/// The entries for a visitor that buffers them: every entry still there, by
+/// reference, its value handed on tracked (see [`Tracked`]). Nothing is
+/// claimed here: an entry is known once what replays the buffer reads its
+/// value.
+struct FlatTrackedAccess<'a, 'de: 'a, E> {
+    iter: core::slice::IterMut<'a, FlatEntry<'de>>,
+    /// The tracked value of the entry whose key was given last, its
+    /// readability and its place.
+    pending: Option<(Content<'de>, bool, Option<u64>)>,
+    err: PhantomData<E>,
+}
+
+impl<'a, 'de, E: Error> MapAccess<'de> for FlatTrackedAccess<'a, 'de, E> {
+    type Error = E;
+    fn next_key_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<Option<T::Value>, E> {
+        for entry in self.iter.by_ref() {
+            let FlatEntry { entry, tracked, .. } = entry;
+            let Some((key, value)) = entry else { continue };
+            let (value, human_readable) = value.unmarked();
+            let tracked = tracked.get_or_insert_with(|| Rc::new(Tracked::new(value.clone())));
+            let mark = key.mark();
+            self.pending = Some((Content::Tracked(Rc::clone(tracked)), human_readable, mark));
+            let key = ContentRefDeserializer::nested(&*key, human_readable);
+            return seed.deserialize(key).map(Some);
+        }
+        Ok(None)
+    }
+    fn next_value_seed<T: DeserializeSeed<'de>>(&mut self, seed: T) -> Result<T::Value, E> {
+        match self.pending.take() {
+            Some((value, human_readable, mark)) => at_mark(
+                seed.deserialize(ContentRefDeserializer::nested_at(
+                    &value,
+                    human_readable,
+                    mark,
+                )),
                 mark,
             ),
             None => Err(Error::custom("value is missing")),

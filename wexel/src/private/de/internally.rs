@@ -231,6 +231,16 @@ impl<'de, T: Deserialize<'de>> Visitor<'de> for TaggedContentVisitor<T> {
             }),
         }
     }
+
+    /// The entries kept for flattened fields (the enum is flattened there):
+    /// each value tracked, so that the tag's entry and the entries the chosen
+    /// variant reads are known, and the others are not.
+    fn wexel_private_visit_flattened<A>(self, access: A) -> Result<Self::Value, A::Error>
+    where
+        A: super::FlatAccess<'de>,
+    {
+        access.visit_tracked(self)
+    }
 }
 
 /// Accepts what is left of a unit variant of an internally tagged enum once

@@ -54,9 +54,9 @@ pub use self::adjacently::{
     TagOrContentFieldVisitor,
 };
 #[cfg(feature = "alloc")]
-pub use self::content::Content;
+pub use self::content::{Content, Tracked};
 #[cfg(feature = "alloc")]
-pub use self::content_de::{ContentDeserializer, ContentRefDeserializer};
+pub use self::content_de::{read_tracked, ContentDeserializer, ContentRefDeserializer};
 #[cfg(feature = "alloc")]
 pub use self::flatten::{FlatAccess, FlatCollect, FlatEntries, FlatMapDeserializer};
 #[cfg(feature = "alloc")]
