@@ -208,21 +208,30 @@ pub fn split_grouped<T: Ord + Clone + AsRef<str>>(
         let parts = ((size + share / 2) / share).max(1) as usize;
         if parts == 1 {
             pieces.push((size, files.into_iter().map(|f| f.0).collect()));
-            continue;
-        }
-        for part in split_units(&files, parts) {
-            let size = part
-                .iter()
-                .map(|p| files.iter().find(|f| &f.0 == p).map_or(0, |f| f.1))
-                .sum();
-            pieces.push((size, part));
+        } else {
+            pieces.extend(place(singletons(&files), parts));
         }
     }
+    place(pieces, count).into_iter().map(|unit| unit.1).collect()
+}
+
+/// Each source as a piece of its own for [`place`].
+fn singletons<T: Clone>(sources: &[(T, u64)]) -> Vec<(u64, Vec<T>)> {
+    sources
+        .iter()
+        .map(|(source, size)| (*size, vec![source.clone()]))
+        .collect()
+}
+
+/// Places `pieces` (size and files) into `count` units: largest first (by files on ties),
+/// each to the lightest unit (the first on ties). Units come back with their sizes, heaviest
+/// first, files in path order within each; empty ones are left out.
+fn place<T: Ord + Clone>(mut pieces: Vec<(u64, Vec<T>)>, count: usize) -> Vec<(u64, Vec<T>)> {
     for piece in &mut pieces {
         piece.1.sort();
     }
     pieces.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(&b.1)));
-    let mut units: Vec<(u64, Vec<T>)> = vec![(0, Vec::new()); count];
+    let mut units: Vec<(u64, Vec<T>)> = vec![(0, Vec::new()); count.max(1)];
     for (size, files) in pieces {
         let lightest = units
             .iter_mut()
@@ -234,13 +243,10 @@ pub fn split_grouped<T: Ord + Clone + AsRef<str>>(
     units.retain(|unit| !unit.1.is_empty());
     // A stable sort: equal units keep their order.
     units.sort_by_key(|unit| std::cmp::Reverse(unit.0));
+    for unit in &mut units {
+        unit.1.sort();
+    }
     units
-        .into_iter()
-        .map(|(_, mut files)| {
-            files.sort();
-            files
-        })
-        .collect()
 }
 
 /// Splits `sources` (path and size) into `count` units of about equal size: largest files
@@ -248,25 +254,8 @@ pub fn split_grouped<T: Ord + Clone + AsRef<str>>(
 /// so that the longest compilation starts first; within a unit the files are in path order.
 /// The result depends only on the sources and `count`.
 pub fn split_units<T: Ord + Clone>(sources: &[(T, u64)], count: usize) -> Vec<Vec<T>> {
-    let mut sized: Vec<&(T, u64)> = sources.iter().collect();
-    sized.sort_by(|a, b| b.1.cmp(&a.1).then_with(|| a.0.cmp(&b.0)));
-    let mut units: Vec<(u64, Vec<T>)> = vec![(0, Vec::new()); count.max(1)];
-    for (source, size) in sized {
-        let lightest = units
-            .iter_mut()
-            .min_by_key(|unit| unit.0)
-            .expect("at least one unit");
-        lightest.0 += size;
-        lightest.1.push(source.clone());
-    }
-    units.retain(|unit| !unit.1.is_empty());
-    // A stable sort: equal units keep their order.
-    units.sort_by_key(|unit| std::cmp::Reverse(unit.0));
-    units
+    place(singletons(sources), count)
         .into_iter()
-        .map(|(_, mut files)| {
-            files.sort();
-            files
-        })
+        .map(|unit| unit.1)
         .collect()
 }
