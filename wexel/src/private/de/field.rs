@@ -236,11 +236,23 @@ where
         }
     }
     if read != V::COUNT {
-        for index in 0..V::COUNT {
-            V::read(&mut slots, index, Missing(PhantomData))?;
-        }
+        read_absent::<V, A::Error>(&mut slots)?;
     }
     V::finish(slots)
+}
+
+/// Reads each field of `V` whose slot is still empty as absent: its default, `None` for an
+/// `Option`, or "missing field".
+#[inline]
+pub(super) fn read_absent<'de, V, E>(slots: &mut V::Slots) -> Result<(), E>
+where
+    V: StructFields<'de>,
+    E: Error,
+{
+    for index in 0..V::COUNT {
+        V::read(slots, index, Missing(PhantomData))?;
+    }
+    Ok(())
 }
 
 /// Where a derived visitor reads a field's value from: the value of the current

@@ -54,7 +54,9 @@ use core::marker::PhantomData;
 
 use super::content::{at_mark, Content, MarkedContentVisitor, Tracked};
 use super::content_de::{ContentDeserializer, ContentEnumAccess, ContentRefDeserializer};
-use super::field::{fill_once, visit_struct_map, FieldSource, StructFields, IGNORED_KEY};
+use super::field::{
+    fill_once, read_absent, visit_struct_map, FieldSource, StructFields, IGNORED_KEY,
+};
 use crate::de::{Deserialize, DeserializeSeed, Deserializer, Error, MapAccess, Visitor};
 
 /// One buffered entry: `None` once a field took it; `claimed` once a
@@ -354,9 +356,7 @@ impl<'a, 'de, E: Error> FlatAccess<'de> for FlatNested<'a, 'de, E> {
                 V::read(&mut slots, index, FlatValue(value, key.mark(), PhantomData))?;
             }
         }
-        for index in 0..V::COUNT {
-            V::read(&mut slots, index, super::Missing(PhantomData))?;
-        }
+        read_absent::<V, E>(&mut slots)?;
         V::finish(slots)
     }
 
