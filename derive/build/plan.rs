@@ -212,7 +212,10 @@ pub fn split_grouped<T: Ord + Clone + AsRef<str>>(
             pieces.extend(place(singletons(&files), parts));
         }
     }
-    place(pieces, count).into_iter().map(|unit| unit.1).collect()
+    place(pieces, count)
+        .into_iter()
+        .map(|unit| unit.1)
+        .collect()
 }
 
 /// Each source as a piece of its own for [`place`].

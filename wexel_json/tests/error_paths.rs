@@ -2,11 +2,15 @@
 //! types, maps, sequences, enums and `Value`, with the reader's position:
 //! the start of the token they are about.
 
+mod common;
+
 use std::collections::BTreeMap;
 
 use wexel::de::DeserializeOwned;
 use wexel::Deserialize;
 use wexel_json::{from_reader, from_slice, from_str, from_value, Value};
+
+use common::OneByte;
 
 #[derive(Deserialize, Debug)]
 #[allow(dead_code)]
@@ -536,19 +540,6 @@ fn data_errors_point_at_the_start_of_their_token() {
 /// Reads `input` as a `T` from a reader that hands out one byte per read, which must
 /// fail as reading the text does; gives the error.
 fn fails_trickling<T: DeserializeOwned + std::fmt::Debug>(input: &str) -> wexel_json::Error {
-    struct OneByte<'a>(&'a [u8]);
-    impl std::io::Read for OneByte<'_> {
-        fn read(&mut self, buf: &mut [u8]) -> std::io::Result<usize> {
-            match (self.0.split_first(), buf.first_mut()) {
-                (Some((&byte, rest)), Some(slot)) => {
-                    *slot = byte;
-                    self.0 = rest;
-                    Ok(1)
-                }
-                _ => Ok(0),
-            }
-        }
-    }
     let err = from_reader::<_, T>(OneByte(input.as_bytes())).unwrap_err();
     let text = from_str::<T>(input).unwrap_err();
     assert_eq!(err.to_string(), text.to_string(), "input {input}");

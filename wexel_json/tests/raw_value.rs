@@ -1,10 +1,14 @@
 //! Raw values: sub-documents kept as their text, borrowed or owned.
 #![cfg(feature = "raw_value")]
 
+mod common;
+
 use std::collections::BTreeMap;
 
 use wexel_json::{from_reader, from_slice, from_str, to_raw_value, to_string, to_string_pretty};
 use wexel_json::{RawValue, Value};
+
+use common::OneByte;
 
 /// (input, the raw text it holds)
 const CASES: &[(&str, &str)] = &[
@@ -42,21 +46,6 @@ fn raw_values_keep_the_text_of_a_value() {
         let long = format!("[{}]", input.trim());
         let owned: Box<RawValue> = from_reader(OneByte(long.as_bytes())).unwrap();
         assert_eq!(owned.get(), long);
-    }
-}
-
-struct OneByte<'a>(&'a [u8]);
-
-impl std::io::Read for OneByte<'_> {
-    fn read(&mut self, buf: &mut [u8]) -> std::io::Result<usize> {
-        match (self.0.split_first(), buf.first_mut()) {
-            (Some((&byte, rest)), Some(slot)) => {
-                *slot = byte;
-                self.0 = rest;
-                Ok(1)
-            }
-            _ => Ok(0),
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 //! What the JSON tests share: a tiny deterministic random source
-//! (xorshift64*), so that a generated case that fails reproduces from its seed.
+//! (xorshift64*), so that a generated case that fails reproduces from its seed,
+//! and a reader that hands out one byte per read.
 // Each test file uses the parts it needs.
 #![allow(dead_code)]
 
@@ -32,5 +33,22 @@ impl Rng {
         (0..count)
             .map(|_| char::from(b'0' + self.below(10) as u8))
             .collect()
+    }
+}
+
+/// A reader that hands out one byte per read: every read of the JSON reader
+/// then ends inside a token.
+pub struct OneByte<'a>(pub &'a [u8]);
+
+impl std::io::Read for OneByte<'_> {
+    fn read(&mut self, buf: &mut [u8]) -> std::io::Result<usize> {
+        match (self.0.split_first(), buf.first_mut()) {
+            (Some((&byte, rest)), Some(slot)) => {
+                *slot = byte;
+                self.0 = rest;
+                Ok(1)
+            }
+            _ => Ok(0),
+        }
     }
 }
