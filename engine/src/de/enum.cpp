@@ -64,13 +64,9 @@ syntax::TokenTree variant_case(const std::vector<uint32_t>& ordinals, size_t i) 
 
 std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
     const std::vector<ast::Variant>& variants) {
-  // Every accepted name with its variant's index; where two variants answer to one name, the
-  // first declared keeps it.
-  struct Key {
-    std::string name;
-    uint32_t index;
-  };
-  std::vector<Key> keys;
+  // Every accepted name with its variant's index (the lookup keeps the first declared where
+  // two variants answer to one name).
+  std::vector<NameArm> arms;
   std::vector<TokenStream> names;
   names.reserve(variants.size());
   bool has_other = false;
@@ -83,21 +79,9 @@ std::pair<TokenStream, Fragment> prepare_enum_variant_enum(
       other = count;
     }
     names.push_back({syntax::string_literal(variant.attrs.name().deserialize_name())});
-    for (const std::string& name : variant.attrs.aliases()) keys.push_back(Key{name, count});
+    for (const std::string& name : variant.attrs.aliases())
+      arms.push_back(NameArm{name, TokenStream{syntax::integer_literal(count, "u32")}});
     ++count;
-  }
-  std::vector<size_t> order(keys.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return keys[a].name < keys[b].name; });
-  std::vector<bool> repeated(keys.size());
-  for (size_t i = 1; i < order.size(); ++i)
-    if (keys[order[i]].name == keys[order[i - 1]].name) repeated[order[i]] = true;
-  std::vector<NameArm> arms;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (repeated[i]) continue;
-    arms.push_back(NameArm{syntax::string_literal(keys[i].name),
-                           TokenStream{syntax::integer_literal(keys[i].index, "u32")}});
   }
   TokenStream variants_const = quote("const VARIANTS: &'static [&'static str] = &[#(#name),*];",
                                      {{"name", std::move(names)}});

@@ -360,12 +360,29 @@ Fragment deserialize_identifier(const TokenStream& this_value,
 }
 
 TokenStream name_lookup(std::vector<NameArm> arms) {
+  // Each name once, at its first arm.
+  {
+    std::vector<size_t> order(arms.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return arms[a].name < arms[b].name; });
+    std::vector<bool> repeated(arms.size());
+    for (size_t i = 1; i < order.size(); ++i)
+      if (arms[order[i]].name == arms[order[i - 1]].name) repeated[order[i]] = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < arms.size(); ++i) {
+      if (repeated[i]) continue;
+      if (kept != i) arms[kept] = std::move(arms[i]);
+      ++kept;
+    }
+    arms.resize(kept);
+  }
   constexpr size_t chunk = 64;
   if (arms.size() <= chunk) {
     TokenStream body;
     for (NameArm& arm : arms)
       quote_into(body, "#name => _wexel::__private::Some(#index),",
-                 {{"name", std::move(arm.name)}, {"index", std::move(arm.index)}});
+                 {{"name", syntax::string_literal(arm.name)}, {"index", std::move(arm.index)}});
     return quote("match __name { #body _ => _wexel::__private::None, }", {{"body", std::move(body)}});
   }
   TokenStream out;
@@ -373,7 +390,7 @@ TokenStream name_lookup(std::vector<NameArm> arms) {
     TokenStream body;
     for (size_t i = first; i < std::min(first + chunk, arms.size()); ++i)
       quote_into(body, "#name => return _wexel::__private::Some(#index),",
-                 {{"name", std::move(arms[i].name)}, {"index", std::move(arms[i].index)}});
+                 {{"name", syntax::string_literal(arms[i].name)}, {"index", std::move(arms[i].index)}});
     quote_into(out, "match __name { #body _ => {} }", {{"body", std::move(body)}});
   }
   quote_into(out, "_wexel::__private::None");

@@ -38,14 +38,15 @@ fragment::Fragment deserialize_generated_identifier(const std::vector<Identifier
 
 // One arm of a name lookup: an accepted name and what the lookup gives for it.
 struct NameArm {
-  syntax::TokenTree name;
+  std::string name;
   syntax::TokenStream index;
 };
 
 // The body of a `key` function: `__name` matched against every accepted name, `Some(index)`
-// for a name of `arms`, else `None`. Up to 64 names are one match; more are matched 64 at a
-// time in successive matches, each returning on a hit, since the compiler's cost of checking
-// one match grows faster than its number of arms.
+// for a name of `arms`, else `None`. A name given twice keeps its first arm (where two fields
+// or variants answer to one name, the first declared takes it). Up to 64 names are one match;
+// more are matched 64 at a time in successive matches, each returning on a hit, since the
+// compiler's cost of checking one match grows faster than its number of arms.
 syntax::TokenStream name_lookup(std::vector<NameArm> arms);
 
 // The whole body of a `field_identifier` or `variant_identifier` enum.

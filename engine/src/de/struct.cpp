@@ -408,30 +408,16 @@ StructKeys struct_keys(const std::vector<ast::Field>& fields, const std::string*
       with_accepted_tag(field_entries(fields, /*skip_flattened=*/false), accepted_tag);
   std::vector<TokenStream> names;
   names.reserve(entries.size());
-  // The arms of `key`: every accepted name with the index of its field, each name once: where
-  // two fields answer to the same name, the first declared takes it.
-  std::vector<std::string_view> spellings;
-  for (const IdentifierEntry& entry : entries)
-    for (const std::string& name : entry.aliases) spellings.push_back(name);
-  std::vector<size_t> order(spellings.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return spellings[a] < spellings[b]; });
-  std::vector<bool> repeated(spellings.size());
-  for (size_t i = 1; i < order.size(); ++i)
-    if (spellings[order[i]] == spellings[order[i - 1]]) repeated[order[i]] = true;
+  // The arms of `key`: every accepted name with the index of its field (the lookup keeps the
+  // first declared where two fields answer to one name).
   std::vector<NameArm> keys;
   uint32_t index = 0;
-  size_t spelling = 0;
   for (const IdentifierEntry& entry : entries) {
     if (!entry.by_name_only) names.push_back({syntax::string_literal(entry.name)});
     const TokenStream field_index =
         entry.by_name_only ? quote("_wexel::__private::de::IGNORED_KEY")
                            : TokenStream{syntax::integer_literal(index, "u32")};
-    for (const std::string& name : entry.aliases) {
-      if (repeated[spelling++]) continue;
-      keys.push_back(NameArm{syntax::string_literal(name), field_index});
-    }
+    for (const std::string& name : entry.aliases) keys.push_back(NameArm{name, field_index});
     if (!entry.by_name_only) ++index;
   }
   return StructKeys{
