@@ -1,5 +1,6 @@
 // Identifier deserialization: names, bytes and indices to the cases of an identifier enum.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -362,16 +363,10 @@ Fragment deserialize_identifier(const TokenStream& this_value,
 TokenStream name_lookup(std::vector<NameArm> arms) {
   // Each name once, at its first arm.
   {
-    std::vector<size_t> order(arms.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return arms[a].name < arms[b].name; });
-    std::vector<bool> repeated(arms.size());
-    for (size_t i = 1; i < order.size(); ++i)
-      if (arms[order[i]].name == arms[order[i - 1]].name) repeated[order[i]] = true;
+    std::set<std::string> seen;
     size_t kept = 0;
     for (size_t i = 0; i < arms.size(); ++i) {
-      if (repeated[i]) continue;
+      if (!seen.insert(arms[i].name).second) continue;
       if (kept != i) arms[kept] = std::move(arms[i]);
       ++kept;
     }

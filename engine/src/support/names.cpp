@@ -1,6 +1,5 @@
 #include "support/names.h"
 
-#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -20,8 +19,14 @@ using syntax::Spacing;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
-// Identifiers and lifetimes are separate namespaces: a set of each.
-using NameSet = std::set<std::string, std::less<>>;
+// Identifiers and lifetimes are separate namespaces: a set of each. The pass keeps every
+// lookup in ordered sets of strings, the one container kind it needs, so that its few
+// callers compile one tree rather than a set, a sort and a search each.
+using NameSet = std::set<std::string>;
+
+bool contains(const NameSet& set, std::string_view name) {
+  return set.find(std::string(name)) != set.end();
+}
 struct Names {
   NameSet idents;
   NameSet lifetimes;
@@ -125,11 +130,6 @@ class UserNames {
         [](const TokenStream& stream, size_t i, bool in_attribute) {
           return in_attribute || is_wexel_attribute(stream, i);
         });
-    // Looked up by span from here on: sorted once, searched by halves. The order of the uses
-    // of one span does not matter (`owns` asks whether any of them matches).
-    std::sort(at_.begin(), at_.end(),
-              [](const SpanUse& a, const SpanUse& b) { return a.span < b.span; });
-    std::sort(code_spans_.begin(), code_spans_.end());
   }
 
   const Names& names() const { return names_; }
@@ -138,35 +138,33 @@ class UserNames {
   bool owns(const TokenStream& stream, size_t i, bool lifetime) const {
     const TokenTree& tree = stream[i];
     const uint32_t span = tree.span.handle;
-    auto found = std::lower_bound(at_.begin(), at_.end(), span,
-                                  [](const SpanUse& use, uint32_t s) { return use.span < s; });
-    bool named = false;
-    for (; found != at_.end() && found->span == span; ++found)
-      named = named || (found->lifetime == lifetime && found->name == tree.text());
-    if (!named) return false;
+    if (!contains(uses_, use_key(span, lifetime, tree.text()))) return false;
     // A generated path re-spanned at the user's identifier: its `::` has the same span.
-    if (!lifetime && span != 0 &&
-        !std::binary_search(code_spans_.begin(), code_spans_.end(), span) &&
+    if (!lifetime && span != 0 && !contains(uses_, code_key(span)) &&
         precedes_path_sep(stream, i) && stream[i + 1].span == tree.span)
       return false;
     return true;
   }
 
  private:
-  // A name of the user's token at `span`.
-  struct SpanUse {
-    uint32_t span;
-    bool lifetime;
-    std::string name;
-  };
+  // The keys of `uses_`. A name the user's token at `span` uses: the span's number, then `'`
+  // for a lifetime or a space for an identifier, then the name. A span whose token is an
+  // attribute string holding code: the number alone.
+  static std::string use_key(uint32_t span, bool lifetime, std::string_view name) {
+    std::string key = code_key(span);
+    key += lifetime ? '\'' : ' ';
+    key += name;
+    return key;
+  }
+  static std::string code_key(uint32_t span) { return std::to_string(span); }
 
   // A name of the user's token at `span`. A lifetime the user does not declare (`'de` in
   // `bound = "T: Deserialize<'de>"`) names the impl's own: it is the user's token, but no
   // reason to rename the generated lifetime of that name.
   void add(uint32_t span, std::string_view text, bool lifetime, bool declared) {
     if (!renamable(text, lifetime)) return;
-    at_.push_back(SpanUse{span, lifetime, std::string(text)});
-    if (declared) names_.of(lifetime).emplace(text);
+    uses_.insert(use_key(span, lifetime, text));
+    if (declared) names_.of(lifetime).insert(std::string(text));
   }
 
   // The lifetime name at `i` is declared by a `for<...>` around it.
@@ -208,7 +206,7 @@ class UserNames {
     syntax::Result<TokenStream> code = syntax::lex(lit->value);
     if (!code) return;
     const uint32_t span = literal.span.handle;
-    code_spans_.push_back(span);
+    uses_.insert(code_key(span));
     walk(*code, [&](const TokenStream& stream, size_t i, bool) {
       if (!stream[i].is_ident()) return;
       const bool lifetime = is_lifetime_name(stream, i);
@@ -217,10 +215,9 @@ class UserNames {
   }
 
   Names names_;
-  // Every use, sorted by span once the constructor has collected them.
-  std::vector<SpanUse> at_;
-  // Spans of attribute strings (every token of their code shares the one span), sorted likewise.
-  std::vector<uint32_t> code_spans_;
+  // Every use of a renamable name, and every span of an attribute string (every token of its
+  // code shares the one span), by `use_key` and `code_key`.
+  NameSet uses_;
 };
 
 // The renaming of one output.
@@ -238,8 +235,8 @@ class Renaming {
           (!lifetime && follows_dot(stream, i)))
         return;
       const NameSet& used = user_.names().of(lifetime);
-      if (used.find(tree.text()) == used.end()) return;
-      if (!user_.owns(stream, i, lifetime)) clashes_.of(lifetime).emplace(tree.text());
+      if (!contains(used, tree.text())) return;
+      if (!user_.owns(stream, i, lifetime)) clashes_.of(lifetime).insert(std::string(tree.text()));
     });
     return !clashes_.empty();
   }
@@ -248,15 +245,15 @@ class Renaming {
   void choose_names(const TokenStream& output) {
     Names taken = user_.names();
     walk(output, [&](const TokenStream& stream, size_t i, bool) {
-      if (stream[i].is_ident()) taken.of(is_lifetime_name(stream, i)).emplace(stream[i].text());
+      if (stream[i].is_ident()) taken.of(is_lifetime_name(stream, i)).insert(std::string(stream[i].text()));
     });
     for (const bool lifetime : {false, true}) {
       for (const std::string& name : clashes_.of(lifetime)) {
         std::string fresh = fresh_name(name, taken.of(lifetime));
         taken.of(lifetime).insert(fresh);
-        renamed_[lifetime].emplace_back(name, std::move(fresh));
+        old_names_[lifetime].push_back(name);
+        new_names_[lifetime].push_back(std::move(fresh));
       }
-      // The clashes come out of a sorted set, so each list is sorted by its old names.
     }
   }
 
@@ -296,7 +293,7 @@ class Renaming {
     const std::string suffix = capital ? "W" : (name.back() == '_' ? "w" : "_w");
     for (size_t n = 1;; ++n) {
       std::string candidate = name + suffix + (n == 1 ? "" : std::to_string(n));
-      if (taken.find(candidate) == taken.end()) return candidate;
+      if (!contains(taken, candidate)) return candidate;
     }
   }
 
@@ -312,20 +309,21 @@ class Renaming {
     return alias != nullptr && text == *alias;
   }
 
-  // The new name of `name`, or null when it is not renamed.
+  // The new name of `name`, or null when it is not renamed. The clashes are a handful at most
+  // (only the generators' own names can clash): a scan finds them.
   const std::string* renamed_name(bool lifetime, std::string_view name) const {
-    const auto& renamed = renamed_[lifetime];
-    auto found = std::lower_bound(renamed.begin(), renamed.end(), name,
-                                  [](const std::pair<std::string, std::string>& r,
-                                     std::string_view n) { return r.first < n; });
-    if (found == renamed.end() || found->first != name) return nullptr;
-    return &found->second;
+    const std::vector<std::string>& old_names = old_names_[lifetime];
+    for (size_t i = 0; i < old_names.size(); ++i)
+      if (old_names[i] == name) return &new_names_[lifetime][i];
+    return nullptr;
   }
 
   const UserNames& user_;
   Names clashes_;
-  // Old name to new, for identifiers [0] and lifetimes [1], sorted by the old name.
-  std::vector<std::pair<std::string, std::string>> renamed_[2];
+  // The renamed names, for identifiers [0] and lifetimes [1]: `old_names_[l][i]` becomes
+  // `new_names_[l][i]`.
+  std::vector<std::string> old_names_[2];
+  std::vector<std::string> new_names_[2];
 };
 
 }  // namespace

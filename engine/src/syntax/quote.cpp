@@ -213,10 +213,34 @@ const Template& compiled(std::string_view tmpl) {
   return t;
 }
 
-// The binding of each name of one template for one call.
+using Kind = QuoteArg::Kind;
+
+// What a resolved binding holds (see `Bindings`): one tree, a stream, or a repetition's streams.
+bool is_tree(const QuoteArg& arg) { return arg.kind == Kind::Tree || arg.kind == Kind::Ident; }
+bool is_repeated(const QuoteArg& arg) { return arg.kind == Kind::Streams; }
+const TokenStream& plain(const QuoteArg& arg) { return *static_cast<const TokenStream*>(arg.value); }
+const std::vector<TokenStream>& list(const QuoteArg& arg) {
+  return *static_cast<const std::vector<TokenStream>*>(arg.value);
+}
+// An owned binding's value is the caller's temporary (or moved) object, never a const one.
+TokenStream& owned_plain(const QuoteArg& arg) { return const_cast<TokenStream&>(plain(arg)); }
+std::vector<TokenStream>& owned_list(const QuoteArg& arg) {
+  return const_cast<std::vector<TokenStream>&>(list(arg));
+}
+TokenTree tree_of(const QuoteArg& arg, bool move) {
+  if (arg.kind == Kind::Ident) return ident_token(*static_cast<const Ident*>(arg.value));
+  const TokenTree& tree = *static_cast<const TokenTree*>(arg.value);
+  if (move && arg.owned) return std::move(const_cast<TokenTree&>(tree));
+  return tree;
+}
+
+// The binding of each name of one template for one call. Syntax nodes are printed here, once
+// each, and a binding of the output stream itself is copied first (it changes while the
+// template is filled): those slots hold bindings of this object's own streams instead.
 class Bindings {
  public:
-  Bindings(const Template& t, std::initializer_list<QuoteArg> args) : t_(t) {
+  Bindings(const Template& t, std::initializer_list<QuoteArg> args, const TokenStream* out)
+      : t_(t) {
     const size_t n = t.names.size();
     if (n > kInline) heap_.assign(n, nullptr);
     slots_ = n > kInline ? heap_.data() : inline_;
@@ -227,7 +251,7 @@ class Bindings {
       if (k == n)
         fault("quote: binding #" + std::string(arg.name) + " is not in the template: " + t.text);
       WEXEL_CHECK(slots_[k] == nullptr, "quote: duplicate binding for #" + t.names[k]);
-      slots_[k] = &arg;
+      slots_[k] = resolve(arg, out, args.size());
     }
     for (size_t k = 0; k < n; ++k)
       if (slots_[k] == nullptr) fault("quote: no binding for #" + t.names[k] + ": " + t.text);
@@ -242,11 +266,27 @@ class Bindings {
   const std::string& name(uint32_t slot) const { return t_.names[slot]; }
 
  private:
+  const QuoteArg* resolve(const QuoteArg& arg, const TokenStream* out, size_t count) {
+    const bool printed = arg.kind == Kind::Node;
+    if (!printed && !(arg.kind == Kind::Stream && arg.value == out)) return &arg;
+    // Room for every binding at once, so that the addresses taken below stay put.
+    if (substitutes_.empty()) {
+      substitutes_.reserve(count);
+      printed_.reserve(count);
+    }
+    printed_.push_back(printed ? arg.print_node(arg.value) : *out);
+    substitutes_.emplace_back(arg.name, std::move(printed_.back()));
+    return &substitutes_.back();
+  }
+
   static constexpr size_t kInline = 16;
   const Template& t_;
   const QuoteArg* inline_[kInline];
   std::vector<const QuoteArg*> heap_;
   const QuoteArg** slots_;
+  std::vector<QuoteArg> substitutes_;
+  // The printed nodes and the output's copy, which `substitutes_` bind.
+  std::vector<TokenStream> printed_;
 };
 
 constexpr size_t kOutside = static_cast<size_t>(-1);
@@ -256,10 +296,10 @@ size_t repeat_count(const Node& node, const Bindings& b) {
   size_t count = kOutside;
   for (uint32_t slot : node.slots) {
     const QuoteArg& arg = b.get(slot);
-    if (!arg.repeated) continue;
+    if (!is_repeated(arg)) continue;
     if (count == kOutside) {
-      count = arg.list().size();
-    } else if (count != arg.list().size()) {
+      count = list(arg).size();
+    } else if (count != list(arg).size()) {
       fault("quote: repetition lengths differ");
     }
   }
@@ -278,12 +318,12 @@ size_t measure(const std::vector<Node>& nodes, const Bindings& b, size_t iterati
         break;
       case Node::Kind::Hole: {
         const QuoteArg& arg = b.get(node.slot);
-        if (arg.one) {
+        if (is_tree(arg)) {
           n += 1;
-        } else if (!arg.repeated) {
-          n += arg.plain().size();
+        } else if (!is_repeated(arg)) {
+          n += plain(arg).size();
         } else if (iteration != kOutside) {
-          n += arg.list()[iteration].size();
+          n += list(arg)[iteration].size();
         }
         break;
       }
@@ -305,13 +345,10 @@ TokenStream* sole_movable_hole(const Node& group, const Bindings& b, size_t iter
   if (group.children.size() != 1 || group.children[0].kind != Node::Kind::Hole) return nullptr;
   const uint32_t slot = group.children[0].slot;
   const QuoteArg& arg = b.get(slot);
-  if (arg.one) return nullptr;
-  if (!arg.repeated) {
-    return arg.borrowed == nullptr && b.movable(slot, false) ? &arg.tokens : nullptr;
-  }
-  if (iteration == kOutside || arg.borrowed_items != nullptr || !b.movable(slot, true))
-    return nullptr;
-  return &arg.items[iteration];
+  if (is_tree(arg)) return nullptr;
+  if (!is_repeated(arg)) return arg.owned && b.movable(slot, false) ? &owned_plain(arg) : nullptr;
+  if (iteration == kOutside || !arg.owned || !b.movable(slot, true)) return nullptr;
+  return &owned_list(arg)[iteration];
 }
 
 // Fills `nodes` into `out`; `iteration` is the current repetition index, or kOutside.
@@ -323,29 +360,26 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
         break;
       case Node::Kind::Hole: {
         const QuoteArg& arg = b.get(node.slot);
-        if (arg.one) {
-          if (b.movable(node.slot, false)) {
-            out.push_back(std::move(arg.single));
+        if (is_tree(arg)) {
+          out.push_back(tree_of(arg, b.movable(node.slot, false)));
+        } else if (!is_repeated(arg)) {
+          if (arg.owned && b.movable(node.slot, false)) {
+            TokenStream& tokens = owned_plain(arg);
+            out.insert(out.end(), std::make_move_iterator(tokens.begin()),
+                       std::make_move_iterator(tokens.end()));
           } else {
-            out.push_back(arg.single);
-          }
-        } else if (!arg.repeated) {
-          if (arg.borrowed == nullptr && b.movable(node.slot, false)) {
-            out.insert(out.end(), std::make_move_iterator(arg.tokens.begin()),
-                       std::make_move_iterator(arg.tokens.end()));
-          } else {
-            const TokenStream& tokens = arg.plain();
+            const TokenStream& tokens = plain(arg);
             out.insert(out.end(), tokens.begin(), tokens.end());
           }
         } else {
           WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) +
                                                  " used outside a repetition");
-          if (arg.borrowed_items == nullptr && b.movable(node.slot, true)) {
-            TokenStream& item = arg.items[iteration];
+          if (arg.owned && b.movable(node.slot, true)) {
+            TokenStream& item = owned_list(arg)[iteration];
             out.insert(out.end(), std::make_move_iterator(item.begin()),
                        std::make_move_iterator(item.end()));
           } else {
-            const TokenStream& item = arg.list()[iteration];
+            const TokenStream& item = list(arg)[iteration];
             out.insert(out.end(), item.begin(), item.end());
           }
         }
@@ -380,13 +414,7 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
 
 void quote_into(TokenStream& out, std::string_view tmpl, std::initializer_list<QuoteArg> args) {
   const Template& t = compiled(tmpl);
-  for (const QuoteArg& arg : args) {
-    if (arg.borrowed == &out) {
-      arg.tokens = out;
-      arg.borrowed = nullptr;
-    }
-  }
-  const Bindings bindings(t, args);
+  const Bindings bindings(t, args, &out);
   // Grow geometrically: repeated `quote_into` calls on one stream must stay linear.
   const size_t needed = out.size() + measure(t.nodes, bindings, kOutside);
   if (needed > out.capacity())

@@ -16,6 +16,7 @@
 // Mismatched repetition lengths are a fault too.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,41 +28,48 @@
 
 namespace wexel::syntax {
 
+// One binding of a call: the name and where its value is. It owns nothing and needs no
+// destructor: it points at the caller's value, which outlives the call (a temporary lives to
+// the end of the full expression that holds the call). The generators bind hundreds of names;
+// a binding that held tokens of its own would have every call site compile their moves and
+// frees, and the cleanup of a partly built list of them.
 struct QuoteArg {
+  enum class Kind : uint8_t {
+    Stream,   // a `TokenStream`
+    Streams,  // a `std::vector<TokenStream>`: a repetition binding
+    Tree,     // one `TokenTree`
+    Ident,    // an `Ident`, written as its token
+    Node,     // a syntax node, printed into tokens by `print_node`
+  };
+
   std::string_view name;
-  bool repeated = false;
-  // A plain binding of exactly one tree, held in `single` rather than in a stream of its own.
-  bool one = false;
-  // Every binding owns its tokens for the one call it is made for; a name the template uses
-  // once has them moved into the output rather than copied (hence `mutable`).
-  mutable TokenStream tokens;              // plain binding
-  mutable std::vector<TokenStream> items;  // repetition binding
-  mutable TokenTree single;                // plain binding of one tree
-  // A binding made from an lvalue borrows it instead: the caller's tokens outlive the call, and
-  // are copied into the output, never moved out of. (The output stream itself, bound as a hole,
-  // is copied first: it changes while the template is filled.)
-  mutable const TokenStream* borrowed = nullptr;
-  const std::vector<TokenStream>* borrowed_items = nullptr;
+  Kind kind;
+  // The value is a temporary or was moved: a name the template uses once has its tokens moved
+  // into the output rather than copied. A binding made from an lvalue borrows it, and its
+  // tokens are only ever copied.
+  bool owned = false;
+  const void* value;
+  TokenStream (*print_node)(const void* node) = nullptr;
 
-  QuoteArg(std::string_view n, TokenStream&& t) : name(n), tokens(std::move(t)) {}
-  QuoteArg(std::string_view n, const TokenStream& t) : name(n), borrowed(&t) {}
-  QuoteArg(std::string_view n, std::vector<TokenStream>&& v) : name(n), repeated(true), items(std::move(v)) {}
+  QuoteArg(std::string_view n, TokenStream&& t) : name(n), kind(Kind::Stream), owned(true), value(&t) {}
+  QuoteArg(std::string_view n, const TokenStream& t) : name(n), kind(Kind::Stream), value(&t) {}
+  QuoteArg(std::string_view n, std::vector<TokenStream>&& v)
+      : name(n), kind(Kind::Streams), owned(true), value(&v) {}
   QuoteArg(std::string_view n, const std::vector<TokenStream>& v)
-      : name(n), repeated(true), borrowed_items(&v) {}
-  QuoteArg(std::string_view n, const TokenTree& t) : name(n), one(true), single(t) {}
-  QuoteArg(std::string_view n, const Ident& ident) : name(n), one(true), single(ident_token(ident)) {}
-  // Any syntax node printable with `to_tokens`.
-  template <class T>
-  QuoteArg(std::string_view n, const T& node) : name(n), tokens(tokens_of(node)) {}
-  // The tokens of a plain binding, and the items of a repetition binding, owned or borrowed.
-  const TokenStream& plain() const { return borrowed ? *borrowed : tokens; }
-  const std::vector<TokenStream>& list() const { return borrowed_items ? *borrowed_items : items; }
+      : name(n), kind(Kind::Streams), value(&v) {}
+  QuoteArg(std::string_view n, TokenTree&& t) : name(n), kind(Kind::Tree), owned(true), value(&t) {}
+  QuoteArg(std::string_view n, const TokenTree& t) : name(n), kind(Kind::Tree), value(&t) {}
+  QuoteArg(std::string_view n, const Ident& ident) : name(n), kind(Kind::Ident), value(&ident) {}
 
-  // A repetition over printable nodes.
+  // Any other syntax node.
   template <class T>
-  QuoteArg(std::string_view n, const std::vector<T>& nodes) : name(n), repeated(true) {
-    items.reserve(nodes.size());
-    for (const auto& node : nodes) items.push_back(tokens_of(node));
+  QuoteArg(std::string_view n, const T& node)
+      : name(n), kind(Kind::Node), value(&node), print_node(&print_one<T>) {}
+
+ private:
+  template <class T>
+  static TokenStream print_one(const void* node) {
+    return tokens_of(*static_cast<const T*>(node));
   }
 };
 
