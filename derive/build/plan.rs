@@ -98,11 +98,10 @@ pub const HOT_SOURCES: &[&str] = &[
 /// longer (g++ 12, one core each: 3.6 s against 6.0 s); these sources then join the hot unit, at
 /// `-O1`, so that both end closer together (5.3 s and 5.4 s). The build takes 0.6 s less to its
 /// last object, and 1.2 s more CPU, which is why a build of one unit, or of more than two, keeps
-/// them cold. The expressions joined when the light sources had grown: the two units took
-/// 3.1–3.3 s and 4.0–4.2 s without them, 3.4–3.5 s and 3.8–4.0 s with them (4 rounds each), for
-/// the same CPU time within the noise.
+/// them cold. The expression parser stays cold since the light sources shrank again: with it
+/// the hot unit took 24.4 G compiler instructions and the cold one 22.2 G, without it 22.7 G and
+/// 23.3 G (and 0.6 G fewer in all).
 pub const BALANCE_SOURCES: &[&str] = &[
-    "syntax/parse_expr.cpp",
     "syntax/parse_item.cpp",
     "syntax/parse_path.cpp",
     "syntax/parse_type.cpp",

@@ -11,6 +11,7 @@
 #include "syntax/quote.h"
 
 #include <iterator>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -234,9 +235,41 @@ TokenTree tree_of(const QuoteArg& arg, bool move) {
   return tree;
 }
 
-// The binding of each name of one template for one call. Syntax nodes are printed here, once
-// each, and a binding of the output stream itself is copied first (it changes while the
-// template is filled): those slots hold bindings of this object's own streams instead.
+// The streams one call prints (its syntax nodes, and its copies of the output stream), with
+// a binding for each: built in place only when used, since most calls print none.
+class Printed {
+ public:
+  Printed() {}
+  Printed(const Printed&) = delete;
+  Printed& operator=(const Printed&) = delete;
+  ~Printed() {
+    for (size_t k = 0; k < count_; ++k) streams_[k].~TokenStream();
+  }
+
+  // A binding of `name` to `stream`, which is kept here for the call.
+  const QuoteArg* bind(std::string_view name, TokenStream stream) {
+    WEXEL_CHECK(count_ < kMax, "quote: more than " + std::to_string(kMax) +
+                                   " nodes or copies of the output in one call");
+    TokenStream* kept = ::new (static_cast<void*>(&streams_[count_])) TokenStream(std::move(stream));
+    const QuoteArg* arg = ::new (static_cast<void*>(&args_[count_])) QuoteArg(name, std::move(*kept));
+    ++count_;
+    return arg;
+  }
+
+ private:
+  static constexpr size_t kMax = 8;
+  size_t count_ = 0;
+  union {
+    TokenStream streams_[kMax];
+  };
+  union {
+    QuoteArg args_[kMax];
+  };
+};
+
+// The binding of each name of one template for one call. Syntax nodes are printed, once each,
+// and a binding of the output stream itself is copied first (it changes while the template is
+// filled): those slots hold bindings of the printed streams instead.
 class Bindings {
  public:
   Bindings(const Template& t, std::initializer_list<QuoteArg> args, const TokenStream* out)
@@ -251,7 +284,7 @@ class Bindings {
       if (k == n)
         fault("quote: binding #" + std::string(arg.name) + " is not in the template: " + t.text);
       WEXEL_CHECK(slots_[k] == nullptr, "quote: duplicate binding for #" + t.names[k]);
-      slots_[k] = resolve(arg, out, args.size());
+      slots_[k] = resolve(arg, out);
     }
     for (size_t k = 0; k < n; ++k)
       if (slots_[k] == nullptr) fault("quote: no binding for #" + t.names[k] + ": " + t.text);
@@ -266,17 +299,10 @@ class Bindings {
   const std::string& name(uint32_t slot) const { return t_.names[slot]; }
 
  private:
-  const QuoteArg* resolve(const QuoteArg& arg, const TokenStream* out, size_t count) {
-    const bool printed = arg.kind == Kind::Node;
-    if (!printed && !(arg.kind == Kind::Stream && arg.value == out)) return &arg;
-    // Room for every binding at once, so that the addresses taken below stay put.
-    if (substitutes_.empty()) {
-      substitutes_.reserve(count);
-      printed_.reserve(count);
-    }
-    printed_.push_back(printed ? arg.print_node(arg.value) : *out);
-    substitutes_.emplace_back(arg.name, std::move(printed_.back()));
-    return &substitutes_.back();
+  const QuoteArg* resolve(const QuoteArg& arg, const TokenStream* out) {
+    if (arg.kind == Kind::Node) return printed_.bind(arg.name, arg.print_node(arg.value));
+    if (arg.kind == Kind::Stream && arg.value == out) return printed_.bind(arg.name, *out);
+    return &arg;
   }
 
   static constexpr size_t kInline = 16;
@@ -284,9 +310,7 @@ class Bindings {
   const QuoteArg* inline_[kInline];
   std::vector<const QuoteArg*> heap_;
   const QuoteArg** slots_;
-  std::vector<QuoteArg> substitutes_;
-  // The printed nodes and the output's copy, which `substitutes_` bind.
-  std::vector<TokenStream> printed_;
+  Printed printed_;
 };
 
 constexpr size_t kOutside = static_cast<size_t>(-1);
