@@ -3,7 +3,8 @@
 //! was in the JSON input, by the rule unbuffered reading follows: at the value's
 //! first character (at the `{` of an object that lacks a field). The buffer keeps
 //! the start of each object member's value; an error inside an array's element
-//! takes the place of the nearest member around it, the array's `[`.
+//! takes the place of the nearest member around it, the array's `[`. Read from
+//! text, the error's path leads to that place too.
 //!
 //! An untagged enum that matches no variant is one error about the whole value:
 //! it points at the value's start, and the reasons listed under it carry no
@@ -114,16 +115,22 @@ struct Events {
     items: Vec<Event>,
 }
 
-/// Reads `input` as a `T` from text, bytes and a reader, which must fail alike;
-/// gives the error.
+/// Reads `input` as a `T` from text, bytes and a reader, which must fail alike,
+/// but that a reader cannot look back at a buffered value: the path of an error
+/// raised once it was read ends at that value. Gives the error read from text.
 fn fails<T: DeserializeOwned + std::fmt::Debug>(input: &str) -> wexel_json::Error {
     let err = wexel_json::from_str::<T>(input).unwrap_err();
     let slice = wexel_json::from_slice::<T>(input.as_bytes()).unwrap_err();
+    assert_eq!(slice.to_string(), err.to_string(), "input {input}");
+    assert_eq!(slice.path(), err.path(), "input {input}");
     let reader = wexel_json::from_reader::<_, T>(input.as_bytes()).unwrap_err();
-    for other in [&slice, &reader] {
-        assert_eq!(other.to_string(), err.to_string(), "input {input}");
-        assert_eq!(other.path(), err.path(), "input {input}");
-    }
+    assert_eq!(
+        (reader.line(), reader.column()),
+        (err.line(), err.column()),
+        "input {input}"
+    );
+    let (path, reader_path) = (err.path().unwrap_or(""), reader.path().unwrap_or(""));
+    assert!(path.starts_with(reader_path), "input {input}: {reader_path} against {path}");
     err
 }
 
@@ -161,12 +168,9 @@ fn an_internally_tagged_variant_points_at_the_bad_value_as_a_struct_does() {
         &tagged,
         input,
         "\"no\"",
-        "invalid type: string \"no\", expected i32 at",
+        "invalid type: string \"no\", expected i32 at x",
     );
-    assert_eq!(
-        (tagged.line(), tagged.column()),
-        (plain.line(), plain.column())
-    );
+    assert_eq!(tagged.to_string(), plain.to_string());
 }
 
 #[test]
@@ -177,30 +181,30 @@ fn buffered_values_point_at_their_own_start() {
         (
             "{\"type\": \"Key\", \"code\": 1,\n \"at\": {\"x\": 1,\n   \"y\": false}}",
             "false",
-            "invalid type: boolean `false`, expected i32 at",
+            "invalid type: boolean `false`, expected i32 at at.y",
         ),
         // a nested object that lacks a field: its `{`
         (
             "{\"type\": \"Key\", \"code\": 1,\n \"at\": {\"x\": 1}}",
             "{\"x\"",
-            "missing field `y` at",
+            "missing field `y` at at",
         ),
         (
             "{\"at\": {\"x\": 1, \"y\": 2}, \"code\": 256, \"type\": \"Key\"}",
             "256",
-            "invalid value: integer `256`, expected u8 at",
+            "invalid value: integer `256`, expected u8 at code",
         ),
         // an internally tagged enum inside another: the inner buffer's place
         (
             "{\"type\": \"Wrapped\", \"inner\": {\"kind\": \"Move\",\n \"dx\": 1000}}",
             "1000",
-            "invalid value: integer `1000`, expected i8 at",
+            "invalid value: integer `1000`, expected i8 at inner.dx",
         ),
-        // an array's element keeps no place: the array's `[`
+        // an array's element keeps no place: the array's `[`, and the path to it
         (
             "{\"type\": \"List\", \"v\": [1,\n 2, \"x\"]}",
             "[1",
-            "invalid type: string \"x\", expected u8 at",
+            "invalid type: string \"x\", expected u8 at v",
         ),
         // the buffered object's own errors: its `{`, as before
         (
@@ -212,12 +216,12 @@ fn buffered_values_point_at_their_own_start() {
         (
             "{\"c\": {\"x\": 1,\n \"y\": \"2\"}, \"t\": \"P\"}",
             "\"2\"",
-            "invalid type: string \"2\", expected i32 at",
+            "invalid type: string \"2\", expected i32 at c.y",
         ),
         (
             "{\"c\": {\"x\": 1}, \"t\": \"P\"}",
             "{\"x\"",
-            "missing field `y` at",
+            "missing field `y` at c",
         ),
     ];
     for (input, token, message) in cases {
@@ -240,7 +244,7 @@ fn an_unknown_member_of_a_buffered_object_points_at_the_object() {
         &fails::<Strict>(input),
         input,
         "{\"x\"",
-        "unknown field `z`, expected `x` at",
+        "unknown field `z`, expected `x` at at",
     );
 }
 
@@ -251,31 +255,31 @@ fn flattened_fields_point_at_their_value() {
         &fails::<Outer>(input),
         input,
         "300",
-        "invalid value: integer `300`, expected u8 at",
+        "invalid value: integer `300`, expected u8 at b",
     );
     let input = "{\"b\":\n\"x\", \"a\": 1}";
     expect_at(
         &fails::<Outer>(input),
         input,
         "\"x\"",
-        "invalid type: string \"x\", expected u8 at",
+        "invalid type: string \"x\", expected u8 at b",
     );
     // Through a flattened struct that flattens in turn, and a flattened map.
     let cases: &[(&str, &str, &str)] = &[
         (
             "{\"id\": 1, \"c\": true,\n \"b\": -1}",
             "-1",
-            "invalid value: integer `-1`, expected u8 at",
+            "invalid value: integer `-1`, expected u8 at b",
         ),
         (
             "{\"id\": 1, \"c\":\n 0, \"b\": 1}",
             "0,",
-            "invalid type: integer `0`, expected a boolean at",
+            "invalid type: integer `0`, expected a boolean at c",
         ),
         (
             "{\"id\": 1, \"c\": true, \"b\": 1,\n \"other\": 70000}",
             "70000",
-            "invalid value: integer `70000`, expected u16 at",
+            "invalid value: integer `70000`, expected u16 at other",
         ),
     ];
     for (input, token, message) in cases {
@@ -306,17 +310,17 @@ fn flattened_tagged_enums_point_at_their_value() {
         (
             "{\"id\": 1, \"type\": \"Key\",\n \"code\": 300, \"at\": {\"x\": 1, \"y\": 2}}",
             "300",
-            "invalid value: integer `300`, expected u8 at",
+            "invalid value: integer `300`, expected u8 at code",
         ),
         (
             "{\"id\": 1, \"type\": \"Key\", \"code\": 3,\n \"at\": {\"x\": 1, \"y\": true}}",
             "true",
-            "invalid type: boolean `true`, expected i32 at",
+            "invalid type: boolean `true`, expected i32 at at.y",
         ),
         (
             "{\"type\": \"Wrapped\", \"id\": 1,\n \"inner\": {\"kind\": \"Move\", \"dx\": 1000}}",
             "1000",
-            "invalid value: integer `1000`, expected i8 at",
+            "invalid value: integer `1000`, expected i8 at inner.dx",
         ),
     ];
     for (input, token, message) in cases {
@@ -346,22 +350,25 @@ fn untagged_enums_point_at_their_start_and_their_reasons_carry_no_position() {
         "[1]",
         "data did not match any variant of untagged enum Choice\n\
          - Number: invalid type: sequence, expected u8\n\
-         - Word: invalid type: sequence, expected a string at",
+         - Word: invalid type: sequence, expected a string at choice",
     );
 }
 
 #[test]
-fn the_path_leads_to_the_buffered_value() {
+fn the_path_leads_into_the_buffered_value() {
     let input =
         "{\"items\": [{\"type\": \"Click\", \"x\": 1},\n {\"type\": \"Click\", \"x\": \"no\"}]}";
     let err = fails::<Events>(input);
-    assert_eq!(err.path(), Some("items[1]"));
+    assert_eq!(err.path(), Some("items[1].x"));
     expect_at(
         &err,
         input,
         "\"no\"",
-        "invalid type: string \"no\", expected i32 at items[1]",
+        "invalid type: string \"no\", expected i32 at items[1].x",
     );
+    // A reader cannot look back at what it buffered: its path ends at the buffered value.
+    let reader = wexel_json::from_reader::<_, Events>(input.as_bytes()).unwrap_err();
+    assert_eq!(reader.path(), Some("items[1]"));
 }
 
 #[test]
@@ -377,7 +384,7 @@ fn a_reader_positions_values_past_its_buffer() {
         &err,
         &input,
         "null",
-        "invalid type: unit value, expected i32 at",
+        "invalid type: unit value, expected i32 at at.y",
     );
 }
 

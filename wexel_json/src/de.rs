@@ -34,6 +34,7 @@ use wexel::de::{
 use wexel::Deserialize;
 
 use crate::error::{Error, ErrorCode, Result};
+use crate::inner_path;
 use crate::number::digits::{u64_text, INTEGER_TEXT_MAX};
 use crate::number::parse::{self, Float};
 pub use crate::read::{IoRead, Read, SliceRead, StrRead};
@@ -254,6 +255,20 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         )
     }
 
+    /// An error raised once the value at `start` was buffered, about a value
+    /// inside it, with the path from the one to the other; where the reader
+    /// cannot look back, the path stays the buffered value's own.
+    #[cold]
+    fn path_inside(&self, err: Error, start: Mark) -> Error {
+        let Some(mark) = err.buffered_mark() else {
+            return err;
+        };
+        match self.read.looking_back(start, mark) {
+            Some((input, from, to)) => err.within_steps(inner_path::steps_between(input, from, to)),
+            None => err,
+        }
+    }
+
     /// The line and column of a value's mark from `wexel_private_mark`.
     #[cold]
     fn mark_line_column(&self, mark: u64) -> (usize, usize) {
@@ -266,7 +281,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     #[cold]
     #[inline(never)]
     fn fix_position_at(&self, err: Error, mark: Mark) -> Error {
-        err.fix_position_or_mark(
+        self.path_inside(err, mark).fix_position_or_mark(
             |mark| self.mark_line_column(mark),
             || {
                 let position = self.read.mark_position(mark);
@@ -280,7 +295,7 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     #[cold]
     #[inline(never)]
     fn fix_position_at_value(&self, err: Error, mark: Mark) -> Error {
-        err.fix_position_or_mark(
+        self.path_inside(err, mark).fix_position_or_mark(
             |mark| self.mark_line_column(mark),
             || {
                 let position = self.read.value_position(mark);
@@ -656,6 +671,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
             Ok(value) => value,
             Err(err) => {
                 let at = self.read.key_mark(&key).unwrap_or(start);
+                // The path inside a buffered object leads from its `{`.
+                let err = self.path_inside(err, start);
                 return Err(self.fix_position_at(err, at));
             }
         };

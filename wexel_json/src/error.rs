@@ -28,8 +28,10 @@ use std::sync::OnceLock;
 /// whose element is wrong), and otherwise of the buffered value; an untagged enum that matches
 /// no variant is an error about its whole value, and the reasons it lists
 /// carry no position. Errors inside arrays and objects also name the
-/// [`path`](Error::path) to the value: through buffered input, the path to
-/// the buffered value.
+/// [`path`](Error::path) to the value; through buffered input, read from
+/// text or bytes, the path to the place the position names, and read through
+/// an [`io::Read`](std::io::Read), which cannot look back, to the buffered
+/// value.
 ///
 /// ```
 /// let err = wexel_json::from_str::<bool>("\n  tru").unwrap_err();
@@ -233,6 +235,27 @@ impl Error {
     pub(crate) fn within(mut self, step: Step) -> Self {
         self.inner.path.push(step);
         self.inner.rendered = OnceLock::new();
+        self
+    }
+
+    /// The mark of the buffered value this error is about, while it has
+    /// neither a position nor a path yet: the error was raised once the value
+    /// was buffered, and the path inside it is still to be added.
+    pub(crate) fn buffered_mark(&self) -> Option<u64> {
+        if self.inner.line == 0 && self.inner.path.is_empty() {
+            self.inner.mark
+        } else {
+            None
+        }
+    }
+
+    /// Adds `steps`, innermost first, as [`within`](Error::within) each.
+    #[cold]
+    pub(crate) fn within_steps(mut self, steps: Vec<Step>) -> Self {
+        if !steps.is_empty() {
+            self.inner.path.extend(steps);
+            self.inner.rendered = OnceLock::new();
+        }
         self
     }
 

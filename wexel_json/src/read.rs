@@ -138,6 +138,17 @@ pub trait Read<'de>: private::Sealed {
     #[doc(hidden)]
     fn content_mark_position(&self, mark: u64) -> Position;
 
+    /// For readers that keep the input: the input, and the offsets in it of
+    /// the value at `start` and of the value inside it whose
+    /// [`content_mark`](Read::content_mark) is `mark`, so that an error
+    /// raised once that value was buffered can name its path inside it.
+    /// Readers that cannot look back give none.
+    #[doc(hidden)]
+    fn looking_back(&self, start: Mark, mark: u64) -> Option<(&[u8], usize, usize)> {
+        let _ = (start, mark);
+        None
+    }
+
     /// What an object keeps of its current key, so that an error can
     /// name the key and point at it: where the key starts, and for readers
     /// that cannot look back a copy of it.
@@ -886,6 +897,11 @@ impl<'a> Read<'a> for SliceRead<'a> {
         })
     }
 
+    #[cold]
+    fn looking_back(&self, start: Mark, mark: u64) -> Option<(&[u8], usize, usize)> {
+        Some((self.slice, start.index, usize::try_from(mark).ok()?))
+    }
+
     // The offset of the key's opening quote; 0, where no key can start,
     // for none.
     type Key = usize;
@@ -1072,6 +1088,10 @@ impl<'a> Read<'a> for StrRead<'a> {
 
     fn content_mark_position(&self, mark: u64) -> Position {
         self.delegate.content_mark_position(mark)
+    }
+
+    fn looking_back(&self, start: Mark, mark: u64) -> Option<(&[u8], usize, usize)> {
+        self.delegate.looking_back(start, mark)
     }
 
     type Key = usize;

@@ -96,16 +96,94 @@ struct Holder {
 }
 
 /// Reads `input` as a `T` from text, bytes and a reader, which must fail
-/// alike; gives the error.
+/// alike (see `like_through_a_reader`); gives the error.
 fn fails<T: DeserializeOwned + std::fmt::Debug>(input: &str) -> wexel_json::Error {
     let err = from_str::<T>(input).unwrap_err();
     let slice = from_slice::<T>(input.as_bytes()).unwrap_err();
     let reader = from_reader::<_, T>(input.as_bytes()).unwrap_err();
-    for other in [&slice, &reader] {
-        assert_eq!(other.to_string(), err.to_string(), "input {input}");
-        assert_eq!(other.path(), err.path(), "input {input}");
-    }
+    assert_eq!(slice.to_string(), err.to_string(), "input {input}");
+    assert_eq!(slice.path(), err.path(), "input {input}");
+    like_through_a_reader(&reader, &err, input);
     err
+}
+
+/// `reader`, the error of a read through a reader, is `err`, the error of the
+/// same read from text, but that a reader cannot look back at a buffered
+/// value, so the path of an error raised once it was read ends at that value.
+fn like_through_a_reader(reader: &wexel_json::Error, err: &wexel_json::Error, input: &str) {
+    assert_eq!(
+        (reader.line(), reader.column(), reader.classify()),
+        (err.line(), err.column(), err.classify()),
+        "input {input}"
+    );
+    let (path, reader_path) = (err.path().unwrap_or(""), reader.path().unwrap_or(""));
+    assert!(path.starts_with(reader_path), "input {input}: {reader_path} against {path}");
+    let text = err.to_string();
+    let message = text.split(" at ").next().unwrap_or_default();
+    assert!(reader.to_string().starts_with(message), "input {input}: {reader}");
+}
+
+// Errors raised once a value was buffered name the path down to the place their position
+// names, found again in the text; through a reader the path ends at the buffered value.
+#[test]
+fn buffered_errors_name_the_path_inside_the_buffered_value() {
+    #[derive(Deserialize, Debug)]
+    #[allow(dead_code)]
+    struct Outer {
+        name: String,
+        #[wexel(flatten)]
+        holder: Holder,
+    }
+    // (input, path from text, path through a reader)
+    let cases: &[(&str, &str, Option<&str>)] = &[
+        // an internally tagged enum, a member of a member, after a string of brackets
+        (
+            r#"{"tagged": {"kind": "Dot", "at": {"label": "}]\"", "x": 1, "y": "no"}}}"#,
+            "tagged.at.y",
+            Some("tagged"),
+        ),
+        // inside an array of them, after an earlier element
+        (
+            r#"{"list": [{"kind": "Dot", "at": {"x": 1, "y": 2}}, {"kind": "Boxed", "x": [], "y": 1}]}"#,
+            "list[1].x",
+            Some("list[1]"),
+        ),
+        // a flattened map's value under a key that needs quoting
+        (
+            r#"{"flat": {"id": 1, "q": 2, "a\"b": "x"}}"#,
+            r#"flat["a\"b"]"#,
+            Some("flat"),
+        ),
+        // buffered twice: a flattened struct holding an internally tagged enum
+        (
+            r#"{"name": "n", "tagged": {"kind": "Boxed", "x": 1, "y": "z"}}"#,
+            "tagged.y",
+            None,
+        ),
+        // an error about a buffered array points at it, and the path ends there too
+        (
+            r#"{"tagged": {"kind": "Dot", "at": [1, "x"]}}"#,
+            "tagged.at",
+            Some("tagged"),
+        ),
+    ];
+    for &(input, path, reader_path) in cases {
+        let read = |err: wexel_json::Error| err.path().map(String::from);
+        let (text, reader) = if input.starts_with(r#"{"name""#) {
+            (
+                from_str::<Outer>(input).unwrap_err(),
+                from_reader::<_, Outer>(input.as_bytes()).unwrap_err(),
+            )
+        } else {
+            (
+                from_str::<Holder>(input).unwrap_err(),
+                from_reader::<_, Holder>(input.as_bytes()).unwrap_err(),
+            )
+        };
+        like_through_a_reader(&reader, &text, input);
+        assert_eq!(read(text).as_deref(), Some(path), "input {input}");
+        assert_eq!(read(reader).as_deref(), reader_path, "input {input}");
+    }
 }
 
 #[test]
@@ -454,7 +532,7 @@ fn data_errors_point_at_the_start_of_their_token() {
             fails::<Tagged>,
             " {\"kind\": \"Dot\", \"at\": {\"x\": 1}}",
             "{\"x\"",
-            "missing field `y` at",
+            "missing field `y` at at",
         ),
         (
             fails::<Tagged>,
@@ -466,25 +544,25 @@ fn data_errors_point_at_the_start_of_their_token() {
             fails::<Tagged>,
             " {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}",
             "\"a\"",
-            "invalid type: string \"a\", expected i8 at",
+            "invalid type: string \"a\", expected i8 at x",
         ),
         (
             fails::<Adjacent>,
             " {\"c\": {\"a\": \"x\"}, \"t\": \"Q\"}",
             "\"x\"",
-            "invalid type: string \"x\", expected u8 at",
+            "invalid type: string \"x\", expected u8 at c.a",
         ),
         (
             fails::<Flat>,
             " {\"id\": 1, \"k\": \"x\"}",
             "\"x\"",
-            "invalid type: string \"x\", expected u8 at",
+            "invalid type: string \"x\", expected u8 at k",
         ),
         (
             fails::<Holder>,
             "{\"tagged\":  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
             "\"a\"",
-            "invalid type: string \"a\", expected i8 at tagged",
+            "invalid type: string \"a\", expected i8 at tagged.x",
         ),
         (
             fails::<Holder>,
@@ -496,7 +574,7 @@ fn data_errors_point_at_the_start_of_their_token() {
             fails::<Holder>,
             "{\"flat\":  {\"id\": 1, \"k\": \"x\"}}",
             "\"x\"",
-            "invalid type: string \"x\", expected u8 at flat",
+            "invalid type: string \"x\", expected u8 at flat.k",
         ),
         // any whitespace between the colon and the buffered value, read at once or a byte
         // at a time
@@ -504,25 +582,25 @@ fn data_errors_point_at_the_start_of_their_token() {
             fails::<Holder>,
             "{\"tagged\":\n\t \r\n  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
             "\"a\"",
-            "invalid type: string \"a\", expected i8 at tagged",
+            "invalid type: string \"a\", expected i8 at tagged.x",
         ),
         (
             fails_trickling::<Holder>,
             "{\"tagged\":\n\t \r\n  {\"kind\": \"Boxed\", \"x\": \"a\", \"y\": 2}}",
             "\"a\"",
-            "invalid type: string \"a\", expected i8 at tagged",
+            "invalid type: string \"a\", expected i8 at tagged.x",
         ),
         (
             fails_trickling::<Holder>,
             "{\"flat\": {\"id\": 1, \"k\": \"x\"}}",
             "\"x\"",
-            "invalid type: string \"x\", expected u8 at flat",
+            "invalid type: string \"x\", expected u8 at flat.k",
         ),
         (
             fails::<Holder>,
             "{\"flat\":{\"id\": 1, \"k\": \"x\"}}",
             "\"x\"",
-            "invalid type: string \"x\", expected u8 at flat",
+            "invalid type: string \"x\", expected u8 at flat.k",
         ),
     ];
     for (read, input, token, message) in cases {
@@ -538,12 +616,12 @@ fn data_errors_point_at_the_start_of_their_token() {
 }
 
 /// Reads `input` as a `T` from a reader that hands out one byte per read, which must
-/// fail as reading the text does; gives the error.
+/// fail as reading the text does (see `like_through_a_reader`); gives the text's error.
 fn fails_trickling<T: DeserializeOwned + std::fmt::Debug>(input: &str) -> wexel_json::Error {
     let err = from_reader::<_, T>(OneByte(input.as_bytes())).unwrap_err();
     let text = from_str::<T>(input).unwrap_err();
-    assert_eq!(err.to_string(), text.to_string(), "input {input}");
-    err
+    like_through_a_reader(&err, &text, input);
+    text
 }
 
 /// `err` reads `message` and then the line and column of the first `token` in `input`.

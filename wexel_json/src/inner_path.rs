@@ -1,0 +1,133 @@
+//! The path inside a value already read, for errors raised once it was
+//! buffered: such an error comes back with the place of the innermost object
+//! member's value it is about, and the keys and indices down to that place are
+//! found again in the input, which was valid up to there. Only errors take
+//! this path, so reading pays nothing for it.
+
+use crate::error::Step;
+
+/// Where the scan is inside one container.
+enum Frame {
+    /// In an object, at the value of this key.
+    Object(Box<str>),
+    /// In an array, at the element of this index.
+    Array(usize),
+}
+
+/// The steps from the value at `start` down to the value at `target` inside
+/// it, innermost first, as an error's path keeps them; both offsets are of a
+/// value's first byte or the whitespace before it. Empty when `target` is
+/// `start` itself, and when the input does not lead there (which an input
+/// already read never does).
+pub(crate) fn steps_between(input: &[u8], start: usize, target: usize) -> Vec<Step> {
+    scan(input, start, target).unwrap_or_default()
+}
+
+fn scan(input: &[u8], start: usize, target: usize) -> Option<Vec<Step>> {
+    let target = skip_ws(input, target);
+    let mut frames: Vec<Frame> = Vec::new();
+    let mut i = start;
+    // At the start of a value.
+    loop {
+        i = skip_ws(input, i);
+        if i == target {
+            return Some(
+                frames
+                    .into_iter()
+                    .rev()
+                    .map(|frame| match frame {
+                        Frame::Object(key) => Step::Key(key),
+                        Frame::Array(index) => Step::Index(index),
+                    })
+                    .collect(),
+            );
+        }
+        if i > target {
+            return None;
+        }
+        match *input.get(i)? {
+            open @ (b'{' | b'[') => {
+                let inner = skip_ws(input, i + 1);
+                if input.get(inner) == Some(&(open + 2)) {
+                    // `{}` or `[]`: the closing bracket is two codes on.
+                    i = inner + 1;
+                } else if open == b'{' {
+                    let (key, after) = key_at(input, inner)?;
+                    frames.push(Frame::Object(key));
+                    i = after;
+                    continue;
+                } else {
+                    frames.push(Frame::Array(0));
+                    i = inner;
+                    continue;
+                }
+            }
+            b'"' => i = string_end(input, i)?,
+            _ => {
+                // A number or a literal: up to the next delimiter.
+                while !matches!(
+                    input.get(i),
+                    None | Some(b',' | b']' | b'}' | b' ' | b'\n' | b'\t' | b'\r')
+                ) {
+                    i += 1;
+                }
+            }
+        }
+        // A value has ended: its container goes on or ends.
+        loop {
+            i = skip_ws(input, i);
+            match *input.get(i)? {
+                b',' => match frames.last_mut()? {
+                    Frame::Array(index) => {
+                        *index += 1;
+                        i += 1;
+                        break;
+                    }
+                    Frame::Object(key) => {
+                        let (next, after) = key_at(input, skip_ws(input, i + 1))?;
+                        *key = next;
+                        i = after;
+                        break;
+                    }
+                },
+                b']' | b'}' => {
+                    frames.pop()?;
+                    i += 1;
+                }
+                _ => return None,
+            }
+        }
+    }
+}
+
+/// The key whose opening quote is at `i`, and the offset after its colon.
+fn key_at(input: &[u8], i: usize) -> Option<(Box<str>, usize)> {
+    let end = string_end(input, i)?;
+    let raw = input.get(i + 1..end - 1)?;
+    let key: Box<str> = if raw.contains(&b'\\') {
+        crate::from_slice::<String>(&input[i..end]).ok()?.into()
+    } else {
+        std::str::from_utf8(raw).ok()?.into()
+    };
+    let colon = skip_ws(input, end);
+    (input.get(colon) == Some(&b':')).then_some((key, colon + 1))
+}
+
+/// The offset after the string whose opening quote is at `i`.
+fn string_end(input: &[u8], mut i: usize) -> Option<usize> {
+    i += 1;
+    loop {
+        match *input.get(i)? {
+            b'"' => return Some(i + 1),
+            b'\\' => i += 2,
+            _ => i += 1,
+        }
+    }
+}
+
+fn skip_ws(input: &[u8], mut i: usize) -> usize {
+    while let Some(b' ' | b'\n' | b'\t' | b'\r') = input.get(i) {
+        i += 1;
+    }
+    i
+}
