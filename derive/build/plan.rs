@@ -98,10 +98,12 @@ pub const HOT_SOURCES: &[&str] = &[
 /// longer (g++ 12, one core each: 3.6 s against 6.0 s); these sources then join the hot unit, at
 /// `-O1`, so that both end closer together (5.3 s and 5.4 s). The build takes 0.6 s less to its
 /// last object, and 1.2 s more CPU, which is why a build of one unit, or of more than two, keeps
-/// them cold. The expression parser stays cold since the light sources shrank again: with it
-/// the hot unit took 24.4 G compiler instructions and the cold one 22.2 G, without it 22.7 G and
-/// 23.3 G (and 0.6 G fewer in all).
+/// them cold. Since the light sources shrank again the expression parser stays cold and the
+/// literal parser joins instead: with the expressions the hot unit took 24.4 G compiler
+/// instructions and the cold one 22.2 G, with the literals 23.0 G and 23.0 G (0.6 G fewer in
+/// all).
 pub const BALANCE_SOURCES: &[&str] = &[
+    "syntax/parse_lit.cpp",
     "syntax/parse_item.cpp",
     "syntax/parse_path.cpp",
     "syntax/parse_type.cpp",

@@ -1,6 +1,5 @@
 #include "de.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -89,8 +88,7 @@ Option<std::string> buffered_representation(const ast::Container& cont) {
         what = "untagged";
         break;
       case attr::TagType::Kind::External:
-        if (std::any_of(cont.data.variants.begin(), cont.data.variants.end(),
-                        [](const ast::Variant& variant) { return variant.attrs.untagged(); })) {
+        if (has_untagged_variants(cont.data.variants)) {
           what = "untagged_variants";
         } else if (attrs.has_flatten()) {
           what = "flattened";
@@ -212,7 +210,9 @@ void precondition_no_lifetime_deserialize_bound(const Ctxt& cx, const ast::Conta
   const std::vector<std::string> inferred = bound::inferred_bounded_types(
       cont, *cont.generics, needs_deserialize_bound, deserialize_bound_path(make_lifetime("de")));
   for (const bound::LifetimeBound& b : bounds) {
-    if (std::find(inferred.begin(), inferred.end(), b.bounded) == inferred.end()) continue;
+    bool bounded = false;
+    for (const std::string& type : inferred) bounded = bounded || type == b.bounded;
+    if (!bounded) continue;
     cx.error_spanned_by(*b.trait,
                         "a `Deserialize` bound with a lifetime of the item cannot hold for "
                         "every input the derived impl reads: write `" +

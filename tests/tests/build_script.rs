@@ -508,7 +508,7 @@ fn the_rest_of_the_parser_is_hot_only_beside_one_cold_unit() {
         ("syntax\\parse_type.cpp", [Cold, Hot, Cold, Cold]),
         ("syntax/parse_item.cpp", [Cold, Hot, Cold, Cold]),
         ("syntax/parse_expr.cpp", [Cold, Cold, Cold, Cold]),
-        ("syntax/parse_lit.cpp", [Cold, Cold, Cold, Cold]),
+        ("syntax/parse_lit.cpp", [Cold, Hot, Cold, Cold]),
         ("syntax/quote.cpp", [Hot, Hot, Hot, Hot]),
         ("de/struct.cpp", [Cold, Cold, Cold, Cold]),
     ];

@@ -2,7 +2,6 @@
 // representations, and the externally tagged representation, in which the
 // data format hands the visitor an enum accessor, the visitor reads the variant identifier
 // through it and then the variant's content in the shape its style asks for.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -9,7 +9,6 @@
 // A tagged enum with untagged variants buffers its input the same way, but only then: the
 // enum's own representation is tried first on the buffer, over the tagged variants alone, and
 // when it fails the untagged variants are tried in order as above.
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -124,26 +123,25 @@ Fragment deserialize_untagged_enum(const Parameters& params,
 }
 
 bool has_untagged_variants(const std::vector<ast::Variant>& variants) {
-  return std::any_of(variants.begin(), variants.end(),
-                     [](const ast::Variant& variant) { return variant.attrs.untagged(); });
+  for (const ast::Variant& variant : variants)
+    if (variant.attrs.untagged()) return true;
+  return false;
 }
 
 Fragment deserialize_enum_with_untagged_variants(const Parameters& params,
                                                  const std::vector<ast::Variant>& variants,
                                                  const attr::Container& cattrs) {
   // The checks put every untagged variant after the tagged ones.
-  const auto first_untagged =
-      std::find_if(variants.begin(), variants.end(),
-                   [](const ast::Variant& variant) { return variant.attrs.untagged(); });
-  const std::vector<ast::Variant> tagged(variants.begin(), first_untagged);
+  size_t untagged = 0;
+  while (untagged < variants.size() && !variants[untagged].attrs.untagged()) ++untagged;
+  const std::vector<ast::Variant> tagged(variants.begin(), variants.begin() + untagged);
 
   // The tagged form reads the buffer through its own `__deserializer`. It runs in a closure so
   // that its early error returns end only the tagged attempt.
   TokenStream tagged_trial;
-  const auto is_read = [](const ast::Variant& variant) {
-    return !variant.attrs.skip_deserializing();
-  };
-  if (std::any_of(tagged.begin(), tagged.end(), is_read)) {
+  bool any_read = false;
+  for (const ast::Variant& variant : tagged) any_read = any_read || !variant.attrs.skip_deserializing();
+  if (any_read) {
     tagged_trial = quote(R"(
       let __tagged = || -> _wexel::__private::Result<#this_type #ty_generics, __D::Error> {
         let __deserializer = _wexel::__private::de::ContentRefDeserializer::<__D::Error>::new(&__content);
@@ -170,7 +168,7 @@ Fragment deserialize_enum_with_untagged_variants(const Parameters& params,
     #no_match
   )",
       {{"tagged_trial", std::move(tagged_trial)},
-       {"trials", untagged_trials(params, first_untagged, variants.end(), cattrs)},
+       {"trials", untagged_trials(params, variants.begin() + untagged, variants.end(), cattrs)},
        {"no_match", no_match_error(params, cattrs, "enum ")}}));
 }
 

@@ -1,5 +1,4 @@
 // Identifier deserialization: names, bytes and indices to the cases of an identifier enum.
-#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -383,7 +382,7 @@ TokenStream name_lookup(std::vector<NameArm> arms) {
   TokenStream out;
   for (size_t first = 0; first < arms.size(); first += chunk) {
     TokenStream body;
-    for (size_t i = first; i < std::min(first + chunk, arms.size()); ++i)
+    for (size_t i = first; i < first + chunk && i < arms.size(); ++i)
       quote_into(body, "#name => return _wexel::__private::Some(#index),",
                  {{"name", syntax::string_literal(arms[i].name)}, {"index", std::move(arms[i].index)}});
     quote_into(out, "match __name { #body _ => {} }", {{"body", std::move(body)}});

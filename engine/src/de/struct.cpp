@@ -8,7 +8,6 @@
 // flattens and is itself flattened reads the buffer of the struct it is flattened into (the
 // runtime's `FlatAccess`), so that one buffer serves every level and the entries nothing took
 // are checked once, by the outermost struct.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -160,7 +159,7 @@ TokenStream struct_fields(const TokenStream& value_path, const Parameters& param
     const size_t count = slot_types.size();
     TokenStream chunks;
     for (size_t first = 0; first < count; first += 32) {
-      const size_t last = std::min(first + 32, count);
+      const size_t last = first + 32 < count ? first + 32 : count;
       TokenStream arms;
       for (size_t k = first; k < last; ++k) syntax::extend(arms, std::move(arm_of_slot[k]));
       const std::vector<TokenStream> chunk_bindings(bindings.begin() + first,

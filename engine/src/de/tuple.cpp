@@ -1,5 +1,4 @@
 // Unit, tuple and newtype structs and tuple variants, and the shapes all visitors share.
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -200,7 +199,7 @@ void nest_slots(const std::vector<TokenStream>& leaves, size_t begin, size_t end
   } else {
     const size_t stride = slot_stride(count);
     for (size_t first = begin; first < end; first += stride) {
-      nest_slots(leaves, first, std::min(first + stride, end), inner);
+      nest_slots(leaves, first, first + stride < end ? first + stride : end, inner);
       quote_into(inner, ",");
     }
   }
@@ -222,7 +221,7 @@ TokenStream slot_chunk(size_t index, size_t count, size_t* index_in_chunk) {
     const size_t child = index / stride;
     quote_into(out, ".#child", {{"child", syntax::unsuffixed_integer_literal(child)}});
     index -= child * stride;
-    count = std::min(stride, count - child * stride);
+    count = stride < count - child * stride ? stride : count - child * stride;
   }
   if (index_in_chunk != nullptr) *index_in_chunk = index;
   return out;

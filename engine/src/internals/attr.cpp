@@ -5,7 +5,6 @@
 // defaults where an attribute was rejected).
 #include "internals/attr.h"
 
-#include <algorithm>
 
 #include "internals/attr_borrow.h"
 #include "internals/attr_read.h"
@@ -75,6 +74,12 @@ bool is_packed_repr(const syntax::Attribute& attr) {
     return false;
   for (const auto& token : attr.args[0].stream())
     if (token.is_ident("packed")) return true;
+  return false;
+}
+
+bool has_packed_repr(const std::vector<syntax::Attribute>& attrs) {
+  for (const syntax::Attribute& attr : attrs)
+    if (is_packed_repr(attr)) return true;
   return false;
 }
 
@@ -652,7 +657,7 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
   if (items.empty()) {
     Container attrs;
     attrs.name_ = Name::from_attrs(item.ident.text, std::nullopt, std::nullopt);
-    attrs.is_packed_ = std::any_of(item.attrs.begin(), item.attrs.end(), is_packed_repr);
+    attrs.is_packed_ = has_packed_repr(item.attrs);
     return attrs;
   }
   Slots s(cx);
@@ -679,7 +684,7 @@ Container Container::from_ast(const Ctxt& cx, const syntax::DeriveInput& item) {
   attrs.remote_ = std::move(s.path(Slot::Remote)).get();
   // `remote = "Self"` names the item itself.
   if (attrs.remote_ && attrs.remote_->is_ident("Self")) attrs.remote_ = ident_path(item.ident);
-  attrs.is_packed_ = std::any_of(item.attrs.begin(), item.attrs.end(), is_packed_repr);
+  attrs.is_packed_ = has_packed_repr(item.attrs);
   attrs.identifier_ =
       decide_identifier(cx, item, std::move(s.flag(Slot::FieldIdentifier)).get_with_tokens(),
                         std::move(s.flag(Slot::VariantIdentifier)).get_with_tokens());

@@ -1,6 +1,5 @@
 #include "internals/attr_read.h"
 
-#include <algorithm>
 
 #include "internals/quoted.h"
 #include "internals/respan.h"
@@ -188,8 +187,9 @@ Option<WhereSerAndDe> get_where_predicates(const Ctxt& cx, const Punctuated<Nest
 }
 
 std::string path_text(const syntax::Path& path) {
-  std::string text = syntax::to_string(syntax::tokens_of(path));
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  std::string text;
+  for (const char c : syntax::to_string(syntax::tokens_of(path)))
+    if (c != ' ') text += c;
   return text;
 }
 

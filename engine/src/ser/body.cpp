@@ -1,6 +1,5 @@
 #include "ser/body.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -162,7 +161,7 @@ std::vector<TokenStream> grouped(std::vector<TokenStream> stmts) {
   std::vector<TokenStream> out;
   for (size_t first = 0; first < stmts.size(); first += group) {
     TokenStream body;
-    for (size_t i = first; i < std::min(first + group, stmts.size()); ++i)
+    for (size_t i = first; i < first + group && i < stmts.size(); ++i)
       syntax::extend(body, std::move(stmts[i]));
     out.push_back(quote(
         "try!((|| -> _wexel::__private::Result<(), __S::Error> { #body _wexel::__private::Ok(()) })());",

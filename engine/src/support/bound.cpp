@@ -1,6 +1,5 @@
 #include "support/bound.h"
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -240,9 +239,9 @@ Generics with_where_predicates_from_variants(const ast::Container& cont, const G
 Generics with_bound(const ast::Container& cont, const Generics& generics, const FieldFilter& filter,
                     const Path& bound) {
   // Only type parameters get bounds: without any, no field type needs walking.
-  const bool has_type_param = std::any_of(
-      generics.params.begin(), generics.params.end(),
-      [](const GenericParam& param) { return syntax::holds_alternative<TypeParam>(param.value); });
+  bool has_type_param = false;
+  for (const GenericParam& param : generics.params)
+    has_type_param = has_type_param || syntax::holds_alternative<TypeParam>(param.value);
   if (!has_type_param) return generics;
   FindTyParams visitor(generics);
   if (cont.data.is_enum()) {
