@@ -222,6 +222,41 @@ TEST(Quote, OutputBoundAsAHole) {
   EXPECT_EQ(to_string(out), "a b (a b)");
 }
 
+// Single trees, identifiers and syntax nodes: a temporary tree used once is moved, a tree the
+// caller holds is copied however often it is used, and a node is printed once per call, also
+// where a group is made of it alone.
+TEST(Quote, TreesIdentsAndNodes) {
+  const TokenTree kept = TokenTree::ident("k");
+  const Ident ident{.text = "type", .raw = true};
+  const Lifetime lifetime{.apostrophe = {}, .ident = Ident{.text = "a"}};
+  const TokenStream ts = quote("#once #kept #kept #ident ( #node ) #node",
+                               {{"once", TokenTree::ident("o")},
+                                {"kept", kept},
+                                {"ident", ident},
+                                {"node", lifetime}});
+  EXPECT_EQ(to_string(ts), "o k k r#type ('a) 'a");
+  EXPECT_EQ(to_string(kept), "k");
+}
+
+// The output bound under two names: each hole sees it as it was before the call.
+TEST(Quote, OutputBoundTwice) {
+  TokenStream out = idents({"a"});
+  quote_into(out, "#first [ #second ]", {{"first", out}, {"second", out}});
+  EXPECT_EQ(to_string(out), "a a [a]");
+}
+
+// Nodes and copies of the output are kept in place for the call, eight at most.
+TEST(Quote, AtMostEightPrintedBindings) {
+  const Lifetime l{.apostrophe = {}, .ident = Ident{.text = "a"}};
+  EXPECT_EQ(to_string(quote("#a #b #c #d #e #f #g #h", {{"a", l}, {"b", l}, {"c", l}, {"d", l},
+                                                        {"e", l}, {"f", l}, {"g", l}, {"h", l}})),
+            "'a 'a 'a 'a 'a 'a 'a 'a");
+  EXPECT_THROW((void)quote("#a #b #c #d #e #f #g #h #i",
+                           {{"a", l}, {"b", l}, {"c", l}, {"d", l}, {"e", l}, {"f", l}, {"g", l},
+                            {"h", l}, {"i", l}}),
+               InternalError);
+}
+
 // Templates are found by the address of their text, but only while the text there is the same.
 TEST(Quote, TemplateTextChangedInPlace) {
   std::string tmpl = "first #x";
