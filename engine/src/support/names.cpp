@@ -19,14 +19,17 @@ using syntax::Spacing;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
-// Identifiers and lifetimes are separate namespaces: a set of each. The pass keeps every
-// lookup in ordered sets of strings, the one container kind it needs, so that its few
-// callers compile one tree rather than a set, a sort and a search each.
+// Identifiers and lifetimes are separate namespaces: a set of each. Every lookup of the pass
+// is in an ordered set of strings (the kind the attribute reader uses too), which compiles to
+// far less code than sorted vectors with a sort and a search for each element type. The sets
+// are small: they hold the generated-namespace names of the input, and only when a clash is
+// renamed every name of the output.
 using NameSet = std::set<std::string>;
 
 bool contains(const NameSet& set, std::string_view name) {
   return set.find(std::string(name)) != set.end();
 }
+
 struct Names {
   NameSet idents;
   NameSet lifetimes;
