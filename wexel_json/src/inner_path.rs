@@ -131,3 +131,45 @@ fn skip_ws(input: &[u8], mut i: usize) -> usize {
     }
     i
 }
+
+#[cfg(test)]
+mod tests {
+    use super::steps_between;
+    use crate::error::Error;
+
+    /// The path `steps_between` finds from the start of `input` to its first `target`.
+    fn path_to(input: &str, target: &str) -> Option<String> {
+        let at = input.find(target).expect("target in input");
+        let steps = steps_between(input.as_bytes(), 0, at);
+        Error::message("x".into()).within_steps(steps).path().map(String::from)
+    }
+
+    #[test]
+    fn finds_the_keys_and_indices_down_to_a_value() {
+        // (input, the value's text, its path)
+        let cases: &[(&str, &str, Option<&str>)] = &[
+            (r#"{"a": 1}"#, "1", Some("a")),
+            (r#"  {"a" :  [1, {"b": {}}, [], {"c": 5}]}"#, "5", Some("a[3].c")),
+            (r#"[[], [[0], true, null, -1.5e3, "x"]]"#, "\"x\"", Some("[1][4]")),
+            // strings holding brackets, quotes, commas and colons
+            (r#"{"k\"]": "}],:{", "n": {"m": 7}}"#, "7", Some("n.m")),
+            (r#"{"k\"]": "}],:{", "n": 7}"#, "7", Some("n")),
+            // keys that need quoting or decoding
+            (r#"{"a b": {"\u0041": 2}}"#, "2", Some(r#"["a b"].A"#)),
+            // the value itself
+            (r#"{"a": 1}"#, "{", None),
+            // a key is not a value: no path
+            (r#"{"a": 1}"#, "\"a\"", None),
+        ];
+        for &(input, target, path) in cases {
+            assert_eq!(path_to(input, target).as_deref(), path, "input {input}");
+        }
+    }
+
+    #[test]
+    fn input_that_does_not_lead_there_gives_no_steps() {
+        for input in [r#"{"a": "#, r#"{"a" 1}"#, r#"{"a": 1]"#, r#"["#] {
+            assert!(steps_between(input.as_bytes(), 0, input.len() + 3).is_empty());
+        }
+    }
+}
