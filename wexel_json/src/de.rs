@@ -38,7 +38,7 @@ use crate::inner_path;
 use crate::number::digits::{u64_text, INTEGER_TEXT_MAX};
 use crate::number::parse::{self, Float};
 pub use crate::read::{IoRead, Read, SliceRead, StrRead};
-use crate::read::{Mark, Reference};
+use crate::read::{Mark, Position, Reference};
 
 /// One more than the deepest nesting read: entering the 128th array or
 /// object fails.
@@ -246,10 +246,18 @@ impl<'de, R: Read<'de>> Deserializer<R> {
 
     #[cold]
     pub(crate) fn fix_position(&self, err: Error) -> Error {
+        self.position_error(err, || self.read.position())
+    }
+
+    /// Positions an error raised without a position: where the mark of the
+    /// buffered value it is about says when it carries one, else at
+    /// `position()`.
+    #[cold]
+    fn position_error(&self, err: Error, position: impl FnOnce() -> Position) -> Error {
         err.fix_position_or_mark(
             |mark| self.mark_line_column(mark),
             || {
-                let position = self.read.position();
+                let position = position();
                 (position.line, position.column)
             },
         )
@@ -281,13 +289,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     #[cold]
     #[inline(never)]
     fn fix_position_at(&self, err: Error, mark: Mark) -> Error {
-        self.path_inside(err, mark).fix_position_or_mark(
-            |mark| self.mark_line_column(mark),
-            || {
-                let position = self.read.mark_position(mark);
-                (position.line, position.column)
-            },
-        )
+        let err = self.path_inside(err, mark);
+        self.position_error(err, || self.read.mark_position(mark))
     }
 
     /// Positions an error raised without a position at the first character
@@ -295,13 +298,8 @@ impl<'de, R: Read<'de>> Deserializer<R> {
     #[cold]
     #[inline(never)]
     fn fix_position_at_value(&self, err: Error, mark: Mark) -> Error {
-        self.path_inside(err, mark).fix_position_or_mark(
-            |mark| self.mark_line_column(mark),
-            || {
-                let position = self.read.value_position(mark);
-                (position.line, position.column)
-            },
-        )
+        let err = self.path_inside(err, mark);
+        self.position_error(err, || self.read.value_position(mark))
     }
 
     #[inline]
@@ -670,10 +668,11 @@ impl<'de, R: Read<'de>> Deserializer<R> {
         let value = match value {
             Ok(value) => value,
             Err(err) => {
+                // The path inside a buffered object leads from its `{`; the
+                // position is its last key's.
                 let at = self.read.key_mark(&key).unwrap_or(start);
-                // The path inside a buffered object leads from its `{`.
                 let err = self.path_inside(err, start);
-                return Err(self.fix_position_at(err, at));
+                return Err(self.position_error(err, || self.read.mark_position(at)));
             }
         };
         // Also when the visitor stopped before the end.
