@@ -228,6 +228,17 @@ TokenStream& owned_plain(const QuoteArg& arg) { return const_cast<TokenStream&>(
 std::vector<TokenStream>& owned_list(const QuoteArg& arg) {
   return const_cast<std::vector<TokenStream>&>(list(arg));
 }
+// Appends a binding's `tokens`, moved when `move` (the binding owns them and they go to the
+// output once), else copied.
+void append(TokenStream& out, const TokenStream& tokens, bool move) {
+  if (move) {
+    TokenStream& owned = const_cast<TokenStream&>(tokens);
+    out.insert(out.end(), std::make_move_iterator(owned.begin()),
+               std::make_move_iterator(owned.end()));
+  } else {
+    out.insert(out.end(), tokens.begin(), tokens.end());
+  }
+}
 TokenTree tree_of(const QuoteArg& arg, bool move) {
   if (arg.kind == Kind::Ident) return ident_token(*static_cast<const Ident*>(arg.value));
   const TokenTree& tree = *static_cast<const TokenTree*>(arg.value);
@@ -387,25 +398,11 @@ void fill(const std::vector<Node>& nodes, const Bindings& b, TokenStream& out, s
         if (is_tree(arg)) {
           out.push_back(tree_of(arg, b.movable(node.slot, false)));
         } else if (!is_repeated(arg)) {
-          if (arg.owned && b.movable(node.slot, false)) {
-            TokenStream& tokens = owned_plain(arg);
-            out.insert(out.end(), std::make_move_iterator(tokens.begin()),
-                       std::make_move_iterator(tokens.end()));
-          } else {
-            const TokenStream& tokens = plain(arg);
-            out.insert(out.end(), tokens.begin(), tokens.end());
-          }
+          append(out, plain(arg), arg.owned && b.movable(node.slot, false));
         } else {
           WEXEL_CHECK(iteration != kOutside, "quote: repeated binding #" + b.name(node.slot) +
                                                  " used outside a repetition");
-          if (arg.owned && b.movable(node.slot, true)) {
-            TokenStream& item = owned_list(arg)[iteration];
-            out.insert(out.end(), std::make_move_iterator(item.begin()),
-                       std::make_move_iterator(item.end()));
-          } else {
-            const TokenStream& item = list(arg)[iteration];
-            out.insert(out.end(), item.begin(), item.end());
-          }
+          append(out, list(arg)[iteration], arg.owned && b.movable(node.slot, true));
         }
         break;
       }
