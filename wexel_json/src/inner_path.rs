@@ -5,6 +5,7 @@
 //! this path, so reading pays nothing for it.
 
 use crate::error::Step;
+use crate::read::{find_special, skip_ws as skip_ws_at};
 
 /// Where the scan is inside one container.
 enum Frame {
@@ -117,6 +118,7 @@ fn key_at(input: &[u8], i: usize) -> Option<(Box<str>, usize)> {
 fn string_end(input: &[u8], mut i: usize) -> Option<usize> {
     i += 1;
     loop {
+        i = find_special(input, i);
         match *input.get(i)? {
             b'"' => return Some(i + 1),
             b'\\' => i += 2,
@@ -125,10 +127,9 @@ fn string_end(input: &[u8], mut i: usize) -> Option<usize> {
     }
 }
 
+/// The offset of the first byte from `i` on that is not whitespace.
 fn skip_ws(input: &[u8], mut i: usize) -> usize {
-    while let Some(b' ' | b'\n' | b'\t' | b'\r') = input.get(i) {
-        i += 1;
-    }
+    skip_ws_at(input, &mut i);
     i
 }
 

@@ -714,7 +714,7 @@ impl<'a> SliceRead<'a> {
 /// Skips whitespace from `*index` and gives the byte after it. Runs of
 /// spaces (indentation) go sixteen bytes at a time.
 #[inline(always)]
-fn skip_ws(slice: &[u8], index: &mut usize) -> Option<u8> {
+pub(crate) fn skip_ws(slice: &[u8], index: &mut usize) -> Option<u8> {
     loop {
         match slice.get(*index) {
             Some(b' ' | b'\n' | b'\t' | b'\r') => {
